@@ -1,0 +1,37 @@
+# Two ways in: `make run` plays the game, `make test` runs every test. Both install what is
+# missing and build first.
+JOBS ?= $(shell nproc)
+PRESET ?= default
+BUILD := build/$(PRESET)
+
+.PHONY: setup configure build run test test-asan bench clean
+
+setup:
+	bash scripts/setup
+
+configure: setup
+	cmake --preset $(PRESET) -G "Unix Makefiles" > /dev/null
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# A window when a display is present; otherwise a short headless demo of the scene chain.
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/app/towline; \
+	else \
+	  echo "No display: running a headless demo (start-up -> SplashScene -> MainMenu)"; \
+	  $(BUILD)/app/towline --headless --seconds 12 --log; \
+	fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-asan:
+	$(MAKE) test PRESET=asan
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

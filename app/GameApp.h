@@ -1,0 +1,40 @@
+#pragma once
+// Sets up an engine for the game and runs its frame loop.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+// The options that choose the world; every subcommand takes them.
+struct WorldOptions {
+    std::string dataDir;  // empty: under the user's data home
+    std::uint64_t seed = 1;
+    bool log = false;
+};
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string script;
+    double frameTime = 1.0 / 60.0;  // headless frame clock
+};
+
+// $XDG_DATA_HOME/towline, or ~/.local/share/towline.
+std::filesystem::path DefaultDataDir();
+// Resolves and creates the data folder; throws std::runtime_error with a readable reason.
+std::filesystem::path PrepareDataDir(const WorldOptions& world);
+// An engine with the game's content registered, not yet in any scene.
+std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world);
+
+// Runs the game from build position 0; returns the process exit code.
+int RunGame(const WorldOptions& world, const RunOptions& run);
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// towline: the game, its tools and its automation front end.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "app/GameApp.h"
+#include "app/PrefsCommand.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Towline, an offroad truck game"};
+    cli.name("towline");
+    cli.fallthrough(true);  // the world options may follow a subcommand too
+
+    app::WorldOptions world;
+    app::RunOptions run;
+    cli.add_option("--data-dir", world.dataDir,
+                   "Folder of the stored game state (default: under XDG data home)");
+    cli.add_option("--seed", world.seed, "Seed of the run's random generator");
+    cli.add_flag("--log", world.log, "Echo the engine log to stderr");
+    cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
+    auto* frames =
+        cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    auto* seconds = cli.add_option("--seconds", run.seconds, "Stop after this many seconds of frame clock")
+                        ->check(CLI::NonNegativeNumber);
+    frames->excludes(seconds);
+    cli.add_option("--script", run.script, "Drive the game from an automation script");
+
+    app::PrefsArgs prefs;
+    auto* prefsCmd = cli.add_subcommand("prefs", "Inspect and change the stored game state");
+    prefsCmd->add_option("action", prefs.action, "list | get | set | reset")->required();
+    prefsCmd->add_option("args", prefs.args, "KEY [TYPE VALUE]");
+    prefsCmd->add_flag("--yes", prefs.yes, "Confirm a reset");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "towline: %s\n", e.what());
+        return 2;
+    }
+
+    if (*prefsCmd) return app::RunPrefs(world, prefs);
+    return app::RunGame(world, run);
+}

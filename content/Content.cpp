@@ -1,0 +1,44 @@
+#include "content/Content.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "content/prefabs/Prefabs.h"
+#include "content/scenes/Scenes.h"
+#include "engine/core/Engine.h"
+#include "game/shell/KDX_PlayerVehicles.h"
+#include "game/shell/KDX_Properties.h"
+
+namespace content {
+
+std::filesystem::path DefaultContentDir() {
+    if (const char* env = std::getenv("TOWLINE_CONTENT_DIR"); env && *env) return env;
+    return TOWLINE_CONTENT_DIR;
+}
+
+void RegisterAssetTypes(eng::Engine& engine) {
+    auto& res = engine.resources();
+    res.RegisterType("KDX_Properties", [](const nlohmann::json& d) { return KDX_Properties::FromJson(d); });
+    res.RegisterType("KDX_PlayerVehicles",
+                     [](const nlohmann::json& d) { return KDX_PlayerVehicles::FromJson(d); });
+}
+
+void RegisterPrefabs(eng::Engine& engine) {
+    RegisterVehiclePrefabs(engine);
+}
+
+void RegisterScenes(eng::Engine& engine) {
+    engine.AddSceneToBuild("Startup", BuildStartupScene);
+    engine.AddSceneToBuild("SplashScene", BuildSplashScene);
+    engine.AddSceneToBuild("MainMenu", BuildMainMenuScene);
+    engine.AddSceneToBuild("gameplay", BuildGameplayScene);
+    engine.AddSceneToBuild("NightGamePlay", BuildGameplayScene);
+}
+
+void RegisterContent(eng::Engine& engine) {
+    RegisterAssetTypes(engine);
+    RegisterPrefabs(engine);
+    RegisterScenes(engine);
+}
+
+}  // namespace content

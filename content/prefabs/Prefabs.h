@@ -1,0 +1,8 @@
+#pragma once
+namespace eng {
+class Engine;
+}
+
+namespace content {
+void RegisterVehiclePrefabs(eng::Engine& engine);
+}

@@ -1,0 +1,58 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+namespace {
+AudioBackend* g_backend = nullptr;
+struct ListenerState {
+    float volume = 1;
+};
+PerEngine<ListenerState> g_listener;
+}  // namespace
+
+void AudioSource::setBackend(AudioBackend* backend) {
+    g_backend = backend;
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::Play() {
+    playing_ = clip != nullptr;
+    playTime_ = 0;
+    if (playing_ && g_backend) g_backend->Play(*this);
+}
+
+void AudioSource::Stop() {
+    if (playing_ && g_backend) g_backend->Stop(*this);
+    playing_ = false;
+}
+
+void AudioSource::PlayOneShot(const AudioClipRef& c, float) {
+    if (!clip) clip = c;
+    Play();
+}
+
+void AudioSource::Update() {
+    if (!playing_) return;
+    playTime_ += Time::unscaledDeltaTime() * std::max(pitch, 0.01f);
+    if (!loop && clip && playTime_ >= clip->length) playing_ = false;
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+float AudioListener::volume() {
+    return g_listener->volume;
+}
+void AudioListener::setVolume(float v) {
+    g_listener->volume = std::clamp(v, 0.0f, 1.0f);
+}
+
+}  // namespace eng
