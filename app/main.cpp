@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/DriveTest.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
 
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
     prefsCmd->add_option("args", prefs.args, "KEY [TYPE VALUE]");
     prefsCmd->add_flag("--yes", prefs.yes, "Confirm a reset");
 
+    app::DriveTestArgs driveTest;
+    auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
+    driveCmd->add_option("--duration", driveTest.duration, "Seconds of game time at most")
+        ->check(CLI::PositiveNumber);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -42,5 +48,6 @@ int main(int argc, char** argv) {
     }
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
+    if (*driveCmd) return app::RunDriveTest(world, driveTest);
     return app::RunGame(world, run);
 }
