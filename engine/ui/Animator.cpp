@@ -90,6 +90,7 @@ void Animator::Apply() {
 
 void Animator::Update() {
     if (states.empty()) return;
+    if (current_.empty()) current_ = states.front().name;
     for (const auto& t : transitions) {
         if (t.to == current_ || (!t.from.empty() && t.from != current_)) continue;
         bool all = true;
