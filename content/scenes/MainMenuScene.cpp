@@ -125,10 +125,13 @@ void BuildMainMenuScene2(eng::Scene& scene) {
     b.MenuButton("positiveCarIndex", &showroom, ">", [](Menu& x) { x.positiveCarIndex(); });
     m.truckcoinsText = &b.Label("truckcoinsText", &showroom, "0");
     m.priceText = &b.Label("priceText", &showroom, "Price");
-    m.buyThisVehicle = &b.MenuButton("BuyVehicle", &showroom, "Buy", [](Menu& x) { x.BuyVehicle(); }).gameObject();
-    m.selectButton = &b.MenuButton("SelectCar", &showroom, "Select", [](Menu& x) { x.SelectCar(); }).gameObject();
+    m.buyThisVehicle =
+        &b.MenuButton("BuyVehicle", &showroom, "Buy", [](Menu& x) { x.BuyVehicle(); }).gameObject();
+    m.selectButton =
+        &b.MenuButton("SelectCar", &showroom, "Select", [](Menu& x) { x.SelectCar(); }).gameObject();
     m.cantSelectThisVehicle =
-        &b.Label("cantSelectThisVehicle", &showroom, "This vehicle cannot be used in this mode", false).gameObject();
+        &b.Label("cantSelectThisVehicle", &showroom, "This vehicle cannot be used in this mode", false)
+             .gameObject();
     m.cantBuyThisVehicle =
         &b.Label("cantBuyThisVehicle", &showroom, "This vehicle is not for sale yet", false).gameObject();
 
@@ -151,8 +154,8 @@ void BuildMainMenuScene2(eng::Scene& scene) {
     b.MenuButton("LowGraphics", &options, "Low", [](Menu& x) { x.LowGraphics(); });
     b.MenuButton("MedGraphics", &options, "Medium", [](Menu& x) { x.MedGraphics(); });
     b.MenuButton("HighGraphics", &options, "High", [](Menu& x) { x.HighGraphics(); });
-    eng::GameObject& sound = b.MenuButton("EnableSound", &options, "Sound", [](Menu& x) { x.EnableSound(); })
-                                 .gameObject();
+    eng::GameObject& sound =
+        b.MenuButton("EnableSound", &options, "Sound", [](Menu& x) { x.EnableSound(); }).gameObject();
     m.soundsONSprite = &b.Label("soundsONSprite", &sound, "On").gameObject();
     m.soundsOFFSprite = &b.Label("soundsOFFSprite", &sound, "Off", false).gameObject();
 
@@ -191,8 +194,9 @@ void BuildMainMenuScene2(eng::Scene& scene) {
         if (careerRef) careerRef->SetActive(false);
     });
     for (int level = 0; level < kCareerLevels; ++level) {
-        eng::Button& lb = b.MenuButton("selectedlevel:" + std::to_string(level), &careerLevels,
-                                       "Level " + std::to_string(level + 1), [level](Menu& x) { x.selectedlevel(level); });
+        eng::Button& lb =
+            b.MenuButton("selectedlevel:" + std::to_string(level), &careerLevels,
+                         "Level " + std::to_string(level + 1), [level](Menu& x) { x.selectedlevel(level); });
         lb.interactable = false;  // the menu enables the unlocked ones
         m.levelbuttons.emplace_back(&lb);
         modeSelector.levels.emplace_back(&lb.gameObject());
@@ -219,7 +223,8 @@ void BuildMainMenuScene2(eng::Scene& scene) {
     eng::GameObject& coins = b.Object("getCoinsMenu", nullptr, false);
     m.getCoinsMenu = &coins;
     b.Label("getCoinsInfo", &coins, "Watch a video to earn coins");
-    b.MenuButton("EnableMenu:entranceMenu", &coins, "Back", [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
+    b.MenuButton("EnableMenu:entranceMenu", &coins, "Back",
+                 [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
 
     eng::GameObject& loading = b.Object("loadingMenu", nullptr, false);
     m.loadingMenu = &loading;

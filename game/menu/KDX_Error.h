@@ -13,7 +13,7 @@ public:
     enum class ErrorType { NotEnoughCoins = 0, FreeCoins = 1 };
 
     ErrorType errorType = ErrorType::NotEnoughCoins;  // set in the scene; code never changes it
-    eng::Ref<eng::GameObject> content;                 // the panel
+    eng::Ref<eng::GameObject> content;                // the panel
     eng::Ref<eng::Text> infoText;
 
     // The panel of the loaded scene (null when the scene has none).

@@ -35,7 +35,8 @@ void KDX_LevelHandler::Check() {
         if (!mode) continue;
         bool owned = ModeOwned(int(i));
         if (auto* area = mode->GetComponent<eng::Button>()) area->setEnabled(owned);
-        if (eng::Transform* label = mode->transform().Find(kPriceLabel)) label->gameObject().SetActive(!owned);
+        if (eng::Transform* label = mode->transform().Find(kPriceLabel))
+            label->gameObject().SetActive(!owned);
     }
 }
 

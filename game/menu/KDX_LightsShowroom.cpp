@@ -23,7 +23,8 @@ void KDX_LightsShowroom::Start() {
     parentLights.clear();
     if (eng::GameObject* main = lightsMain.get()) CollectLamps(main->transform(), parentLights);
     lightColors_.assign(parentLights.size(), illuminMaterial.color);
-    InvokeRepeating("PickColor", [this] { PickColor(); }, kCycleSeconds, kCycleSeconds);
+    InvokeRepeating(
+        "PickColor", [this] { PickColor(); }, kCycleSeconds, kCycleSeconds);
 }
 
 void KDX_LightsShowroom::PickColor() {

@@ -97,7 +97,8 @@ void KDX_MenuHandlerMainMenu::Start() {
         SetActive(buyThisVehicle, false);
         SetActive(selectButton, true);
     }
-    if (eng::Text* t = truckcoinsText.get(); t && !truckcoins.empty()) t->text = std::to_string(truckcoins[0]);
+    if (eng::Text* t = truckcoinsText.get(); t && !truckcoins.empty())
+        t->text = std::to_string(truckcoins[0]);
 
     if (!Prefs::hasKey(keys::kPlayerCoins)) Prefs::setInt(keys::kPlayerCoins, 0);
 
@@ -158,8 +159,8 @@ void KDX_MenuHandlerMainMenu::UpdateCoinsText() {
 }
 
 void KDX_MenuHandlerMainMenu::EnableMenu(eng::GameObject* panel) {
-    for (const auto* p : {&entranceMenu, &optionsMenu, &selectVehicleMenu, &freeRideStagesMenu, &getCoinsMenu,
-                          &loadingMenu})
+    for (const auto* p :
+         {&entranceMenu, &optionsMenu, &selectVehicleMenu, &freeRideStagesMenu, &getCoinsMenu, &loadingMenu})
         SetActive(*p, false);
     if (panel) panel->SetActive(true);
 }

@@ -40,10 +40,10 @@ public:
     eng::Ref<eng::GameObject> soundsONSprite;
     eng::Ref<eng::GameObject> soundsOFFSprite;
     eng::Ref<eng::GameObject> showroomCamera;
-    eng::Ref<eng::Transform> spawnTransform;  // where showroom vehicles stand
-    int vehicleIndex = 0;                     // the vehicle shown in the showroom
-    eng::Ref<eng::Text> truckcoinsText;       // price of the shown vehicle
-    std::vector<int> truckcoins;              // price in coins, by vehicle index
+    eng::Ref<eng::Transform> spawnTransform;    // where showroom vehicles stand
+    int vehicleIndex = 0;                       // the vehicle shown in the showroom
+    eng::Ref<eng::Text> truckcoinsText;         // price of the shown vehicle
+    std::vector<int> truckcoins;                // price in coins, by vehicle index
     std::vector<eng::PrefabRef> playervehicle;  // the vehicles to show, by vehicle index
     eng::Ref<eng::GameObject> GameExitpanel;
     std::vector<eng::Ref<eng::Button>> levelbuttons;  // career levels, by level index

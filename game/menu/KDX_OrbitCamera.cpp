@@ -22,7 +22,7 @@ void KDX_OrbitCamera::LateUpdate() {
     eng::Transform* t = target.get();
     if (!t) return;
     float dt = eng::Time::deltaTime();
-    x += xSpeed * 0.02f + dt * kAutoOrbitDegreesPerSecond;
+    x += xSpeed * kXSpeedScale + dt * kAutoOrbitDegreesPerSecond;
     float k = std::clamp(dt * kSmoothing, 0.0f, 1.0f);
     smoothX += (x - smoothX) * k;
     smoothY += (y - smoothY) * k;

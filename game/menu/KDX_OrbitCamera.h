@@ -18,7 +18,8 @@ public:
     float smoothY = 0;                // applied pitch, degrees
 
     static constexpr float kAutoOrbitDegreesPerSecond = 20;
-    static constexpr float kSmoothing = 5;  // per second
+    static constexpr float kXSpeedScale = 0.02f;  // degrees per frame for each unit of xSpeed
+    static constexpr float kSmoothing = 5;        // per second
 
     void Start() override;
     void LateUpdate() override;

@@ -14,7 +14,8 @@ void KDX_SelectScene::Awake() {
 }
 
 void KDX_SelectScene::OnDestroy() {
-    if (auto* button = GetComponent<eng::Button>(); button && clickToken_) button->onClick.Unsubscribe(clickToken_);
+    if (auto* button = GetComponent<eng::Button>(); button && clickToken_)
+        button->onClick.Unsubscribe(clickToken_);
 }
 
 void KDX_SelectScene::OnClick() {

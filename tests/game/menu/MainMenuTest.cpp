@@ -61,7 +61,8 @@ TEST_F(MainMenuTest, FreshInstallShowsOptionsVehicleZeroWithSelectAndOnlyTheFirs
 
     ASSERT_EQ(m.levelbuttons.size(), 15u);
     EXPECT_TRUE(m.levelbuttons[0]->interactable);
-    for (std::size_t i = 1; i < m.levelbuttons.size(); ++i) EXPECT_FALSE(m.levelbuttons[i]->interactable) << i;
+    for (std::size_t i = 1; i < m.levelbuttons.size(); ++i)
+        EXPECT_FALSE(m.levelbuttons[i]->interactable) << i;
 
     world.Click("ShowroomMenu");
     EXPECT_EQ(m.vehicleIndex, 0);
@@ -104,8 +105,8 @@ TEST_F(MainMenuTest, ShortfallIsWrittenAsAPlainNumber) {
         const char* text;
     } cases[] = {{800, "800"}, {1234567, "1234567"}, {99.5f, "99.5"}};
     for (const auto& c : cases)
-        EXPECT_EQ(Menu::NotEnoughCoinsText(c.shortfall),
-                  std::string("You have to earn ") + c.text + " tokens too. Or you can buy tokens from here!");
+        EXPECT_EQ(Menu::NotEnoughCoinsText(c.shortfall), std::string("You have to earn ") + c.text +
+                                                             " tokens too. Or you can buy tokens from here!");
 }
 
 TEST_F(MainMenuTest, BuyingWithExactlyThePriceOwnsTheVehicleAndOffersSelect) {

@@ -90,10 +90,14 @@ TEST_F(MenuScriptTest, OtherExpectFormsStillAnswer) {
         const char* step;
         bool passes;
     } cases[] = {
-        {"expect pref PlayerCoins == 40", true},  {"expect pref PlayerCoins > 40", false},
-        {"expect pref SceneIndex == NightGamePlay", true}, {"expect pref Missing == 0", true},
-        {"expect active entranceMenu", true},     {"expect inactive entranceMenu", false},
-        {"expect inactive GameExitpanel", true},  {"click ShowroomMenu\nexpect log \"ownedCarIndex 0\"", true},
+        {"expect pref PlayerCoins == 40", true},
+        {"expect pref PlayerCoins > 40", false},
+        {"expect pref SceneIndex == NightGamePlay", true},
+        {"expect pref Missing == 0", true},
+        {"expect active entranceMenu", true},
+        {"expect inactive entranceMenu", false},
+        {"expect inactive GameExitpanel", true},
+        {"click ShowroomMenu\nexpect log \"ownedCarIndex 0\"", true},
         {"expect log \"never logged\"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(RunText(std::string(c.step) + "\n").empty(), c.passes) << c.step;

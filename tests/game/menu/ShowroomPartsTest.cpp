@@ -57,7 +57,11 @@ struct ModeSelector {
     }
     bool Clickable(int i) const { return modes[std::size_t(i)]->GetComponent<eng::Button>()->enabled(); }
     bool PriceShown(int i) const {
-        return modes[std::size_t(i)]->transform().Find(KDX_LevelHandler::kPriceLabel)->gameObject().activeSelf();
+        return modes[std::size_t(i)]
+            ->transform()
+            .Find(KDX_LevelHandler::kPriceLabel)
+            ->gameObject()
+            .activeSelf();
     }
 };
 
@@ -100,10 +104,13 @@ TEST_F(ShowroomPartsTest, MenuSceneShowsArenaLockedAndLaterModesUnavailable) {
     world.engine().AddSceneToBuild(menu_testing::kMenuScene, content::BuildMainMenuScene2);
     world.LoadScene(menu_testing::kMenuScene);
     world.RunFrames(1);
-    KDX_MenuHandlerMainMenu::Instance()->EnableMenu(KDX_MenuHandlerMainMenu::Instance()->selectVehicleMenu.get());
+    KDX_MenuHandlerMainMenu::Instance()->EnableMenu(
+        KDX_MenuHandlerMainMenu::Instance()->selectVehicleMenu.get());
     world.RunFrames(1);  // the selector wakes with its panel
     auto mode = [&](int i) { return world.engine().FindByName("SelectMode:" + std::to_string(i)); };
-    auto price = [&](int i) { return mode(i)->transform().Find(KDX_LevelHandler::kPriceLabel)->gameObject().activeSelf(); };
+    auto price = [&](int i) {
+        return mode(i)->transform().Find(KDX_LevelHandler::kPriceLabel)->gameObject().activeSelf();
+    };
     ASSERT_TRUE(mode(0) && mode(1) && mode(2));
     EXPECT_TRUE(mode(0)->GetComponent<eng::Button>()->clickable());
     EXPECT_FALSE(price(0));
@@ -121,9 +128,8 @@ TEST(OrbitCameraClampAngle, WrapsOnceThenClamps) {
     struct Case {
         float angle, min, max, expected;
     } cases[] = {
-        {400, -20, 80, 40},       {-400, -20, 80, -20}, {30, -20, 80, 30},
-        {100, -20, 80, 80},       {-25, -20, 80, -20},  {800, -1000, 1000, 440},
-        {360, -1000, 1000, 360},  {-360, -1000, 1000, -360},
+        {400, -20, 80, 40},  {-400, -20, 80, -20},    {30, -20, 80, 30},       {100, -20, 80, 80},
+        {-25, -20, 80, -20}, {800, -1000, 1000, 440}, {360, -1000, 1000, 360}, {-360, -1000, 1000, -360},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(KDX_OrbitCamera::ClampAngle(c.angle, c.min, c.max), c.expected)
