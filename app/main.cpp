@@ -5,6 +5,7 @@
 #include "app/AnalyticsCommand.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/ScriptSteps.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Towline, an offroad truck game"};
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     }
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
+    app::RegisterGameScriptSteps();
     if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     return app::RunGame(world, run);
 }
