@@ -8,7 +8,9 @@
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/RemoteConfig.h"
 #include "engine/services/Application.h"
+#include "engine/services/DeviceProfile.h"
 
 namespace app {
 
@@ -38,6 +40,8 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     config.seed = world.seed;
     auto engine = std::make_unique<eng::Engine>(config);
     content::RegisterContent(*engine);
+    if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
+    if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
     return engine;
 }
 

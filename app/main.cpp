@@ -2,8 +2,10 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/AnalyticsCommand.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/ScriptSteps.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Towline, an offroad truck game"};
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
                    "Folder of the stored game state (default: under XDG data home)");
     cli.add_option("--seed", world.seed, "Seed of the run's random generator");
     cli.add_flag("--log", world.log, "Echo the engine log to stderr");
+    cli.add_option("--device", world.device, "Device profile to run as (JSON, see content/data/devices)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--remote-config", world.remoteConfig, "File the remote-config client fetches from (JSON object)")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
@@ -30,6 +36,10 @@ int main(int argc, char** argv) {
     prefsCmd->add_option("args", prefs.args, "KEY [TYPE VALUE]");
     prefsCmd->add_flag("--yes", prefs.yes, "Confirm a reset");
 
+    app::AnalyticsArgs analytics;
+    auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::NonNegativeNumber);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -42,5 +52,7 @@ int main(int argc, char** argv) {
     }
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
+    app::RegisterGameScriptSteps();
+    if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     return app::RunGame(world, run);
 }
