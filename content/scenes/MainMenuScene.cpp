@@ -12,14 +12,13 @@
 #include "game/menu/KDX_Error.h"
 #include "game/menu/KDX_LevelHandler.h"
 #include "game/menu/KDX_LightsShowroom.h"
+#include "content/scenes/Scenes.h"
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/KDX_SelectScene.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 
 namespace content {
-
-void BuildMainMenuScene2(eng::Scene& scene);
 
 namespace {
 
@@ -62,7 +61,7 @@ struct Builder {
 
 }  // namespace
 
-void BuildMainMenuScene2(eng::Scene& scene) {
+void BuildMainMenu(eng::Scene& scene) {
     eng::GameObject& camera = scene.CreateGameObject("Main Camera");
     camera.setTag("MainCamera");
     camera.AddComponent<eng::AudioListener>();

@@ -242,7 +242,7 @@ TEST_F(MainMenuTest, ClosingTheOptionsOnceKeepsThemClosedOnLaterStarts) {
     EXPECT_FALSE(m.optionsMenuOn);
 
     world.Restart();
-    world.engine().AddSceneToBuild(menu_testing::kMenuScene, content::BuildMainMenuScene2);
+    world.engine().AddSceneToBuild(menu_testing::kMenuScene, content::BuildMainMenu);
     Menu& again = OpenMenu();
     EXPECT_FALSE(IsActive("optionsMenu"));
     EXPECT_FALSE(again.optionsMenuOn);

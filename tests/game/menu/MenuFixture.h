@@ -2,15 +2,12 @@
 // A test world whose build list carries the menu scene under test, next to the shipped chain.
 #include <string>
 
+#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Widgets.h"
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "tests/support/TestWorld.h"
-
-namespace content {
-void BuildMainMenuScene2(eng::Scene& scene);
-}
 
 namespace menu_testing {
 
@@ -19,7 +16,7 @@ inline constexpr const char* kMenuScene = "MainMenuUnderTest";
 struct MenuWorld : ::testing::Test {
     testing_support::TestWorld world;
 
-    MenuWorld() { world.engine().AddSceneToBuild(kMenuScene, content::BuildMainMenuScene2); }
+    MenuWorld() { world.engine().AddSceneToBuild(kMenuScene, content::BuildMainMenu); }
 
     // Loads the menu and runs its first frame.
     KDX_MenuHandlerMainMenu& OpenMenu() {

@@ -5,14 +5,11 @@
 #include <filesystem>
 
 #include "app/ScriptRunner.h"
+#include "app/ScriptSteps.h"
 #include "content/Content.h"
 #include "content/scenes/Scenes.h"
 #include "engine/services/Prefs.h"
 #include "tests/game/menu/MenuFixture.h"
-
-namespace app {
-void RegisterMenuScriptSteps();
-}
 
 namespace {
 
@@ -28,7 +25,7 @@ struct MenuScriptTest : ::testing::Test {
         content::RegisterPrefabs(e);
         e.AddSceneToBuild("Startup", content::BuildStartupScene);
         e.AddSceneToBuild("SplashScene", content::BuildSplashScene);
-        e.AddSceneToBuild("MainMenu", content::BuildMainMenuScene2);
+        e.AddSceneToBuild("MainMenu", content::BuildMainMenu);
         e.AddSceneToBuild("gameplay", content::BuildGameplayScene);
         e.AddSceneToBuild("NightGamePlay", content::BuildGameplayScene);
     }

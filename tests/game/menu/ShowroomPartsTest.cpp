@@ -101,7 +101,7 @@ TEST_F(ShowroomPartsTest, ModeOwnershipIsThePresenceOfTheKey) {
 }
 
 TEST_F(ShowroomPartsTest, MenuSceneShowsArenaLockedAndLaterModesUnavailable) {
-    world.engine().AddSceneToBuild(menu_testing::kMenuScene, content::BuildMainMenuScene2);
+    world.engine().AddSceneToBuild(menu_testing::kMenuScene, content::BuildMainMenu);
     world.LoadScene(menu_testing::kMenuScene);
     world.RunFrames(1);
     KDX_MenuHandlerMainMenu::Instance()->EnableMenu(
