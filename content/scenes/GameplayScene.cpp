@@ -35,6 +35,7 @@ constexpr int kSpawnPoints = 15;
 constexpr float kGroundSize = 900;       // m, square
 constexpr float kSpawnSpacing = 60;      // m between spawn points
 constexpr float kSpawnHeight = 0.6f;     // m above the ground
+constexpr int kTrafficCarLayer = 8;      // where traffic cars live, if the project names no other
 
 struct Builder {
     eng::Scene& scene;
@@ -205,6 +206,8 @@ void BuildHud(Builder& b) {
 
 void BuildGameplayScene2(eng::Scene& scene) {
     const bool night = scene.name() == "NightGamePlay";
+    eng::LayerTable& layers = eng::Engine::Current().layers();
+    if (layers.NameToLayer("TrafficCar") < 0) layers.SetName(kTrafficCarLayer, "TrafficCar");
     Builder b{scene, {}, {}};
     Handler& handler = b.Object("KDX_GameplayHandler", nullptr).AddComponent<Handler>();
     handler._gameType = Handler::GameType::freeRoamMode;

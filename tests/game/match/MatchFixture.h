@@ -10,6 +10,8 @@
 #include "content/Content.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/services/Prefs.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -34,8 +36,13 @@ public:
     int Count(const std::string& m) const { return int(std::count(received.begin(), received.end(), m)); }
 };
 
+// A box body without gravity: it keeps the velocity a test gives it.
 inline void BuildTestVehicle(eng::GameObject& root) {
     root.setTag("Player");
+    auto& body = root.AddComponent<eng::Rigidbody>();
+    body.useGravity = false;
+    body.mass = 1500;
+    root.AddComponent<eng::BoxCollider>().size = {2, 1.5f, 4};
     root.AddComponent<MessageLog>();
     root.AddComponent<KDX_PlayerHandler>();
 }
@@ -61,6 +68,18 @@ struct MatchTest : ::testing::Test {
         world.RunFrames(1);
     }
 
+    // A gameplay scene whose match is of the given type.
+    void PlayType(KDX_GameplayHandler::GameType type) {
+        std::string name = "type" + std::to_string(int(type));
+        if (world.engine().BuildIndexOf(name) < 0)
+            world.engine().AddSceneToBuild(name, [type](eng::Scene& s) {
+                content::BuildGameplayScene2(s);
+                for (auto& go : s.objects())
+                    if (auto* h = go->GetComponent<KDX_GameplayHandler>()) h->_gameType = type;
+            });
+        Play(name);
+    }
+
     KDX_GameplayHandler& handler() { return eng::Deref(KDX_GameplayHandler::Instance()); }
     KDX_MenuHandlerGameplay& menu() { return eng::Deref(KDX_MenuHandlerGameplay::Instance()); }
     KDX_PlayerHandler& player() { return eng::Deref(eng::FindObjectOfType<KDX_PlayerHandler>()); }
@@ -69,6 +88,21 @@ struct MatchTest : ::testing::Test {
     bool Active(const std::string& name) {
         eng::GameObject* go = world.engine().FindByName(name);
         return go && go->activeInHierarchy();
+    }
+    eng::Rigidbody& body() { return eng::Deref(vehicle().GetComponent<eng::Rigidbody>()); }
+    // Drives the test vehicle straight along its heading at `kmh`.
+    void Drive(float kmh) { body().setVelocity(vehicle().transform().forward() * (kmh / 3.6f)); }
+    // A static box at `pos`, tagged and on a layer, as pickups, zones and parked cars are.
+    eng::GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, const std::string& tag = "Untagged",
+                         bool trigger = false, int layer = 0) {
+        eng::GameObject& go = world.engine().activeScene().CreateGameObject(name);
+        go.transform().setPosition(pos);
+        go.setTag(tag);
+        go.setLayer(layer);
+        auto& c = go.AddComponent<eng::BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        return go;
     }
     static int Pref(std::string_view key) { return eng::Prefs::getInt(key); }
 };
