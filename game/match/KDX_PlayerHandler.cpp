@@ -5,6 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/services/Prefs.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_Viewport.h"
@@ -34,7 +36,7 @@ int KDX_PlayerHandler::NearMissPoints(int combo) {
 }
 
 void KDX_PlayerHandler::Awake() {
-    // The body itself is read through MatchVehicle until the physics engine is in the build.
+    rigid = GetComponent<eng::Rigidbody>();
 }
 
 void KDX_PlayerHandler::OnEnable() {
@@ -46,7 +48,7 @@ void KDX_PlayerHandler::PlaceOnGround() {
     std::optional<match::Wheel> wheel = match::FirstWheel(gameObject());
     if (!wheel) return;
     float gap = std::abs(transform().position().y - wheel->position.y);
-    std::optional<match::RayHit> hit = match::RaycastSolid(wheel->position, {0, -1, 0}, kGroundProbe);
+    std::optional<match::RayHit> hit = match::RaycastSolid(gameObject(), wheel->position, {0, -1, 0}, kGroundProbe);
     if (!hit) return;
     glm::vec3 p = transform().position();
     p.y = hit->point.y + gap + wheel->radius + wheel->suspensionDistance * 0.5f;
@@ -56,7 +58,7 @@ void KDX_PlayerHandler::PlaceOnGround() {
 void KDX_PlayerHandler::Update() {
     KDX_GameplayHandler* match = KDX_GameplayHandler::Instance();
     if (!match || !match->gameStarted) return;
-    speed = glm::length(match::BodyVelocity(gameObject())) * kMsToKmh;
+    speed = rigid ? glm::length(rigid->velocity()) * kMsToKmh : 0.0f;
     const float dt = eng::Time::deltaTime();
     switch (match->_gameType) {
         case GameType::highwayMode:
@@ -107,7 +109,7 @@ void KDX_PlayerHandler::NearMissCheck() {
 
 void KDX_PlayerHandler::CheckSide(bool left, std::optional<std::string>& remembered) {
     glm::vec3 dir = transform().right() * (left ? -1.0f : 1.0f);
-    std::optional<match::RayHit> hit = match::RaycastSolid(match::CenterOfMass(gameObject()), dir, kNearMissReach);
+    std::optional<match::RayHit> hit = match::RaycastSolid(gameObject(), match::CenterOfMass(gameObject()), dir, kNearMissReach);
     if (hit && hit->object) {
         const KDX_Properties* props = KDX_Properties::Instance();
         int trafficLayer = props ? eng::LayerMask::NameToLayer(props->trafficCarsLayer) : -1;
@@ -127,6 +129,14 @@ void KDX_PlayerHandler::ScoreNearMiss() {
     int points = NearMissPoints(combo);
     ShowPoints(points);
     totalCoins += points;
+}
+
+void KDX_PlayerHandler::OnTriggerEnter(eng::Collider& other) {
+    OnPickup(other.gameObject());
+}
+
+void KDX_PlayerHandler::OnCollisionEnter(const eng::Collision& collision) {
+    if (collision.gameObject) OnHit(*collision.gameObject, glm::length(collision.relativeVelocity));
 }
 
 void KDX_PlayerHandler::OnPickup(eng::GameObject& other) {

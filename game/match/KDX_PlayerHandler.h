@@ -51,6 +51,8 @@ public:
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
 
     // A pickup or zone touched the vehicle (the trigger contact, by the other object's tag).
     void OnPickup(eng::GameObject& other);

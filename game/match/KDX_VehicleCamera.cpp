@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/match/MatchVehicle.h"
 
@@ -36,7 +37,7 @@ void KDX_VehicleCamera::set_playerCar(eng::Transform* vehicle) {
 void KDX_VehicleCamera::HandOver() {
     eng::Transform* car = playerCar.get();
     if (!car) return;
-    playerRigid = match::HasBody(car->gameObject());
+    playerRigid = car->GetComponent<eng::Rigidbody>();
     transform().setPosition(car->position());
     if (!highwayCam) transform().setRotation(car->rotation() * eng::Transform::FromEuler({kHandOverPitch, 0, 0}));
     match::ApplyCameraSettings(car->gameObject());
@@ -47,30 +48,32 @@ void KDX_VehicleCamera::Awake() {
 }
 
 void KDX_VehicleCamera::Start() {
-    if (eng::Transform* car = playerCar.get()) playerRigid = match::HasBody(car->gameObject());
+    if (eng::Transform* car = playerCar.get()) playerRigid = car->GetComponent<eng::Rigidbody>();
 }
 
 void KDX_VehicleCamera::Update() {
     eng::Transform* car = playerCar.get();
     if (!car) return;
-    const eng::GameObject& vehicle = car->gameObject();
-    playerRigid = match::HasBody(vehicle);
+    eng::Rigidbody* body = car->GetComponent<eng::Rigidbody>();
+    if (body != playerRigid.get()) playerRigid = body;
+    if (!body) return;
     const float dt = eng::Time::deltaTime();
 
-    glm::vec3 local = match::LocalBodyVelocity(vehicle);
+    glm::vec3 local = car->InverseTransformDirection(body->velocity());
     float targetTilt = std::clamp(kTiltPerMs * local.x, -maximumTilt, maximumTilt);
     tiltAngle += (targetTilt - tiltAngle) * Fraction(kSmoothing, dt);
 
-    float kmh = glm::length(match::BodyVelocity(vehicle)) * 3.6f;
+    float kmh = glm::length(body->velocity()) * 3.6f;
     if (eng::Camera* c = cam.get()) c->fieldOfView += (TargetFov(kmh) - c->fieldOfView) * Fraction(kSmoothing, dt);
 }
 
 void KDX_VehicleCamera::LateUpdate() {
     eng::Transform* car = playerCar.get();
-    if (!car || !playerRigid) return;
+    eng::Rigidbody* body = playerRigid.get();
+    if (!car || !body) return;
     const float dt = eng::Time::deltaTime();
 
-    float forwardKmh = match::LocalBodyVelocity(car->gameObject()).z * 3.6f;
+    float forwardKmh = body->transform().InverseTransformDirection(body->velocity()).z * 3.6f;
     float wanted = car->eulerAngles().y;
     if (forwardKmh < kReverseSpeed && reverseCam) wanted += 180.0f;
     float yaw = ShortWayYaw(transform().eulerAngles().y, wanted, Fraction(rotationDamping, dt));

@@ -9,6 +9,7 @@
 namespace eng {
 class Camera;
 class GameObject;
+class Rigidbody;
 }  // namespace eng
 
 class KDX_VehicleCamera : public eng::Component {
@@ -22,7 +23,7 @@ public:
 
     eng::Ref<eng::Camera> cam;
     eng::Ref<eng::Transform> playerCar;
-    bool playerRigid = false;  // whether the followed vehicle has a body (read when it changes)
+    eng::Ref<eng::Rigidbody> playerRigid;  // the followed vehicle's body
     float distance = 10;       // m behind the vehicle
     float height = 5;          // m above the vehicle's pivot
     float heightOffset = 0.75f;  // m above the pivot that the camera looks at

@@ -1,8 +1,8 @@
 #pragma once
 // The few things the match asks of a vehicle's physics body, of ray casts and of the vehicle
 // controller kit, in one place, so the rules read without the physics engine's types.
-// WAITING FOR THE KIT: until the physics engine and the car controller are part of the build,
-// no vehicle has a body, rays hit nothing and the kit settings are not there to set.
+// WAITING FOR THE KIT: the car controller is not part of the build yet, so the kit's settings
+// (high-speed steering, camera configuration, helicopter) are not there to set or read.
 #include <glm/glm.hpp>
 #include <optional>
 
@@ -12,12 +12,6 @@ class GameObject;
 
 namespace match {
 
-// Whether the vehicle has a physics body that the rules can measure.
-bool HasBody(const eng::GameObject& vehicle);
-// World velocity of the vehicle's body (m/s); zero without one.
-glm::vec3 BodyVelocity(const eng::GameObject& vehicle);
-// The body's velocity in the vehicle's own frame (m/s).
-glm::vec3 LocalBodyVelocity(const eng::GameObject& vehicle);
 // World position of the body's centre of mass (the vehicle's position without a body).
 glm::vec3 CenterOfMass(const eng::GameObject& vehicle);
 // Adds `acceleration` along the body's own forward axis, once, independent of mass.
@@ -33,8 +27,10 @@ struct RayHit {
     eng::GameObject* object = nullptr;
     glm::vec3 point{0.0f};
 };
-// The closest solid collider (triggers are passed through) along the ray, on any layer.
-std::optional<RayHit> RaycastSolid(const glm::vec3& origin, const glm::vec3& direction, float maxDistance);
+// The closest solid collider (triggers are passed through) along the ray, on any layer, other
+// than those of `self`'s own body (the rays start inside the vehicle).
+std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin, const glm::vec3& direction,
+                                   float maxDistance);
 
 struct Wheel {
     glm::vec3 position{0.0f};  // world
