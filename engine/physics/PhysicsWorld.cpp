@@ -167,6 +167,9 @@ PhysicsWorld::Impl::Impl() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setNearCallback(NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_deferedcollide = true;  // one pair search per step instead of one per moved body
+    triggerTree = std::make_unique<btDbvtBroadphase>();
+    triggerTree->m_deferedcollide = true;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>();
@@ -178,7 +181,7 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
     for (auto& j : joints) DropConstraint(*j);
     for (auto& c : colliders)
-        if (c->object) world->removeCollisionObject(c->object.get());
+        if (c->object) RemoveStandalone(*c);
     for (auto& b : bodies)
         if (b->inWorld) world->removeRigidBody(b->body.get());
 }
@@ -282,7 +285,7 @@ ColliderRec* PhysicsWorld::Impl::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
-    if (rec->object) world->removeCollisionObject(rec->object.get());
+    if (rec->object) RemoveStandalone(*rec);
     if (rec->inCompound && rec->body) {
         rec->body->compound->removeChildShape(rec->shape.get());
         std::erase(rec->body->parts, rec);
@@ -368,8 +371,30 @@ btTransform PhysicsWorld::Impl::BodyPose(const BodyRec& rec) const {
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& rec) {
     const Transform& t = rec.collider->transform();
     rec.object->setWorldTransform(ObjectPose(t) * rec.shapeOffset);
-    world->updateSingleAabb(rec.object.get());
+    if (rec.trigger) {
+        btVector3 mn, mx;
+        rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);
+        triggerTree->setAabb(rec.object->getBroadphaseHandle(), mn, mx, dispatcher.get());
+    } else {
+        world->updateSingleAabb(rec.object.get());
+    }
     rec.version = t.version();
+}
+
+void PhysicsWorld::Impl::AddTriggerProxy(ColliderRec& rec) {
+    btVector3 mn, mx;
+    rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);
+    rec.object->setBroadphaseHandle(triggerTree->createProxy(mn, mx, rec.shape->getShapeType(), rec.object.get(),
+                                                             kGroupTrigger, 0, dispatcher.get()));
+}
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderRec& rec) {
+    if (rec.trigger) {
+        if (auto* proxy = rec.object->getBroadphaseHandle()) triggerTree->destroyProxy(proxy, dispatcher.get());
+        rec.object->setBroadphaseHandle(nullptr);
+    } else {
+        world->removeCollisionObject(rec.object.get());
+    }
 }
 
 // ---------------------------------------------------------------- shapes
@@ -533,7 +558,15 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& rec) {
     rec.mass = -1;  // mass properties follow the new shape
     bool was = rec.inWorld;
     if (was) RemoveFromWorld(rec);
-    rec.body->setCollisionShape(rec.compound.get());
+    // A body of one part centred on its centre of mass collides by that part alone: Bullet's
+    // compound costs a good share of a step for nothing then.
+    btCollisionShape* shape = rec.compound.get();
+    if (rec.parts.size() == 1) {
+        const btTransform& child = rec.compound->getChildTransform(0);
+        if (child.getOrigin().length2() < 1e-12 && child.getRotation().angle(btQuaternion::getIdentity()) < 1e-6)
+            shape = rec.parts.front()->shape.get();
+    }
+    rec.body->setCollisionShape(shape);
     rec.body->setWorldTransform(BodyPose(rec));
     rec.body->setInterpolationWorldTransform(rec.body->getWorldTransform());
     rec.version = rec.rb->transform().version();
@@ -638,12 +671,12 @@ void PhysicsWorld::Impl::Sync(double dt) {
         if (key == c.key && c.shape) continue;
         bool wasTrigger = c.trigger;
         bool wasInCompound = c.inCompound;
-        RebuildShape(c);
-        c.trigger = c.collider->isTrigger;
         if (c.object) {
-            world->removeCollisionObject(c.object.get());
+            RemoveStandalone(c);
             c.object.reset();
         }
+        RebuildShape(c);
+        c.trigger = c.collider->isTrigger;
         if (wasTrigger != c.trigger || !c.trigger) std::erase(triggers, &c);
         if (wasInCompound && c.body) std::erase(c.body->parts, &c);
         c.inCompound = false;
@@ -658,7 +691,8 @@ void PhysicsWorld::Impl::Sync(double dt) {
             c.object->setActivationState(ISLAND_SLEEPING);
             if (c.trigger) {
                 c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
-                world->addCollisionObject(c.object.get(), kGroupTrigger, 0);
+                c.object->setWorldTransform(ObjectPose(c.collider->transform()) * c.shapeOffset);
+                AddTriggerProxy(c);
                 if (std::find(triggers.begin(), triggers.end(), &c) == triggers.end()) triggers.push_back(&c);
             } else {
                 c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -952,7 +986,8 @@ void PhysicsWorld::Impl::Dispatch() {
         std::uint32_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
         std::uint64_t key = (std::uint64_t(lo) << 32) | hi;
         touches.push_back({key, a->id, b->id});
-        bool known = std::any_of(touching.begin(), touching.end(), [key](const Touch& t) { return t.key == key; });
+        bool known = std::binary_search(touching.begin(), touching.end(), Touch{key, 0, 0},
+                                        [](const Touch& x, const Touch& y) { return x.key < y.key; });
         if (known) continue;
         CollisionEvent e{true, a, b, {}, {}};
         glm::vec3 va = a->body ? a->body->preVelocity : glm::vec3(0.0f);
@@ -1151,6 +1186,7 @@ bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction
     }
     cb.m_lambda_max = rayDir.dot(to - from);
     broadphase->rayTest(from, to, cb);
+    if (hitTriggers) triggerTree->rayTest(from, to, cb);
     if (!cb.hitRec) return false;
     if (hit) {
         hit->distance = cb.best * dist;
