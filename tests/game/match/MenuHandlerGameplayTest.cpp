@@ -2,7 +2,11 @@
 // the HUD loop and the continue offer.
 #include "engine/audio/Audio.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdConstants.h"
+#include "game/ads/AdController.h"
+#include "game/ads/MyAdsFunctions.h"
 #include "game/levels/HookStart.h"
+#include "game/match/MatchAds.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
 #include "game/shell/KDX_Properties.h"
 #include "tests/game/match/MatchFixture.h"
@@ -137,6 +141,29 @@ TEST_F(MatchTest, ContinueOfferRemovesItselfWhenContinueVideosAreOff) {
     EXPECT_FALSE(Active("KDX_WatchVideoToContinue"));
     EXPECT_FALSE(Active("ContinueToGame"));
     EXPECT_TRUE(Active("RestartScene"));
+}
+
+}  // namespace
+
+namespace {
+
+// With the ads object alive, the pause and main-menu buttons also make the game-facing calls.
+TEST_F(MatchTest, WithTheAdsFacadePauseAndMainMenuAlsoCallTheAds) {
+    Play();
+    ASSERT_FALSE(match::ads::AdsFacadeExists());
+    eng::GameObject& ads = eng::GameObject::Create("AdsManager");
+    auto& facade = ads.AddComponent<AdController>();
+    facade.myAdsFunctions = &ads.AddComponent<MyAdsFunctions>();
+    ASSERT_TRUE(match::ads::AdsFacadeExists());
+    AdConstants::resumeFromAds() = false;
+    world.Click("OptionsMenu");
+    EXPECT_TRUE(AdConstants::resumeFromAds());
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    AdConstants::resumeFromAds() = false;
+    world.Click("MainMenu");
+    EXPECT_TRUE(AdConstants::resumeFromAds());
+    world.RunFrames(1);
+    EXPECT_EQ(world.sceneName(), "Startup");
 }
 
 }  // namespace
