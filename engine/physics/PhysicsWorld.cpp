@@ -167,6 +167,9 @@ PhysicsWorld::Impl::Impl() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setNearCallback(NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_deferedcollide = true;  // one pair search per step instead of one per moved body
+    triggerTree = std::make_unique<btDbvtBroadphase>();
+    triggerTree->m_deferedcollide = true;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>();
@@ -178,7 +181,7 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
     for (auto& j : joints) DropConstraint(*j);
     for (auto& c : colliders)
-        if (c->object) world->removeCollisionObject(c->object.get());
+        if (c->object) RemoveStandalone(*c);
     for (auto& b : bodies)
         if (b->inWorld) world->removeRigidBody(b->body.get());
 }
@@ -282,7 +285,7 @@ ColliderRec* PhysicsWorld::Impl::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
-    if (rec->object) world->removeCollisionObject(rec->object.get());
+    if (rec->object) RemoveStandalone(*rec);
     if (rec->inCompound && rec->body) {
         rec->body->compound->removeChildShape(rec->shape.get());
         std::erase(rec->body->parts, rec);
@@ -368,8 +371,30 @@ btTransform PhysicsWorld::Impl::BodyPose(const BodyRec& rec) const {
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& rec) {
     const Transform& t = rec.collider->transform();
     rec.object->setWorldTransform(ObjectPose(t) * rec.shapeOffset);
-    world->updateSingleAabb(rec.object.get());
+    if (rec.trigger) {
+        btVector3 mn, mx;
+        rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);
+        triggerTree->setAabb(rec.object->getBroadphaseHandle(), mn, mx, dispatcher.get());
+    } else {
+        world->updateSingleAabb(rec.object.get());
+    }
     rec.version = t.version();
+}
+
+void PhysicsWorld::Impl::AddTriggerProxy(ColliderRec& rec) {
+    btVector3 mn, mx;
+    rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);
+    rec.object->setBroadphaseHandle(triggerTree->createProxy(mn, mx, rec.shape->getShapeType(), rec.object.get(),
+                                                             kGroupTrigger, 0, dispatcher.get()));
+}
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderRec& rec) {
+    if (rec.trigger) {
+        if (auto* proxy = rec.object->getBroadphaseHandle()) triggerTree->destroyProxy(proxy, dispatcher.get());
+        rec.object->setBroadphaseHandle(nullptr);
+    } else {
+        world->removeCollisionObject(rec.object.get());
+    }
 }
 
 // ---------------------------------------------------------------- shapes
@@ -533,7 +558,15 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& rec) {
     rec.mass = -1;  // mass properties follow the new shape
     bool was = rec.inWorld;
     if (was) RemoveFromWorld(rec);
-    rec.body->setCollisionShape(rec.compound.get());
+    // A body of one part centred on its centre of mass collides by that part alone: Bullet's
+    // compound costs a good share of a step for nothing then.
+    btCollisionShape* shape = rec.compound.get();
+    if (rec.parts.size() == 1) {
+        const btTransform& child = rec.compound->getChildTransform(0);
+        if (child.getOrigin().length2() < 1e-12 && child.getRotation().angle(btQuaternion::getIdentity()) < 1e-6)
+            shape = rec.parts.front()->shape.get();
+    }
+    rec.body->setCollisionShape(shape);
     rec.body->setWorldTransform(BodyPose(rec));
     rec.body->setInterpolationWorldTransform(rec.body->getWorldTransform());
     rec.version = rec.rb->transform().version();
@@ -638,12 +671,12 @@ void PhysicsWorld::Impl::Sync(double dt) {
         if (key == c.key && c.shape) continue;
         bool wasTrigger = c.trigger;
         bool wasInCompound = c.inCompound;
-        RebuildShape(c);
-        c.trigger = c.collider->isTrigger;
         if (c.object) {
-            world->removeCollisionObject(c.object.get());
+            RemoveStandalone(c);
             c.object.reset();
         }
+        RebuildShape(c);
+        c.trigger = c.collider->isTrigger;
         if (wasTrigger != c.trigger || !c.trigger) std::erase(triggers, &c);
         if (wasInCompound && c.body) std::erase(c.body->parts, &c);
         c.inCompound = false;
@@ -658,7 +691,8 @@ void PhysicsWorld::Impl::Sync(double dt) {
             c.object->setActivationState(ISLAND_SLEEPING);
             if (c.trigger) {
                 c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
-                world->addCollisionObject(c.object.get(), kGroupTrigger, 0);
+                c.object->setWorldTransform(ObjectPose(c.collider->transform()) * c.shapeOffset);
+                AddTriggerProxy(c);
                 if (std::find(triggers.begin(), triggers.end(), &c) == triggers.end()) triggers.push_back(&c);
             } else {
                 c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -731,8 +765,10 @@ void PhysicsWorld::Impl::SyncJoint(JointRec& rec) {
         btVector3 perp = btAxis.cross(btVector3(0, 1, 0));
         if (perp.length2() < 1e-6) perp = btAxis.cross(btVector3(0, 0, 1));
         perp.normalize();
-        btMatrix3x3 basis(btAxis.x(), perp.x(), btAxis.cross(perp).x(), btAxis.y(), perp.y(), btAxis.cross(perp).y(),
-                          btAxis.z(), perp.z(), btAxis.cross(perp).z());
+        // The joint's axis is x of its frame; Bullet's hinge turns about z.
+        btVector3 c0 = btAxis, c1 = perp, c2 = btAxis.cross(perp);
+        if (rec.hinge) c0 = perp, c1 = btAxis.cross(perp), c2 = btAxis;
+        btMatrix3x3 basis(c0.x(), c1.x(), c2.x(), c0.y(), c1.y(), c2.y(), c0.z(), c1.z(), c2.z());
         glm::vec3 anchor = j.anchor * j.transform().lossyScale();
         btTransform inObject(basis, ToBt(anchor));
         btTransform frameA = btTransform(btQuaternion::getIdentity(), ToBt(-a->com)) * inObject;
@@ -950,7 +986,8 @@ void PhysicsWorld::Impl::Dispatch() {
         std::uint32_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
         std::uint64_t key = (std::uint64_t(lo) << 32) | hi;
         touches.push_back({key, a->id, b->id});
-        bool known = std::any_of(touching.begin(), touching.end(), [key](const Touch& t) { return t.key == key; });
+        bool known = std::binary_search(touching.begin(), touching.end(), Touch{key, 0, 0},
+                                        [](const Touch& x, const Touch& y) { return x.key < y.key; });
         if (known) continue;
         CollisionEvent e{true, a, b, {}, {}};
         glm::vec3 va = a->body ? a->body->preVelocity : glm::vec3(0.0f);
@@ -1031,57 +1068,131 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
                       ignore && ignore->rec_ ? ignore->rec_ : nullptr);
 }
 
+namespace {
+// Segment from `o` along `d` (t in 0..1) against a box of half extents `h` about the origin.
+bool SlabHit(const btVector3& o, const btVector3& d, const btVector3& h, float& t, btVector3& n) {
+    float enter = 0, leave = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;
+            continue;
+        }
+        float inv = 1.0f / d[i];
+        float t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
+        float s = -1;
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > enter) enter = t0, axis = i, sign = s;
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside: a ray from within a shape does not hit it
+    t = enter;
+    n = btVector3(0, 0, 0);
+    n[axis] = sign;
+    return true;
+}
+
+bool SphereHit(const btVector3& o, const btVector3& d, float r, float& t, btVector3& n) {
+    float a = d.dot(d), b = o.dot(d), c = o.dot(o) - r * r;
+    if (c < 0) return false;
+    float disc = b * b - a * c;
+    if (disc < 0 || a <= 0) return false;
+    t = (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return false;
+    n = (o + d * t).normalized();
+    return true;
+}
+}  // namespace
+
 bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
                              std::uint32_t layerMask, bool hitTriggers, const BodyRec* ignore) const {
-    const Impl& w = *this;
     float len = glm::length(direction);
     if (len <= 0 || !(maxDistance > 0)) return false;
     glm::vec3 dir = direction / len;
     float dist = std::isfinite(maxDistance) ? maxDistance : 1e6f;
-    struct Cb : btCollisionWorld::RayResultCallback {
-        const PhysicsWorld::Impl* w;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+    // Broadphase for the candidates; boxes and spheres answered exactly here, other shapes by
+    // Bullet's single-shape ray test.
+    struct Cb : btBroadphaseRayCallback {
+        const Impl* w;
         std::uint32_t mask;
         bool triggers;
         const BodyRec* ignore;
-        ColliderRec* best = nullptr;
+        btVector3 from, to;
+        float best = 2;
         btVector3 normal;
+        ColliderRec* hitRec = nullptr;
         bool Accept(const ColliderRec* c) const {
-            if (c->dead || (c->trigger && !triggers)) return false;
+            if (c->dead || !c->shape || (c->trigger && !triggers)) return false;
             return (mask >> (c->collider->gameObject().layer() & 31)) & 1u;
         }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
+        void Test(ColliderRec* c, const btCollisionObject* obj, const btTransform& pose) {
+            btTransform inv = pose.inverse();
+            btVector3 o = inv * from, d = inv.getBasis() * (to - from);
+            float t;
+            btVector3 n;
+            bool got = false;
+            int type = c->shape->getShapeType();
+            if (type == BOX_SHAPE_PROXYTYPE) {
+                got = SlabHit(o, d, static_cast<btBoxShape*>(c->shape.get())->getHalfExtentsWithMargin(), t, n);
+            } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+                got = SphereHit(o, d, static_cast<btSphereShape*>(c->shape.get())->getRadius(), t, n);
+            } else {
+                btCollisionWorld::ClosestRayResultCallback single(from, to);
+                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                                btTransform(btQuaternion::getIdentity(), to),
+                                                const_cast<btCollisionObject*>(obj), c->shape.get(), pose, single);
+                if (single.hasHit()) {
+                    t = float(single.m_closestHitFraction);
+                    n = pose.getBasis().transpose() * single.m_hitNormalWorld;
+                    got = true;
+                }
+            }
+            if (got && t < best) {
+                best = t;
+                normal = pose.getBasis() * n;
+                hitRec = c;
+            }
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
             auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const Owner* o = OwnerOf(obj);
-            if (o->type == Owner::Type::Body) return static_cast<const BodyRec*>(o) != ignore;
-            return Accept(static_cast<const ColliderRec*>(o));
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            int child = -1;
-            const Owner* o = OwnerOf(r.m_collisionObject);
-            if (o->type == Owner::Type::Body && r.m_localShapeInfo) child = r.m_localShapeInfo->m_triangleIndex;
-            ColliderRec* c = w->PartOf(r.m_collisionObject, child);
-            if (!c || !Accept(c)) return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            normal = normalInWorld ? r.m_hitNormalLocal
-                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            best = c;
-            return r.m_hitFraction;
+            if (o->type == Owner::Type::Body) {
+                auto* b = static_cast<const BodyRec*>(o);
+                if (b == ignore || b->dead) return true;
+                const btTransform& pose = obj->getWorldTransform();
+                for (ColliderRec* part : b->parts)
+                    if (part->childIndex >= 0 && Accept(part))
+                        Test(part, obj, pose * b->compound->getChildTransform(part->childIndex));
+            } else {
+                auto* c = const_cast<ColliderRec*>(static_cast<const ColliderRec*>(o));
+                if (Accept(c)) Test(c, obj, obj->getWorldTransform());
+            }
+            return true;
         }
     } cb;
-    cb.w = &w;
+    cb.w = this;
     cb.mask = layerMask;
     cb.triggers = hitTriggers;
     cb.ignore = ignore;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    w.world->rayTest(from, to, cb);
-    if (!cb.best) return false;
+    cb.from = from;
+    cb.to = to;
+    btVector3 rayDir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = rayDir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    }
+    cb.m_lambda_max = rayDir.dot(to - from);
+    broadphase->rayTest(from, to, cb);
+    if (hitTriggers) triggerTree->rayTest(from, to, cb);
+    if (!cb.hitRec) return false;
     if (hit) {
-        float f = float(cb.m_closestHitFraction);
-        hit->distance = f * dist;
+        hit->distance = cb.best * dist;
         hit->point = origin + dir * hit->distance;
         hit->normal = glm::normalize(ToGlm(cb.normal));
-        hit->collider = cb.best->collider;
+        hit->collider = cb.hitRec->collider;
     }
     return true;
 }

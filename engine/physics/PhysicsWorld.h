@@ -35,8 +35,9 @@ public:
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& g);
     bool queriesHitTriggers = true;
-    // Solver iterations per step.
-    int solverIterations = 10;
+    // Solver iterations per step: enough for stacks of a few boxes; vehicles stand on their
+    // ray-cast wheels and do not need more.
+    int solverIterations = 6;
 
     std::uint64_t stepCount() const { return steps_; }
 

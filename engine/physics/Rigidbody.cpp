@@ -29,7 +29,18 @@ glm::vec3 Rigidbody::velocity() const {
     return rec_ ? ToGlm(rec_->body->getLinearVelocity()) : pendingVelocity_;
 }
 
-void Rigidbody::setVelocity(const glm::vec3& v) {
+namespace {
+// Frozen axes take no velocity, however it is set.
+glm::vec3 LinearFactor(std::uint32_t c) {
+    return {(c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1, (c & kFreezePositionZ) ? 0 : 1};
+}
+glm::vec3 AngularFactor(std::uint32_t c) {
+    return {(c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1, (c & kFreezeRotationZ) ? 0 : 1};
+}
+}  // namespace
+
+void Rigidbody::setVelocity(const glm::vec3& value) {
+    glm::vec3 v = value * LinearFactor(constraints);
     pendingVelocity_ = v;
     if (rec_ && !isKinematic) rec_->body->setLinearVelocity(ToBt(v));
 }
@@ -38,7 +49,8 @@ glm::vec3 Rigidbody::angularVelocity() const {
     return rec_ ? ToGlm(rec_->body->getAngularVelocity()) : pendingAngular_;
 }
 
-void Rigidbody::setAngularVelocity(const glm::vec3& w) {
+void Rigidbody::setAngularVelocity(const glm::vec3& value) {
+    glm::vec3 w = value * AngularFactor(constraints);
     pendingAngular_ = w;
     if (rec_ && !isKinematic) rec_->body->setAngularVelocity(ToBt(w));
 }

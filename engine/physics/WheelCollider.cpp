@@ -115,15 +115,24 @@ void PhysicsWorld::Impl::StepWheels(double dt) {
         glm::vec3 centre = origin - up * (hit.distance - r);
         btVector3 com = body.getCenterOfMassPosition();
         btVector3 rel = ToBt(centre) - com;
-        glm::vec3 v = ToGlm(body.getVelocityInLocalPoint(ToBt(hit.point) - com));
+        glm::vec3 v = ToGlm(body.getVelocityInLocalPoint(rel));
         float vLong = glm::dot(v, fwd), vLat = glm::dot(v, side);
 
-        float share = float(1.0 / std::max(1e-6, double(body.getInvMass()))) / float(std::max(1, b->wheelCount));
-        float stop = share / h;  // force that would stop this wheel's share of the body in one step
+        // The force that would stop this point along a direction in one step, shared by the
+        // body's wheels: the body's mass as seen at the point, turning included.
+        const btMatrix3x3& invI = body.getInvInertiaTensorWorld();
+        float wheelsOn = float(std::max(1, b->wheelCount));
+        auto stopping = [&](const glm::vec3& dir) {
+            btVector3 d = ToBt(dir);
+            btVector3 rxd = rel.cross(d);
+            float k = float(body.getInvMass() + d.dot((invI * rxd).cross(rel)));
+            return k > 1e-9f ? 1.0f / k / h / wheelsOn : 0.0f;
+        };
+        float stopLong = stopping(fwd), stopLat = stopping(side);
         float drive = wc.motorTorque / r;
         float hold = std::max(0.0f, wc.brakeTorque) / r + 0.012f * load;  // brake and rolling resistance
-        float longForce = drive + std::clamp(-vLong * stop, -hold, hold);
-        float latForce = -vLat * stop * 0.6f;
+        float longForce = drive + std::clamp(-vLong * stopLong, -hold, hold);
+        float latForce = -vLat * stopLat * 0.8f;
         float maxLong = wc.forwardFriction * load, maxLat = wc.sidewaysFriction * load;
         float slip = 0;
         if (std::fabs(longForce) > maxLong) {

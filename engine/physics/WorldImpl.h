@@ -122,6 +122,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
+    // Triggers live in a tree of their own that is only queried, never paired: Bullet does no
+    // work for them, and each trigger asks the main tree what it overlaps.
+    std::unique_ptr<btDbvtBroadphase> triggerTree;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
@@ -163,6 +166,8 @@ struct PhysicsWorld::Impl {
     void AddToWorld(physics_detail::BodyRec& rec);
     void RemoveFromWorld(physics_detail::BodyRec& rec);
     void PlaceStandalone(physics_detail::ColliderRec& rec);
+    void AddTriggerProxy(physics_detail::ColliderRec& rec);
+    void RemoveStandalone(physics_detail::ColliderRec& rec);
     void SyncJoint(physics_detail::JointRec& rec);
     void DropConstraint(physics_detail::JointRec& rec);
     void StepWheels(double dt);

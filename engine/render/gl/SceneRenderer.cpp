@@ -386,7 +386,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     glUniformMatrix4fv(lit_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(lit_.Loc("uCamPos"), 1, glm::value_ptr(camPos));
     glUniform3fv(lit_.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
-    glUniform3fv(lit_.Loc("uSky"), 1, glm::value_ptr(env.skyTopColor));
+    glUniform3fv(lit_.Loc("uSky"), 1, glm::value_ptr(env.skyHorizonColor));
     glUniform3fv(lit_.Loc("uGround"), 1, glm::value_ptr(env.groundColor));
     glUniform1i(lit_.Loc("uFog"), FogMode(env));
     glUniform3fv(lit_.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));

@@ -280,11 +280,13 @@ void FullScreenAd::ShowInternal(std::function<void(const Reward&)> onReward) {
 void AdNetwork::Show(FullScreenAd& ad) {
     Note("show", ad.format_, ad.unit_);
     if (ad.destroyed_) return;  // a destroyed ad raises nothing more
+    // From here on the show ends in one event, closed or failed, even if the ad is destroyed
+    // before that event arrives.
+    ++ad.showsInFlight_;
     auto fail = [this, &ad](int code, std::string message) {
         AdError err{code, "sim.ads", std::move(message)};
-        Post([this, weak = ad.weak_from_this(), err] {
-            auto a = weak.lock();
-            if (!a || !a->Deliverable()) return;
+        Post([this, a = ad.shared_from_this(), err] {
+            --a->showsInFlight_;
             Note("failed-to-open", a->format_, a->unit_, err.message);
             a->onFailedToOpen.Raise(err);
         });
@@ -297,7 +299,6 @@ void AdNetwork::Show(FullScreenAd& ad) {
         return fail(kErrorShowFailed, "The ad could not be opened.");
     }
     ad.shown_ = true;
-    ad.onScreen_ = true;
     auto screen = std::make_shared<AdScreen>();
     screen->ad_ = ad.shared_from_this();
     screen->state_ = state_;
@@ -371,7 +372,7 @@ void AdNetwork::CloseScreen(AdScreen& screen) {
         Note("closed", ad->format_, ad->unit_);
         // The app comes back before the ad reports its close, as on a phone.
         SetAppPaused(false);
-        ad->onScreen_ = false;
+        --ad->showsInFlight_;
         ad->onClosed.Raise();
     });
 }

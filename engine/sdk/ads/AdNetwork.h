@@ -105,8 +105,8 @@ private:
     bool destroyed_ = false;
     bool released_ = false;
     bool shown_ = false;
-    bool onScreen_ = false;
-    bool Deliverable() const { return !destroyed_ || onScreen_; }
+    int showsInFlight_ = 0;  // shows whose closing or failure event has not arrived yet
+    bool Deliverable() const { return !destroyed_ || showsInFlight_ > 0; }
 };
 
 class InterstitialAd : public FullScreenAd {
