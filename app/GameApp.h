@@ -17,6 +17,8 @@ struct WorldOptions {
     std::string dataDir;  // empty: under the user's data home
     std::uint64_t seed = 1;
     bool log = false;
+    std::string device;        // device profile file; empty: the shipped default
+    std::string remoteConfig;  // file the remote-config client fetches from; empty: none
 };
 
 struct RunOptions {
@@ -25,6 +27,9 @@ struct RunOptions {
     std::optional<double> seconds;
     std::string script;
     double frameTime = 1.0 / 60.0;  // headless frame clock
+    // --screenshot-at: after this many seconds of frame clock, write a PNG of the window and quit.
+    std::optional<double> screenshotAt;
+    std::string screenshotFile;
 };
 
 // $XDG_DATA_HOME/towline, or ~/.local/share/towline.

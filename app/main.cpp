@@ -1,10 +1,15 @@
 // towline: the game, its tools and its automation front end.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/AnalyticsCommand.h"
 #include "app/DriveTest.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/ScriptSteps.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Towline, an offroad truck game"};
@@ -17,6 +22,10 @@ int main(int argc, char** argv) {
                    "Folder of the stored game state (default: under XDG data home)");
     cli.add_option("--seed", world.seed, "Seed of the run's random generator");
     cli.add_flag("--log", world.log, "Echo the engine log to stderr");
+    cli.add_option("--device", world.device, "Device profile to run as (JSON, see content/data/devices)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--remote-config", world.remoteConfig, "File the remote-config client fetches from (JSON object)")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
@@ -24,12 +33,20 @@ int main(int argc, char** argv) {
                         ->check(CLI::NonNegativeNumber);
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
+    std::vector<std::string> shot;
+    cli.add_option("--screenshot-at", shot, "After SECONDS of play, write a PNG of the window to FILE and quit")
+        ->expected(2)
+        ->type_name("SECONDS FILE");
 
     app::PrefsArgs prefs;
     auto* prefsCmd = cli.add_subcommand("prefs", "Inspect and change the stored game state");
     prefsCmd->add_option("action", prefs.action, "list | get | set | reset")->required();
     prefsCmd->add_option("args", prefs.args, "KEY [TYPE VALUE]");
     prefsCmd->add_flag("--yes", prefs.yes, "Confirm a reset");
+
+    app::AnalyticsArgs analytics;
+    auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::NonNegativeNumber);
 
     app::DriveTestArgs driveTest;
     auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
@@ -49,5 +66,17 @@ int main(int argc, char** argv) {
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
     if (*driveCmd) return app::RunDriveTest(world, driveTest);
+    app::RegisterGameScriptSteps();
+    if (*analyticsCmd) return app::RunAnalytics(world, analytics);
+    if (shot.size() == 2) {
+        char* end = nullptr;
+        double at = std::strtod(shot[0].c_str(), &end);
+        if (shot[0].empty() || *end != '\0' || at < 0) {
+            std::fprintf(stderr, "towline: --screenshot-at: not a number of seconds: %s\n", shot[0].c_str());
+            return 2;
+        }
+        run.screenshotAt = at;
+        run.screenshotFile = shot[1];
+    }
     return app::RunGame(world, run);
 }
