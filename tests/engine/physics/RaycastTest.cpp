@@ -44,8 +44,8 @@ TEST_F(RaycastTest, HonoursLayerMaskTriggerChoiceAndDistance) {
     for (const Case& c : cases) {
         RaycastHit hit;
         bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit, c.maxDistance, c.mask, c.triggers);
-        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " triggers " << int(c.triggers) << " max "
-                                        << c.maxDistance);
+        SCOPED_TRACE(testing::Message()
+                     << "mask " << c.mask << " triggers " << int(c.triggers) << " max " << c.maxDistance);
         ASSERT_EQ(got, c.expected != nullptr);
         if (got) {
             EXPECT_EQ(hit.gameObject()->name(), c.expected);
