@@ -132,6 +132,7 @@ void BuildDriveTestCourse(eng::Scene& scene) {
     car.maxspeed = 90;
     car.finalRatio = 8;             // a truck's short gearing
     car.externalController = true;  // the drive test's autopilot drives
+    car.canControl = true;
 
     scene.CreateGameObject("Dashboard").AddComponent<eng::DashboardReadout>();
 }

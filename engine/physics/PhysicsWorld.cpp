@@ -826,7 +826,11 @@ void PhysicsWorld::Impl::SyncJoint(JointRec& rec) {
             six->setAngularUpperLimit(btVector3(ax1, ay1, az1));
             rec.constraint = std::move(six);
         }
-        if (j.breakForce > 0) rec.constraint->setBreakingImpulseThreshold(j.breakForce * 0.02f);
+        if (j.breakForce > 0) {
+            // Bullet breaks on the impulse of one step.
+            Engine* e = Engine::TryCurrent();
+            rec.constraint->setBreakingImpulseThreshold(j.breakForce * float(e ? e->time().fixedDeltaTime : 0.02));
+        }
         world->addConstraint(rec.constraint.get(), true);
     }
     if (rec.hinge && rec.constraint) {

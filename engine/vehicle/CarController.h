@@ -74,7 +74,9 @@ public:
     float engineCoolingWaterThreshold = 60;  // degrees
 
     // ---- control
-    bool canControl = true;           // the control switch: may this controller drive the car
+    // The control switch: may this controller drive the car. Off until the game hands the car
+    // over ("EnableController"), so a vehicle on show never drives off.
+    bool canControl = false;
     bool externalController = false;  // true: `input` is written by another component
     bool useAccelerometerForSteering = false;
     bool autoReset = true;  // watch for an overturned vehicle

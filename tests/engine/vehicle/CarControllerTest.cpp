@@ -192,6 +192,7 @@ TEST_F(VehicleTest, HeatSimulationRunsEveryPhysicsStepWhenSwitchedOn) {
 
 TEST_F(VehicleTest, MessagesSwitchControlEngineLightsAndTilt) {
     FlatGround();
+    EXPECT_FALSE(AssembleVehicle(GameObject::Create("OnShow"), {}).canControl) << "inert until handed over";
     CarController& car = Car();
     GameObject& go = car.gameObject();
     go.BroadcastMessage("DisableController");

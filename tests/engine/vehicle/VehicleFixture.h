@@ -38,6 +38,7 @@ struct VehicleTest : ::testing::Test {
         go.transform().setEulerAngles(euler);
         auto& car = eng::AssembleVehicle(go, spec);
         car.externalController = true;
+        car.canControl = true;
         return car;
     }
     static float SpeedKmh(eng::CarController& car) { return car.speed(); }
