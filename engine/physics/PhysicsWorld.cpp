@@ -247,6 +247,8 @@ BodyRec* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     rec->body = std::make_unique<btRigidBody>(info);
     rec->body->setUserPointer(static_cast<Owner*>(rec.get()));
     rec->body->setActivationState(DISABLE_DEACTIVATION);
+    // No gyroscopic term: the game's bodies are cars and crates, not spinning tops.
+    rec->body->setFlags(rec->body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     rec->body->setWorldTransform(ObjectPose(rb.transform()));
     rec->body->setLinearVelocity(ToBt(rb.pendingVelocity_));
     rec->body->setAngularVelocity(ToBt(rb.pendingAngular_));
@@ -293,17 +295,25 @@ ColliderRec* PhysicsWorld::Impl::AddCollider(Collider& c) {
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
     if (rec->object) RemoveStandalone(*rec);
-    if (rec->inCompound && rec->body) {
-        rec->body->compound->removeChildShape(rec->shape.get());
-        std::erase(rec->body->parts, rec);
-        rec->body->shapeDirty = true;
-    }
-    rec->inCompound = false;
+    Detach(*rec);
     rec->dead = true;
     Forget(rec->id);
     byId.erase(rec->id);
     structureDirty = true;
     garbage = true;
+}
+
+// Takes a solid part out of its body's shape before the part's shape goes; the body is rebuilt
+// before the next step.
+void PhysicsWorld::Impl::Detach(ColliderRec& c) {
+    BodyRec* b = c.body;
+    if (c.inCompound && b && !b->dead) {
+        if (b->body->getCollisionShape() == c.shape.get()) b->body->setCollisionShape(b->compound.get());
+        if (c.shape) b->compound->removeChildShape(c.shape.get());
+        std::erase(b->parts, &c);
+        b->shapeDirty = true;
+    }
+    c.inCompound = false;
 }
 
 // Drops every remembered contact with this collider: it leaves without an exit.
@@ -665,11 +675,7 @@ void PhysicsWorld::Impl::Sync(double dt) {
             if (c->dead) continue;
             BodyRec* body = FindBodyFor(*c->collider);
             if (body != c->body) {
-                if (c->inCompound && c->body) {
-                    std::erase(c->body->parts, c.get());
-                    c->body->shapeDirty = true;
-                }
-                c->inCompound = false;
+                Detach(*c);
                 c->body = body;
                 c->key.v[13] = -1;  // rebuild and re-place
             }
@@ -690,16 +696,14 @@ void PhysicsWorld::Impl::Sync(double dt) {
         ShapeKey key = KeyOf(*c.collider);
         if (key == c.key && c.shape) continue;
         bool wasTrigger = c.trigger;
-        bool wasInCompound = c.inCompound;
         if (c.object) {
             RemoveStandalone(c);
             c.object.reset();
         }
+        Detach(c);
         RebuildShape(c);
         c.trigger = c.collider->isTrigger;
         if (wasTrigger != c.trigger || !c.trigger) std::erase(triggers, &c);
-        if (wasInCompound && c.body) std::erase(c.body->parts, &c);
-        c.inCompound = false;
         if (!c.trigger && c.body) {
             c.inCompound = true;
             c.body->parts.push_back(&c);
@@ -829,7 +833,8 @@ void PhysicsWorld::Impl::SyncJoint(JointRec& rec) {
         if (j.breakForce > 0) {
             // Bullet breaks on the impulse of one step.
             Engine* e = Engine::TryCurrent();
-            rec.constraint->setBreakingImpulseThreshold(j.breakForce * float(e ? e->time().fixedDeltaTime : 0.02));
+            rec.constraint->setBreakingImpulseThreshold(j.breakForce *
+                                                        float(e ? e->time().fixedDeltaTime : 0.02));
         }
         world->addConstraint(rec.constraint.get(), true);
     }

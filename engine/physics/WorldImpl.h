@@ -194,6 +194,7 @@ struct PhysicsWorld::Impl {
     btTransform ObjectPose(const Transform& t) const;
     physics_detail::ColliderRec* PartOf(const btCollisionObject* obj, int childIndex) const;
     void Forget(std::uint32_t id);
+    void Detach(physics_detail::ColliderRec& c);
     bool Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
              std::uint32_t layerMask, bool hitTriggers, const physics_detail::BodyRec* ignore) const;
 };
