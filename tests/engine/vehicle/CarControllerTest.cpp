@@ -53,6 +53,28 @@ TEST_F(VehicleTest, AutomaticGearboxSelectsReverseWithTheBrakeAtAStop) {
     EXPECT_GT(car.speed(), 10);
 }
 
+TEST_F(VehicleTest, SemiAutomaticGearboxLeavesTheDirectionToTheDriver) {
+    FlatGround();
+    CarController& car = Car();
+    car.semiAutomaticGear = true;
+    world.RunSeconds(1);
+    car.input.brake = 1;
+    world.RunSeconds(2);
+    EXPECT_EQ(car.currentGear, 0) << "the brake only brakes";
+    EXPECT_NEAR(car.transform().position().z, 0, 0.05f);
+    car.input.brake = 0;
+    car.automaticGear = false;
+    car.currentGear = -1;  // the selector at reverse
+    car.input.throttle = 1;
+    world.RunSeconds(3);
+    EXPECT_EQ(car.currentGear, -1);
+    EXPECT_LT(car.transform().position().z, -2) << "throttle drives the chosen direction";
+    car.automaticGear = true;
+    car.currentGear = 0;  // back to drive: shifts up by itself
+    world.RunSeconds(15);
+    EXPECT_GE(car.currentGear, 2);
+}
+
 TEST_F(VehicleTest, NeutralTransmitsNoTorque) {
     FlatGround();
     CarController& car = Car();
