@@ -94,9 +94,12 @@ TEST_F(VehicleTest, NeutralEngineOffOrControlOffPassesNoTorqueToTheWheels) {
         world.RunSeconds(3);
         EXPECT_NEAR(car.transform().position().z, 0, 0.05f) << c.what;
         for (auto& w : car.wheels) EXPECT_EQ(w.collider->motorTorque, 0) << c.what;
-        if (car.NGear)
+        if (car.NGear) {
             EXPECT_GT(car.engineRPM, car.maxEngineRPM * 0.9f) << "in neutral the engine revs freely";
-        if (!car.engineRunning) EXPECT_LT(car.engineRPM, 50) << "a stopped engine winds down";
+        }
+        if (!car.engineRunning) {
+            EXPECT_LT(car.engineRPM, 50) << "a stopped engine winds down";
+        }
     }
 }
 
