@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/prefabs/VehicleLooks.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/Audio.h"
@@ -58,17 +59,34 @@ constexpr float kShowroomCentreX = kSidebarWidth / 2;
 
 // The showroom set: the turntable stands on a floor a little below the spawn point, so vehicles
 // placed at the spawn point stand on its top plate.
-constexpr float kTurntableRadius = 2.1f;
+constexpr float kTurntableRadius = 3.4f;  // wide enough for the longest hauler
 constexpr float kTurntableHeight = 0.25f;
-constexpr float kOrbitDistance = 7;   // m
+constexpr float kOrbitDistance = 12;  // m
 constexpr float kOrbitPitch = 15;     // degrees, looking down at the turntable
 constexpr float kCameraFov = 50;      // degrees, vertical
-constexpr float kLampHeight = 3.4f;   // m above the glow ring
-constexpr float kLampSpread = 3.2f;   // m from the centre along x and z
+constexpr float kLampHeight = 4.6f;   // m above the glow ring
+constexpr float kLampSpread = 4.6f;   // m from the centre along x and z
 constexpr float kGlowGain = 2.2f;     // emission of the ring per unit of the cycling colour
 
+// The showroom look of each catalogue template, by its registered name, and its paint.
+struct ShowroomLook {
+    const char* prefab;
+    VehicleKind kind;
+    glm::vec4 paint;
+};
+constexpr ShowroomLook kShowroomLooks[] = {
+    {"PickupTruck", VehicleKind::PickupTruck, {0.75f, 0.12f, 0.08f, 1}},
+    {"OffroadJeep", VehicleKind::OffroadJeep, {0.30f, 0.42f, 0.22f, 1}},
+    {"CargoTruck", VehicleKind::CargoTruck, {0.15f, 0.35f, 0.70f, 1}},
+    {"MonsterTruck", VehicleKind::MonsterTruck, {0.95f, 0.62f, 0.10f, 1}},
+    {"HeavyHauler", VehicleKind::HeavyHauler, {0.85f, 0.85f, 0.82f, 1}},
+    {"ArmyTank", VehicleKind::ArmyTank, {0.33f, 0.36f, 0.24f, 1}},
+};
+
 // Keeps what the showroom shows in step with the menu: the cycling colour on the lamps and the
-// glow ring, the shown vehicle's name and the price on the Buy button.
+// glow ring, the shown vehicle's name and the price on the Buy button. The catalogue's templates
+// are bare bodies until the drivable vehicles arrive, so a showroom copy with nothing to draw is
+// dressed in the look of its kind; a template that brings its own look is left alone.
 class ShowroomDressing : public eng::Component {
 public:
     eng::Ref<Menu> menu;
@@ -79,6 +97,7 @@ public:
     eng::Ref<eng::Text> buyCaption;
 
     void LateUpdate() override {
+        if (!dressed_) DressCopies();
         if (KDX_LightsShowroom* l = lights.get()) {
             const auto& lamps = l->lights();
             const auto& colors = l->lightColors();
@@ -104,6 +123,24 @@ public:
             if (caption->text != shown) caption->text = shown;
         }
     }
+
+private:
+    void DressCopies() {
+        Menu* m = menu.get();
+        const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
+        // The menu makes its copies on its first frame.
+        if (!m || !catalogue || m->showroomCopies().size() != m->playervehicle.size()) return;
+        dressed_ = true;
+        const auto& copies = m->showroomCopies();
+        for (std::size_t i = 0; i < copies.size() && i < catalogue->vehicles.size(); ++i) {
+            eng::GameObject* copy = copies[i].get();
+            if (!copy || copy->GetComponentInChildren<eng::Renderer>(true)) continue;
+            for (const ShowroomLook& look : kShowroomLooks)
+                if (catalogue->vehicles[i].prefabName == look.prefab) BuildVehicleLook(*copy, look.kind, look.paint);
+        }
+    }
+
+    bool dressed_ = false;
 };
 
 struct Builder {
@@ -332,7 +369,7 @@ void BuildMainMenu(eng::Scene& scene) {
         lamp.transform().setLocalPosition({sx * kLampSpread, kLampHeight, sz * kLampSpread});
         auto& light = lamp.AddComponent<eng::Light>();
         light.type = eng::Light::Type::Point;
-        light.range = 11;
+        light.range = 15;
         light.intensity = 1.3f;
         Draw(lamp, lampMesh, eng::Material::Make("Showroom lamp", eng::MaterialLook::Plain, {0.1f, 0.1f, 0.1f, 1}));
         lamp.AddComponent<eng::LightGlow>().light = &light;
@@ -350,20 +387,21 @@ void BuildMainMenu(eng::Scene& scene) {
 
     eng::GameObject& showroom = ui::Group(scene, "showroom", menuRoot, Place::Fill(), false);
     m.showroom = &showroom;
-    eng::Text& vehicleName = b.Label("vehicleName", &showroom, Place::Centre({kShowroomCentreX, 240}, {620, 56}), "",
-                                     {40, pal::kText, Align::MiddleCenter, true});
     b.IconButton("negativeCarIndex", &showroom, Place::Centre({kShowroomCentreX - 340, 0}, {84, 84}),
                  Shape::ArrowLeft, pal::kPanel, [](Menu& x) { x.negativeCarIndex(); });
     b.IconButton("positiveCarIndex", &showroom, Place::Centre({kShowroomCentreX + 340, 0}, {84, 84}),
                  Shape::ArrowRight, pal::kPanel, [](Menu& x) { x.positiveCarIndex(); });
+    // The bar under the turntable: the shown vehicle's name and price, then Buy or Select.
     eng::GameObject& bar =
-        ui::Panel(scene, "showroomBar", &showroom, Place::Centre({kShowroomCentreX, -270}, {760, 110}), pal::kPanel)
+        ui::Panel(scene, "showroomBar", &showroom, Place::Centre({kShowroomCentreX, -262}, {760, 124}), pal::kPanel)
             .gameObject();
-    m.priceText = &b.Label("priceText", &bar, Place::Pinned({0, 1}, {24, -10}, {220, 30}), "Price",
+    eng::Text& vehicleName = b.Label("vehicleName", &bar, Place::Pinned({0, 1}, {24, -12}, {400, 44}), "",
+                                     {32, pal::kText, Align::MiddleLeft, true});
+    m.priceText = &b.Label("priceText", &bar, Place::Pinned({0, 0}, {24, 16}, {70, 48}), "Price",
                            {20, pal::kMuted, Align::MiddleLeft});
-    ui::Icon(scene, "priceCoin", &bar, Place::Pinned({0, 0}, {24, 18}, {44, 44}), Shape::Coin, pal::kGold);
-    m.truckcoinsText = &b.Label("truckcoinsText", &bar, Place::Pinned({0, 0}, {78, 16}, {200, 48}), "0",
-                                {36, pal::kGold, Align::MiddleLeft, true});
+    ui::Icon(scene, "priceCoin", &bar, Place::Pinned({0, 0}, {94, 20}, {40, 40}), Shape::Coin, pal::kGold);
+    m.truckcoinsText = &b.Label("truckcoinsText", &bar, Place::Pinned({0, 0}, {142, 16}, {220, 48}), "0",
+                                {32, pal::kGold, Align::MiddleLeft, true});
     const Place slot = Place::Pinned({1, 0.5f}, {-20, 0}, {300, 76});
     eng::Button& buy =
         b.MenuButton("BuyVehicle", &bar, slot, "Buy", WithIcon(pal::kAccent, Shape::Coin), [](Menu& x) { x.BuyVehicle(); });
