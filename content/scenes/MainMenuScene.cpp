@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "content/prefabs/VehicleLooks.h"
 #include "content/scenes/Scenes.h"
@@ -66,6 +67,7 @@ constexpr float kOrbitPitch = 15;     // degrees, looking down at the turntable
 constexpr float kCameraFov = 50;      // degrees, vertical
 constexpr float kLampHeight = 4.6f;   // m above the glow ring
 constexpr float kLampSpread = 4.6f;   // m from the centre along x and z
+constexpr float kStandYaw = 150;     // degrees, the vehicles' facing on the turntable
 constexpr float kGlowGain = 2.2f;     // emission of the ring per unit of the cycling colour
 
 // The showroom look of each catalogue template, by its registered name, and its paint.
@@ -86,7 +88,9 @@ constexpr ShowroomLook kShowroomLooks[] = {
 // Keeps what the showroom shows in step with the menu: the cycling colour on the lamps and the
 // glow ring, the shown vehicle's name and the price on the Buy button. The catalogue's templates
 // are bare bodies until the drivable vehicles arrive, so a showroom copy with nothing to draw is
-// dressed in the look of its kind; a template that brings its own look is left alone.
+// dressed in the look of its kind; a template that brings its own look is left alone. While no
+// copy is out (the garage has not been opened) a display model of the selected vehicle stands on
+// the turntable, so the entrance does not look onto an empty stand.
 class ShowroomDressing : public eng::Component {
 public:
     eng::Ref<Menu> menu;
@@ -95,9 +99,11 @@ public:
     eng::Ref<eng::Text> vehicleName;
     eng::Ref<eng::Text> price;
     eng::Ref<eng::Text> buyCaption;
+    eng::Ref<eng::Transform> stand;  // where the display models stand
 
     void LateUpdate() override {
         if (!dressed_) DressCopies();
+        ShowDisplay();
         if (KDX_LightsShowroom* l = lights.get()) {
             const auto& lamps = l->lights();
             const auto& colors = l->lightColors();
@@ -135,12 +141,40 @@ private:
         for (std::size_t i = 0; i < copies.size() && i < catalogue->vehicles.size(); ++i) {
             eng::GameObject* copy = copies[i].get();
             if (!copy || copy->GetComponentInChildren<eng::Renderer>(true)) continue;
-            for (const ShowroomLook& look : kShowroomLooks)
-                if (catalogue->vehicles[i].prefabName == look.prefab) BuildVehicleLook(*copy, look.kind, look.paint);
+            const ShowroomLook* look = LookOf(catalogue->vehicles[i].prefabName);
+            if (!look) continue;
+            BuildVehicleLook(*copy, look->kind, look->paint);
+            if (eng::Transform* at = stand.get()) {
+                eng::GameObject& display = gameObject().scene().CreateGameObject("displayModel");
+                display.transform().SetParent(at, false);
+                BuildVehicleLook(display, look->kind, look->paint);
+                display.SetActive(false);
+                displays_.resize(i + 1);
+                displays_[i] = &display;
+            }
         }
     }
 
+    void ShowDisplay() {
+        Menu* m = menu.get();
+        if (!m || displays_.empty()) return;
+        bool copyOut = false;
+        for (const auto& copy : m->showroomCopies()) copyOut = copyOut || (copy && copy->activeSelf());
+        int selected = eng::Prefs::getInt(keys::kSelectedVehicleIndex);
+        for (std::size_t i = 0; i < displays_.size(); ++i) {
+            bool show = !copyOut && int(i) == selected;
+            if (eng::GameObject* d = displays_[i].get(); d && d->activeSelf() != show) d->SetActive(show);
+        }
+    }
+
+    static const ShowroomLook* LookOf(const std::string& prefab) {
+        for (const ShowroomLook& look : kShowroomLooks)
+            if (prefab == look.prefab) return &look;
+        return nullptr;
+    }
+
     bool dressed_ = false;
+    std::vector<eng::Ref<eng::GameObject>> displays_;
 };
 
 struct Builder {
@@ -311,6 +345,8 @@ void BuildMainMenu(eng::Scene& scene) {
     // ---- showroom: turntable, camera, lights
     eng::GameObject& turntable = b.Object("spawnTransform", nullptr);
     m.spawnTransform = &turntable.transform();
+    // Vehicles stand turned towards the camera's first view, nose to the front left.
+    turntable.transform().setEulerAngles({0, kStandYaw, 0});
     {
         // The floor and the turntable's two plates hang below the spawn point, whose height is the
         // top of the turntable.
@@ -421,7 +457,9 @@ void BuildMainMenu(eng::Scene& scene) {
         *field = &t.gameObject();
     }
     {
-        auto& dressing = showroom.AddComponent<ShowroomDressing>();
+        // On the lights, which are always out, so that the lamps cycle behind the entrance too.
+        auto& dressing = lightsRoot.AddComponent<ShowroomDressing>();
+        dressing.stand = &turntable.transform();
         dressing.menu = &m;
         dressing.lights = &lights;
         dressing.glowRing = &glowRing;
@@ -433,9 +471,9 @@ void BuildMainMenu(eng::Scene& scene) {
     // ---- entrance
     eng::GameObject& entrance = ui::Group(scene, "entranceMenu", menuRoot, Place::Fill());
     m.entranceMenu = &entrance;
-    b.Label("gameTitle", &entrance, Place::Pinned({0, 1}, {48, -30}, {380, 80}), "TOWLINE",
+    b.Label("gameTitle", &background, Place::Pinned({0, 1}, {48, -30}, {380, 80}), "TOWLINE",
             {66, pal::kAccent, Align::MiddleLeft, true});
-    b.Label("gameTagline", &entrance, Place::Pinned({0, 1}, {52, -108}, {380, 32}), "Trucks, mud and a tow hook",
+    b.Label("gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}), "Trucks, mud and a tow hook",
             {22, pal::kMuted, Align::MiddleLeft});
     const float column = kSidebarWidth - 2 * 48;
     b.MenuButton("EnableMenu:selectVehicleMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}), "Start",
