@@ -148,7 +148,7 @@ struct Builder {
 
     // A centred dialog box drawn first inside a full-screen dimmer.
     void DialogBox(eng::GameObject& dimmer, glm::vec2 size) {
-        ui::Panel(scene, "dialogBox", &dimmer, Place::Centre({0, 0}, size), pal::kPanelLight);
+        ui::Card(scene, "dialogBox", &dimmer, Place::Centre({0, 0}, size), pal::kCardLight);
     }
 };
 
@@ -280,7 +280,7 @@ void BuildMainMenu(eng::Scene& scene) {
         eng::GameObject& floor = b.Object("showroomFloor", nullptr);
         floor.transform().setPosition({0, -kTurntableHeight, 0});
         Draw(floor, eng::Mesh::Plane(80, 80),
-             Surface("Showroom floor", eng::MaterialLook::Plain, {0.12f, 0.13f, 0.15f, 1}, 0.75f));
+             Surface("Showroom floor", eng::MaterialLook::Plain, {0.08f, 0.09f, 0.11f, 1}, 0.55f));
         eng::GameObject& base = b.Object("turntableBase", &turntable);
         base.transform().setLocalPosition({0, -kTurntableHeight * 0.5f - 0.01f, 0});
         Draw(base, eng::Mesh::Cylinder(kTurntableRadius, kTurntableHeight - 0.02f, 48),
@@ -333,7 +333,7 @@ void BuildMainMenu(eng::Scene& scene) {
         auto& light = lamp.AddComponent<eng::Light>();
         light.type = eng::Light::Type::Point;
         light.range = 11;
-        light.intensity = 1.6f;
+        light.intensity = 1.3f;
         Draw(lamp, lampMesh, eng::Material::Make("Showroom lamp", eng::MaterialLook::Plain, {0.1f, 0.1f, 0.1f, 1}));
         lamp.AddComponent<eng::LightGlow>().light = &light;
     }
@@ -419,9 +419,7 @@ void BuildMainMenu(eng::Scene& scene) {
 
     // ---- options
     eng::GameObject& options =
-        ui::Panel(scene, "optionsMenu", menuRoot, Place::Centre({kShowroomCentreX, 10}, {580, 400}), pal::kPanel,
-                  Shape::RoundedRectangle, false)
-            .gameObject();
+        ui::Card(scene, "optionsMenu", menuRoot, Place::Centre({kShowroomCentreX, 10}, {580, 370}), pal::kCard, false);
     m.optionsMenu = &options;
     b.Label("optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -18}, {400, 56}), "Options",
             {38, pal::kText, Align::MiddleCenter, true});
@@ -459,7 +457,7 @@ void BuildMainMenu(eng::Scene& scene) {
 
     // ---- play setup: game type, career or free roam, level or map, day or night
     eng::GameObject& setup =
-        ui::Panel(scene, "selectVehicleMenu", menuRoot, Place::Fill(), {0.04f, 0.05f, 0.07f, 0.93f},
+        ui::Panel(scene, "selectVehicleMenu", menuRoot, Place::Fill(), {0.04f, 0.05f, 0.07f, 0.97f},
                   Shape::Rectangle, false)
             .gameObject();
     m.selectVehicleMenu = &setup;
@@ -478,7 +476,7 @@ void BuildMainMenu(eng::Scene& scene) {
             caption->anchorMin.y = 0.38f;
         }
         eng::Text& price = b.Label(KDX_LevelHandler::kPriceLabel, &mode.gameObject(),
-                                   Place::Pinned({1, 1}, {-8, -8}, {96, 28}), "Locked", {16, pal::kText});
+                                   Place::Pinned({1, 1}, {-12, 14}, {92, 28}), "Locked", {16, pal::kText});
         auto& pill = price.gameObject().AddComponent<eng::Image>();
         pill.color = {0.48f, 0.15f, 0.13f, 1};
         pill.sprite = eng::MakeSprite("price", Shape::RoundedRectangle);
@@ -496,19 +494,13 @@ void BuildMainMenu(eng::Scene& scene) {
     // Shown until the player picks career or free roam (the level and map panels cover it).
     b.Label("setupHint", &setup, Place::Centre({0, -95}, {900, 60}), "Pick career or free roam",
             {28, pal::kMuted});
-    eng::GameObject& careerLevels =
-        ui::Panel(scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kPanel, Shape::RoundedRectangle,
-                  false)
-            .gameObject();
-    eng::GameObject& freeModes =
-        ui::Panel(scene, "FreeModes", &setup, Place::Centre({0, -95}, {960, 270}), pal::kPanel,
-                  Shape::RoundedRectangle, false)
-            .gameObject();
+    eng::GameObject& careerLevels = ui::Card(scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
+    eng::GameObject& freeModes = ui::Card(scene, "FreeModes", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
     m.FreeModes = &freeModes;
     m.freeRideStagesMenu = &freeModes;
     eng::Ref<eng::GameObject> careerRef = &careerLevels, freeRef = &freeModes;
     eng::Button& career = b.MenuButton("Career_mode", &modesPanel, Place::Pinned({0.5f, 0}, {-160, 0}, {300, 72}),
-                                       "Career", WithIcon(pal::kButton, Shape::Hook, 28), [careerRef, freeRef](Menu& x) {
+                                       "Career", WithIcon(pal::kButton, Shape::Star, 28), [careerRef, freeRef](Menu& x) {
                                            x.Career_mode();
                                            if (careerRef) careerRef->SetActive(true);
                                            if (freeRef) freeRef->SetActive(false);
@@ -535,7 +527,7 @@ void BuildMainMenu(eng::Scene& scene) {
     }
     for (int map = 0; map < 3; ++map) {
         eng::Button& mb = b.MenuButton("Freemodes_no:" + std::to_string(map), &freeModes,
-                                       Place::Centre({(map - 1) * 310.0f, 0}, {290, 200}), kFreeRoamMaps[map],
+                                       Place::Centre({(map - 1) * 310.0f, 0}, {290, 150}), kFreeRoamMaps[map],
                                        Style(kMapColors[map], 32), [map](Menu& x) { x.Freemodes_no(map); });
         ui::Look(mb, false, [map] { return eng::Prefs::getInt(keys::kFreeModes) == map; });
     }
@@ -561,9 +553,7 @@ void BuildMainMenu(eng::Scene& scene) {
 
     // ---- coins, loading, quit
     eng::GameObject& coins =
-        ui::Panel(scene, "getCoinsMenu", menuRoot, Place::Centre({kShowroomCentreX, 0}, {580, 320}), pal::kPanel,
-                  Shape::RoundedRectangle, false)
-            .gameObject();
+        ui::Card(scene, "getCoinsMenu", menuRoot, Place::Centre({kShowroomCentreX, 0}, {580, 320}), pal::kCard, false);
     m.getCoinsMenu = &coins;
     ui::Icon(scene, "coinsIcon", &coins, Place::Pinned({0.5f, 1}, {0, -26}, {76, 76}), Shape::Coin, pal::kGold);
     b.Label("getCoinsInfo", &coins, Place::Centre({0, 0}, {500, 80}), "Watch a video to earn coins",

@@ -55,6 +55,19 @@ eng::Image& Panel(eng::Scene& scene, const std::string& name, eng::GameObject* p
     return image;
 }
 
+eng::GameObject& Card(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
+                      glm::vec4 color, bool active) {
+    eng::GameObject& card = Group(scene, name, parent, place, active);
+    const float r = kCardRadius;
+    auto piece = [&](const Place& p, eng::SpriteShape shape) { Panel(scene, "cardPiece", &card, p, color, shape); };
+    piece({{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -2 * r}}, eng::SpriteShape::Rectangle);
+    piece({{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-2 * r, r}}, eng::SpriteShape::Rectangle);
+    piece({{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-2 * r, r}}, eng::SpriteShape::Rectangle);
+    for (glm::vec2 corner : {glm::vec2{0, 0}, glm::vec2{1, 0}, glm::vec2{0, 1}, glm::vec2{1, 1}})
+        piece(Place::Pinned(corner, {0, 0}, {2 * r, 2 * r}), eng::SpriteShape::Circle);
+    return card;
+}
+
 eng::Text& Label(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
                  const std::string& text, const TextStyle& style, bool active) {
     eng::GameObject& go = Group(scene, name, parent, place, active);

@@ -25,6 +25,8 @@ namespace content::ui {
 namespace palette {
 inline constexpr glm::vec4 kPanel{0.07f, 0.09f, 0.12f, 0.88f};
 inline constexpr glm::vec4 kPanelLight{0.13f, 0.16f, 0.21f, 0.94f};
+inline constexpr glm::vec4 kCard{0.08f, 0.10f, 0.13f, 1.0f};
+inline constexpr glm::vec4 kCardLight{0.14f, 0.17f, 0.22f, 1.0f};
 inline constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.45f};
 inline constexpr glm::vec4 kDimmer{0.0f, 0.0f, 0.0f, 0.62f};
 inline constexpr glm::vec4 kButton{0.21f, 0.26f, 0.33f, 0.96f};
@@ -82,6 +84,12 @@ eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObje
 // A filled shape. Panels catch the pointer, so nothing behind them takes a click.
 eng::Image& Panel(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
                   glm::vec4 color, eng::SpriteShape shape = eng::SpriteShape::RoundedRectangle, bool active = true);
+// A large opaque panel with corners of a fixed radius (a rounded rectangle's corners grow with its
+// height, which makes tall panels look like pills). Built of pieces that overlap, so keep its
+// colour opaque; it catches the pointer like a panel.
+eng::GameObject& Card(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
+                      glm::vec4 color, bool active = true);
+inline constexpr float kCardRadius = 22;
 // A line of text (it wraps inside its box). Texts let the pointer through.
 eng::Text& Label(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
                  const std::string& text, const TextStyle& style = {}, bool active = true);
