@@ -8,6 +8,7 @@
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"
@@ -41,6 +42,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     auto engine = std::make_unique<eng::Engine>(config);
     content::RegisterContent(*engine);
     if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
+    eng::EnsureSdkSystems(*engine);
     if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
     return engine;
 }

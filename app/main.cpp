@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     auto* seconds = cli.add_option("--seconds", run.seconds, "Stop after this many seconds of frame clock")
-                        ->check(CLI::NonNegativeNumber);
+                        ->check(CLI::Range(0, 1000000000));
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
 
     app::AnalyticsArgs analytics;
     auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
-    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::NonNegativeNumber);
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::Range(0, 1000000000));
 
     try {
         cli.parse(argc, argv);
