@@ -221,7 +221,7 @@ void WriteBlock(ojson& o, const char* key, const std::optional<AdsControl>& bloc
     if (block) o[key] = WriteAdsControl(*block);
 }
 
-template <class Device, class Os>
+template <class Device>
 ojson WriteEditorEntries(const std::vector<Device>& entries) {
     ojson arr = ojson::array();
     for (const Device& d : entries) {
@@ -378,8 +378,8 @@ std::string WriteDeviceSettingsJson(const DeviceSettingsJson& j) {
 std::string WriteEditorJson(const DeviceSettings& s) {
     ojson o;
     o["platform"] = static_cast<std::int32_t>(s.platform);
-    o["androidSettings"] = WriteEditorEntries<AndroidDevice, AndroidOS>(s.androidSettings);
-    o["iosSettings"] = WriteEditorEntries<IOSDevice, IOSOS>(s.iosSettings);
+    o["androidSettings"] = WriteEditorEntries(s.androidSettings);
+    o["iosSettings"] = WriteEditorEntries(s.iosSettings);
     WriteBlock(o, "allDevicesSettings", s.allDevicesSettings);
     WriteBlock(o, "lowEndDeviceSettings", s.lowEndDeviceSettings);
     WriteBlock(o, "limitadsettings", s.limitadsettings);
