@@ -4,14 +4,26 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/FrontEndSteps.h"
 #include "app/ScriptRunner.h"
 #include "content/Content.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/RemoteConfig.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/render/audio/SdlAudio.h"
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"
+
+extern char** environ;
 
 namespace app {
 
@@ -47,8 +59,57 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     return engine;
 }
 
+namespace {
+
+// The frame rate the game asks for when it sets none.
+constexpr int kDefaultFrameRate = 60;
+// A minimised window keeps the game alive at this rate.
+constexpr int kMinimisedFrameRate = 10;
+
+// Hands a web address to the desktop's opener, without a shell in between.
+void OpenWithDesktop(const std::string& url) {
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        eng::Log::warning("OpenURL: no desktop opener for " + url);
+        return;
+    }
+    // Reap it in the background so that no zombie stays behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
+
+// Installs the window and sound, or the null back ends; returns whether a window is open.
+bool InstallFrontEnd(eng::Engine& engine, bool headless) {
+    if (!headless) {
+        std::string why;
+        auto window = eng::WindowSystem::Create(engine, {}, why);
+        if (window) {
+            engine.AddSystem<eng::RenderSystem>(std::move(window));
+            eng::Application::setHeadless(false);
+            eng::Application::setUrlOpener(OpenWithDesktop);
+            if (auto sound = eng::SdlAudio::Create(engine, why)) {
+                eng::AudioSource::setBackend(sound.get());
+                engine.AddSystem<eng::SdlAudio>(std::move(sound));
+            } else {
+                std::fprintf(stderr, "towline: %s; playing without sound\n", why.c_str());
+            }
+            return true;
+        }
+        std::fprintf(stderr, "towline: %s; running headless\n", why.c_str());
+    }
+    engine.AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());
+    eng::Application::setHeadless(true);
+    return false;
+}
+
+}  // namespace
+
 int RunGame(const WorldOptions& world, const RunOptions& run) {
     eng::Log::setEcho(world.log);
+    RegisterFrontEndSteps();
     std::unique_ptr<ScriptRunner> script;
     if (!run.script.empty()) {
         std::string error;
@@ -58,7 +119,6 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
             return 2;
         }
     }
-    if (!run.headless) std::fprintf(stderr, "towline: no window front end in this build; running headless\n");
 
     std::unique_ptr<eng::Engine> engine;
     try {
@@ -67,17 +127,45 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
         std::fprintf(stderr, "towline: %s\n", ex.what());
         return 2;
     }
-    eng::Application::setHeadless(true);
+    bool windowed = InstallFrontEnd(*engine, run.headless);
+    auto* window = dynamic_cast<eng::WindowSystem*>(eng::RenderSystem::Of(*engine));
+    if (run.screenshotAt && !windowed)
+        std::fprintf(stderr, "towline: no window, so no screenshot is written to %s\n", run.screenshotFile.c_str());
     if (script) script->Attach(*engine);
 
     engine->LoadSceneNow(content::kStartupScene);
     long frame = 0;
     int exitCode = 0;
+    bool shotRequested = false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
     while (!engine->quitRequested()) {
         if (run.frames && frame >= *run.frames) break;
         if (run.seconds && engine->time().unscaledTime >= *run.seconds - 1e-9) break;
-        engine->Frame(run.frameTime);
+        Clock::time_point frameStart = Clock::now();
+        if (windowed) {
+            // The window runs on the real clock, at the frame rate the game asks for.
+            double dt = std::chrono::duration<double>(frameStart - last).count();
+            last = frameStart;
+            engine->Frame(frame == 0 ? run.frameTime : dt);
+        } else {
+            engine->Frame(run.frameTime);
+        }
         ++frame;
+        if (run.screenshotAt && engine->time().unscaledTime >= *run.screenshotAt - 1e-9) {
+            eng::RenderSystem* rs = eng::RenderSystem::Of(*engine);
+            if (!windowed) break;
+            if (!shotRequested) {
+                rs->RequestScreenshot(run.screenshotFile);
+                shotRequested = true;
+            } else if (!rs->screenshotPending()) {
+                if (!rs->screenshotError().empty()) {
+                    std::fprintf(stderr, "towline: %s\n", rs->screenshotError().c_str());
+                    exitCode = 1;
+                }
+                break;
+            }
+        }
         if (script) {
             ScriptRunner::Status st = script->Tick();
             if (st == ScriptRunner::Status::Failed) {
@@ -87,8 +175,16 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
             }
             if (st == ScriptRunner::Status::Finished) break;
         }
+        if (windowed) {
+            int fps = eng::Application::targetFrameRate();
+            if (fps <= 0) fps = kDefaultFrameRate;
+            if (window && window->minimised()) fps = std::min(fps, kMinimisedFrameRate);
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(1.0 / fps)));
+        }
     }
     engine->Quit();
+    eng::AudioSource::setBackend(nullptr);
     return exitCode;
 }
 

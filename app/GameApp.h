@@ -27,6 +27,9 @@ struct RunOptions {
     std::optional<double> seconds;
     std::string script;
     double frameTime = 1.0 / 60.0;  // headless frame clock
+    // --screenshot-at: after this many seconds of frame clock, write a PNG of the window and quit.
+    std::optional<double> screenshotAt;
+    std::string screenshotFile;
 };
 
 // $XDG_DATA_HOME/towline, or ~/.local/share/towline.

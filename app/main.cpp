@@ -1,10 +1,15 @@
 // towline: the game, its tools and its automation front end.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/AnalyticsCommand.h"
+#include "app/DriveTest.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/ScriptSteps.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Towline, an offroad truck game"};
@@ -28,6 +33,10 @@ int main(int argc, char** argv) {
                         ->check(CLI::Range(0, 1000000000));
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
+    std::vector<std::string> shot;
+    cli.add_option("--screenshot-at", shot, "After SECONDS of play, write a PNG of the window to FILE and quit")
+        ->expected(2)
+        ->type_name("SECONDS FILE");
 
     app::PrefsArgs prefs;
     auto* prefsCmd = cli.add_subcommand("prefs", "Inspect and change the stored game state");
@@ -38,6 +47,11 @@ int main(int argc, char** argv) {
     app::AnalyticsArgs analytics;
     auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
     analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::Range(0, 1000000000));
+
+    app::DriveTestArgs driveTest;
+    auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
+    driveCmd->add_option("--duration", driveTest.duration, "Seconds of game time at most")
+        ->check(CLI::PositiveNumber);
 
     try {
         cli.parse(argc, argv);
@@ -51,6 +65,18 @@ int main(int argc, char** argv) {
     }
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
+    if (*driveCmd) return app::RunDriveTest(world, driveTest);
+    app::RegisterGameScriptSteps();
     if (*analyticsCmd) return app::RunAnalytics(world, analytics);
+    if (shot.size() == 2) {
+        char* end = nullptr;
+        double at = std::strtod(shot[0].c_str(), &end);
+        if (shot[0].empty() || *end != '\0' || at < 0) {
+            std::fprintf(stderr, "towline: --screenshot-at: not a number of seconds: %s\n", shot[0].c_str());
+            return 2;
+        }
+        run.screenshotAt = at;
+        run.screenshotFile = shot[1];
+    }
     return app::RunGame(world, run);
 }

@@ -10,12 +10,17 @@ namespace {
 AudioBackend* g_backend = nullptr;
 struct ListenerState {
     float volume = 1;
+    bool paused = false;
 };
 PerEngine<ListenerState> g_listener;
 }  // namespace
 
 void AudioSource::setBackend(AudioBackend* backend) {
     g_backend = backend;
+}
+
+AudioBackend* AudioSource::backend() {
+    return g_backend;
 }
 
 void AudioSource::Awake() {
@@ -33,13 +38,17 @@ void AudioSource::Stop() {
     playing_ = false;
 }
 
-void AudioSource::PlayOneShot(const AudioClipRef& c, float) {
+void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
     if (!clip) clip = c;
-    Play();
+    // The clock restarts as for Play; the sound goes out as a one-shot over the source.
+    playing_ = clip != nullptr;
+    playTime_ = 0;
+    if (playing_ && g_backend) g_backend->PlayOneShot(*this, c ? c : clip, volumeScale);
 }
 
 void AudioSource::Update() {
     if (!playing_) return;
+    if (g_listener->paused && !ignoreListenerPause) return;
     playTime_ += Time::unscaledDeltaTime() * std::max(pitch, 0.01f);
     if (!loop && clip && playTime_ >= clip->length) playing_ = false;
 }
@@ -53,6 +62,12 @@ float AudioListener::volume() {
 }
 void AudioListener::setVolume(float v) {
     g_listener->volume = std::clamp(v, 0.0f, 1.0f);
+}
+bool AudioListener::pause() {
+    return g_listener->paused;
+}
+void AudioListener::setPause(bool paused) {
+    g_listener->paused = paused;
 }
 
 }  // namespace eng

@@ -30,6 +30,12 @@ public:
     virtual ~AudioBackend() = default;
     virtual void Play(AudioSource& source) = 0;
     virtual void Stop(AudioSource& source) = 0;
+    // A clip laid over whatever the source plays; by default the source plays it.
+    virtual void PlayOneShot(AudioSource& source, const AudioClipRef& clip, float volumeScale) {
+        (void)clip;
+        (void)volumeScale;
+        Play(source);
+    }
 };
 
 class AudioSource : public Component {
@@ -43,6 +49,7 @@ public:
     float maxDistance = 500;  // m
     float spatialBlend = 0;   // 0 = 2-D, 1 = 3-D
     bool mute = false;
+    bool ignoreListenerPause = false;  // plays on while the listener is paused (pause-menu sounds)
 
     void Awake() override;
     void Update() override;
@@ -54,6 +61,7 @@ public:
     float playTime() const { return playTime_; }
 
     static void setBackend(AudioBackend* backend);
+    static AudioBackend* backend();
 
 private:
     bool playing_ = false;
@@ -65,6 +73,9 @@ public:
     // The master volume, 0 = muted.
     static float volume();
     static void setVolume(float v);
+    // Pauses every source except those that ignore the listener's pause; their clocks stop too.
+    static bool pause();
+    static void setPause(bool paused);
 };
 
 }  // namespace eng

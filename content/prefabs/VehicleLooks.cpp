@@ -1,0 +1,153 @@
+#include "content/prefabs/VehicleLooks.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightGlow.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WheelSpin.h"
+
+namespace content {
+
+namespace {
+
+using eng::Material;
+using eng::MaterialLook;
+using eng::Mesh;
+
+struct Shape {
+    float length, width, height;        // body, m
+    float cabinLength, cabinHeight;     // cab over the front
+    float wheelRadius, wheelWidth;
+    int axles;
+    float clearance;                    // body underside above the ground
+    bool bed;                           // an open cargo bed behind the cab
+};
+
+Shape ShapeOf(VehicleKind kind) {
+    switch (kind) {
+        case VehicleKind::PickupTruck:
+            return {5.0f, 2.0f, 0.7f, 1.9f, 0.9f, 0.45f, 0.35f, 2, 0.45f, true};
+        case VehicleKind::OffroadJeep:
+            return {4.0f, 1.9f, 0.8f, 2.2f, 0.85f, 0.5f, 0.4f, 2, 0.55f, false};
+        case VehicleKind::CargoTruck:
+            return {7.0f, 2.4f, 0.9f, 2.0f, 1.3f, 0.55f, 0.45f, 3, 0.6f, true};
+        case VehicleKind::MonsterTruck:
+            return {4.6f, 2.3f, 0.8f, 2.0f, 0.9f, 0.95f, 0.8f, 2, 1.3f, true};
+        case VehicleKind::HeavyHauler:
+            return {8.5f, 2.6f, 1.0f, 2.4f, 1.5f, 0.6f, 0.5f, 3, 0.65f, true};
+        case VehicleKind::ArmyTank:
+            return {6.5f, 3.2f, 1.0f, 0.0f, 0.0f, 0.45f, 0.6f, 4, 0.35f, false};
+        case VehicleKind::TrafficCar:
+            return {4.3f, 1.8f, 0.6f, 2.2f, 0.6f, 0.34f, 0.25f, 2, 0.3f, false};
+    }
+    return {};
+}
+
+eng::GameObject& Part(eng::GameObject& parent, const std::string& name, const eng::MeshRef& mesh,
+                      const eng::MaterialRef& material, glm::vec3 position, glm::vec3 euler = {0, 0, 0}) {
+    eng::GameObject& go = parent.scene().CreateGameObject(name);
+    go.transform().SetParent(&parent.transform(), false);
+    go.transform().setLocalPosition(position);
+    go.transform().setLocalEulerAngles(euler);
+    go.AddComponent<eng::MeshFilter>().mesh = mesh;
+    go.AddComponent<eng::MeshRenderer>().material = material;
+    return go;
+}
+
+void Lamp(eng::GameObject& root, const std::string& name, glm::vec3 pos, bool front) {
+    auto lens = Material::Make(name, MaterialLook::Unlit, front ? glm::vec4(0.95f, 0.95f, 0.85f, 1) : glm::vec4(0.5f, 0.05f, 0.05f, 1));
+    eng::GameObject& go = Part(root, name, Mesh::Box({0.35f, 0.2f, 0.08f}), lens, pos);
+    auto& light = go.AddComponent<eng::Light>();
+    light.color = front ? glm::vec4(1.0f, 0.95f, 0.8f, 1) : glm::vec4(1.0f, 0.1f, 0.05f, 1);
+    if (front) {
+        light.type = eng::Light::Type::Spot;
+        light.range = 30;
+        light.spotAngle = 60;
+        light.intensity = 1.2f;
+        light.flare = std::make_shared<eng::Flare>();
+        go.transform().setLocalEulerAngles({8, 0, 0});
+    } else {
+        light.type = eng::Light::Type::Point;
+        light.range = 3;
+        light.intensity = 0.4f;
+        go.transform().setLocalEulerAngles({0, 180, 0});
+    }
+    go.AddComponent<eng::LightGlow>().light = &light;
+}
+
+}  // namespace
+
+void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) {
+    const Shape s = ShapeOf(kind);
+    auto body = Material::Make("Paint", MaterialLook::Metal, paint);
+    auto dark = Material::Make("Chassis", MaterialLook::Plain, {0.12f, 0.12f, 0.13f, 1});
+    auto glass = Material::Make("Glass", MaterialLook::Glass, {0.35f, 0.5f, 0.6f, 0.45f});
+    auto rubber = Material::Make("Tyre", MaterialLook::Plain, {0.06f, 0.06f, 0.06f, 1});
+    rubber->smoothness = 0.1f;
+    auto hub = Material::Make("Hub", MaterialLook::Metal, {0.7f, 0.7f, 0.72f, 1});
+
+    float bodyY = s.clearance + s.height * 0.5f;
+    float halfL = s.length * 0.5f;
+    if (kind == VehicleKind::ArmyTank) {
+        Part(root, "Hull", Mesh::Box({s.width * 0.8f, s.height, s.length}), body, {0, bodyY, 0});
+        Part(root, "Glacis", Mesh::Ramp(s.width * 0.8f, s.height * 0.6f, 1.2f), body, {0, bodyY + s.height * 0.5f, halfL - 0.6f},
+             {0, 180, 0});
+        eng::GameObject& turret = Part(root, "Turret", Mesh::Cylinder(1.1f, 0.7f, 20), body, {0, bodyY + s.height * 0.5f + 0.35f, -0.3f});
+        Part(turret, "Barrel", Mesh::Cylinder(0.12f, 3.6f, 12), dark, {0, 0.05f, 2.6f}, {90, 0, 0});
+        for (float side : {-1.0f, 1.0f})
+            Part(root, side < 0 ? "Track_L" : "Track_R", Mesh::Box({0.6f, 0.9f, s.length}), dark, {side * (s.width * 0.5f - 0.3f), 0.45f, 0});
+    } else {
+        Part(root, "Body", Mesh::Box({s.width, s.height, s.length}), body, {0, bodyY, 0});
+        Part(root, "Chassis", Mesh::Box({s.width * 0.7f, 0.25f, s.length * 0.95f}), dark, {0, s.clearance, 0});
+        float cabZ = halfL - s.cabinLength * 0.5f - 0.2f;
+        if (kind == VehicleKind::TrafficCar || kind == VehicleKind::OffroadJeep) cabZ = (kind == VehicleKind::TrafficCar) ? -0.1f : -0.2f;
+        float cabY = s.clearance + s.height + s.cabinHeight * 0.5f;
+        eng::GameObject& cab = Part(root, "Cabin", Mesh::Box({s.width * 0.92f, s.cabinHeight, s.cabinLength}), body, {0, cabY, cabZ});
+        // Windows: a windscreen and two side windows, slightly proud of the cabin.
+        Part(cab, "Windscreen", Mesh::Box({s.width * 0.82f, s.cabinHeight * 0.65f, 0.05f}), glass,
+             {0, s.cabinHeight * 0.1f, s.cabinLength * 0.5f + 0.02f});
+        Part(cab, "RearWindow", Mesh::Box({s.width * 0.7f, s.cabinHeight * 0.5f, 0.05f}), glass,
+             {0, s.cabinHeight * 0.15f, -s.cabinLength * 0.5f - 0.02f});
+        for (float side : {-1.0f, 1.0f})
+            Part(cab, side < 0 ? "Window_L" : "Window_R", Mesh::Box({0.05f, s.cabinHeight * 0.55f, s.cabinLength * 0.7f}), glass,
+                 {side * (s.width * 0.46f + 0.02f), s.cabinHeight * 0.12f, 0});
+        if (s.bed) {
+            float bedLen = s.length - s.cabinLength - 0.5f;
+            float bedZ = -halfL + bedLen * 0.5f + 0.1f;
+            for (float side : {-1.0f, 1.0f})
+                Part(root, side < 0 ? "BedSide_L" : "BedSide_R", Mesh::Box({0.08f, 0.45f, bedLen}), body,
+                     {side * (s.width * 0.5f - 0.04f), s.clearance + s.height + 0.22f, bedZ});
+            Part(root, "Tailgate", Mesh::Box({s.width, 0.45f, 0.08f}), body, {0, s.clearance + s.height + 0.22f, -halfL + 0.14f});
+        }
+        Part(root, "Bumper", Mesh::Box({s.width * 1.02f, 0.25f, 0.2f}), dark, {0, s.clearance + 0.1f, halfL + 0.05f});
+        if (kind == VehicleKind::OffroadJeep || kind == VehicleKind::MonsterTruck)
+            Part(root, "RollBar", Mesh::Box({s.width * 0.9f, 0.1f, 0.1f}), dark, {0, cabY + s.cabinHeight * 0.5f + 0.05f, cabZ - 0.2f});
+    }
+
+    // Wheels: axles spread over the length, the first one steers.
+    float axleSpan = s.length * (s.axles > 2 ? 0.72f : 0.62f);
+    for (int a = 0; a < s.axles; ++a) {
+        float z = axleSpan * 0.5f - axleSpan * float(a) / float(std::max(1, s.axles - 1));
+        for (float side : {-1.0f, 1.0f}) {
+            std::string name = "Wheel_" + std::to_string(a) + (side < 0 ? "L" : "R");
+            eng::GameObject& wheel = Part(root, name, Mesh::Cylinder(s.wheelRadius, s.wheelWidth, 20), rubber,
+                                          {side * (s.width * 0.5f + s.wheelWidth * 0.2f), s.wheelRadius, z}, {0, 0, 90});
+            Part(wheel, "Hub", Mesh::Cylinder(s.wheelRadius * 0.55f, s.wheelWidth * 1.05f, 12), hub, {0, 0, 0});
+            auto& spin = wheel.AddComponent<eng::WheelSpin>();
+            spin.radius = s.wheelRadius;
+            spin.steers = a == 0 && kind != VehicleKind::ArmyTank;
+            spin.wheelbase = axleSpan;
+        }
+    }
+
+    float lampY = s.clearance + s.height * 0.6f;
+    float lampX = s.width * 0.35f;
+    Lamp(root, "Headlight_L", {-lampX, lampY, halfL + 0.02f}, true);
+    Lamp(root, "Headlight_R", {lampX, lampY, halfL + 0.02f}, true);
+    Lamp(root, "Taillight_L", {-lampX, lampY, -halfL - 0.02f}, false);
+    Lamp(root, "Taillight_R", {lampX, lampY, -halfL - 0.02f}, false);
+}
+
+}  // namespace content

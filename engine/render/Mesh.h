@@ -1,0 +1,64 @@
+#pragma once
+// Procedural meshes: the game's vehicles, props and ground are built from boxes, cylinders,
+// spheres, planes, ramps and heightfield terrain. A mesh keeps its own bounds.
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Bounds {
+    glm::vec3 center{0, 0, 0};
+    glm::vec3 extents{0, 0, 0};  // half the size
+
+    glm::vec3 min() const { return center - extents; }
+    glm::vec3 max() const { return center + extents; }
+    glm::vec3 size() const { return extents * 2.0f; }
+    static Bounds FromMinMax(glm::vec3 lo, glm::vec3 hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    void Encapsulate(const Bounds& other);
+    bool Contains(glm::vec3 p) const;
+    // The axis-aligned box around this one after a transform.
+    Bounds Transformed(const glm::mat4& m) const;
+};
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uv;
+    std::vector<std::uint32_t> indices;  // triangles
+
+    const Bounds& bounds() const { return bounds_; }
+    void RecalculateBounds();
+    // Flat-shaded or smooth normals from the triangles.
+    void RecalculateNormals();
+    // Turns every triangle to face the way its vertex normals point (the renderer culls back faces).
+    void FixWinding();
+    // Changes whenever the mesh is rebuilt (the GPU copy follows it).
+    std::uint64_t version() const { return version_; }
+    void MarkChanged() { ++version_; }
+
+    // Centred on the origin.
+    static std::shared_ptr<Mesh> Box(glm::vec3 size = {1, 1, 1});
+    // Along y, centred.
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2, int segments = 24);
+    static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int rings = 12, int segments = 24);
+    // In the xz plane facing up, centred.
+    static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10);
+    // A wedge rising along +z from height 0 to `height`, base centred on the origin.
+    static std::shared_ptr<Mesh> Ramp(float width = 4, float height = 1, float length = 6);
+    // A grid of `resolution` x `resolution` cells over width x depth, centred; height(x, z) in metres.
+    static std::shared_ptr<Mesh> Heightfield(float width, float depth, int resolution,
+                                             const std::function<float(float x, float z)>& height);
+
+private:
+    Bounds bounds_;
+    std::uint64_t version_ = 1;
+};
+using MeshRef = std::shared_ptr<Mesh>;
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+// The desktop front end's render system: an SDL window with an OpenGL 3.3 context standing in for
+// the phone's screen. At the start of each frame it polls the window (keys into the input state,
+// the mouse as the finger into the UI, focus and minimising as the app's pause); after LateUpdate
+// it draws the scene, the UI and any overlays, takes a requested screenshot and shows the frame.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderSystem.h"
+
+namespace eng {
+
+class UiEventSystem;
+
+class WindowSystem : public RenderSystem {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 720;
+        std::string title = "Towline";
+        bool visible = true;
+    };
+
+    // Opens the window; null with the reason when there is no display or no usable OpenGL.
+    static std::unique_ptr<WindowSystem> Create(Engine& engine, const Options& options, std::string& error);
+    ~WindowSystem() override;
+
+    bool hasWindow() const override { return true; }
+    bool RequestScreenshot(const std::filesystem::path& file) override;
+    bool screenshotPending() const override;
+    const std::string& screenshotError() const override;
+
+    void OnFrameStart() override;
+    void OnRender() override;
+
+    // Minimised: the front end slows its loop down.
+    bool minimised() const;
+    // Draw calls of the last drawn frame (scene and post-processing).
+    int drawCalls() const;
+    UiEventSystem& uiEvents();
+
+private:
+    struct Impl;
+    explicit WindowSystem(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Writes an RGBA image (top row first) as a PNG; returns an error text or empty.
+std::string WritePng(const std::filesystem::path& file, int width, int height, const unsigned char* rgba);
+
+}  // namespace eng

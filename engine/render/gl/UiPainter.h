@@ -1,0 +1,29 @@
+#pragma once
+// Paints the game's UI (and the lights' flares) into a Dear ImGui draw list, in the layout that
+// engine/ui computed. Pixels here have the top-left origin of the draw list.
+#include <vector>
+
+#include "engine/ui/UiTree.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace eng {
+class Engine;
+}
+
+namespace eng::gl {
+
+class UiPainter {
+public:
+    // `font` is the UI font, rasterised at `fontPixels`.
+    UiPainter(ImFont* font, float fontPixels) : font_(font), fontPixels_(fontPixels) {}
+    void Paint(ImDrawList& dl, const std::vector<UiElement>& elements, int screenHeight);
+    void PaintFlares(ImDrawList& dl, Engine& engine, int screenWidth, int screenHeight);
+
+private:
+    ImFont* font_;
+    float fontPixels_;
+};
+
+}  // namespace eng::gl

@@ -1,0 +1,50 @@
+#include "game/match/MatchVehicle.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace match {
+
+namespace {
+eng::Rigidbody* Body(const eng::GameObject& vehicle) {
+    return vehicle.GetComponent<eng::Rigidbody>();
+}
+}  // namespace
+
+glm::vec3 CenterOfMass(const eng::GameObject& vehicle) {
+    const eng::Rigidbody* body = Body(vehicle);
+    return body ? body->worldCenterOfMass() : vehicle.transform().position();
+}
+
+void LaunchPush(eng::GameObject& vehicle, float acceleration) {
+    if (eng::Rigidbody* body = Body(vehicle))
+        body->AddRelativeForce(glm::vec3(0, 0, acceleration), eng::ForceMode::Acceleration);
+}
+
+void SetHighSpeedSteerAngle(eng::GameObject&, float) {}
+
+void ApplyCameraSettings(eng::GameObject&) {}
+
+bool IsHelicopter(const eng::GameObject&) {
+    return false;
+}
+
+std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin, const glm::vec3& direction,
+                                   float maxDistance) {
+    eng::RaycastHit hit;
+    auto& world = eng::PhysicsWorld::Of(eng::Engine::Current());
+    if (!world.Raycast(origin, direction, &hit, maxDistance, eng::LayerMask::kAll,
+                       eng::QueryTriggerInteraction::Ignore, Body(self)))
+        return std::nullopt;
+    return RayHit{hit.gameObject(), hit.point};
+}
+
+std::optional<Wheel> FirstWheel(const eng::GameObject& vehicle) {
+    auto* wheel = vehicle.GetComponentInChildren<eng::WheelCollider>(true);
+    if (!wheel) return std::nullopt;
+    return Wheel{wheel->transform().position(), wheel->radius, wheel->suspensionDistance};
+}
+
+}  // namespace match

@@ -1,0 +1,68 @@
+// Opens a window, draws a lit box under a camera and a UI button, and writes a screenshot; the
+// smoke test runs it under a virtual display. Usage: render_smoke OUT.png
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: render_smoke OUT.png\n");
+        return 2;
+    }
+    eng::Engine engine;
+    std::string why;
+    auto window = eng::WindowSystem::Create(engine, {}, why);
+    if (!window) {
+        std::fprintf(stderr, "render_smoke: %s\n", why.c_str());
+        return 3;
+    }
+    eng::RenderSystem& rs = engine.AddSystem<eng::RenderSystem>(std::move(window));
+    engine.AddSceneToBuild("smoke", [](eng::Scene& scene) {
+        eng::GameObject& cam = scene.CreateGameObject("Main Camera");
+        cam.setTag("MainCamera");
+        auto& c = cam.AddComponent<eng::Camera>();
+        c.clearFlags = eng::Camera::ClearFlags::SolidColor;
+        c.backgroundColor = {0, 0, 0, 1};
+        cam.transform().setPosition({0, 0, -5});
+
+        eng::GameObject& box = scene.CreateGameObject("Box");
+        box.transform().setLocalEulerAngles({20, 30, 0});
+        box.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box({2, 2, 2});
+        box.AddComponent<eng::MeshRenderer>().material =
+            eng::Material::Make("Red", eng::MaterialLook::Plain, {0.9f, 0.1f, 0.1f, 1});
+
+        eng::GameObject& sun = scene.CreateGameObject("Sun");
+        sun.transform().setLocalEulerAngles({30, 20, 0});
+        auto& l = sun.AddComponent<eng::Light>();
+        l.type = eng::Light::Type::Directional;
+
+        eng::GameObject& canvas = scene.CreateGameObject("Canvas");
+        canvas.AddComponent<eng::Canvas>();
+        eng::GameObject& button = scene.CreateGameObject("Button");
+        button.transform().SetParent(&canvas.transform(), false);
+        auto& rt = button.AddComponent<eng::RectTransform>();
+        rt.anchorMin = rt.anchorMax = {1, 0};  // lower-right corner
+        rt.pivot = {1, 0};
+        rt.anchoredPosition = {-40, 30};
+        rt.sizeDelta = {200, 80};
+        button.AddComponent<eng::Image>().color = {0, 1, 0, 1};
+        button.AddComponent<eng::Button>();
+    });
+    engine.LoadSceneNow(0);
+    engine.RunFrames(3, 1.0 / 60);
+    rs.RequestScreenshot(argv[1]);
+    engine.Frame(1.0 / 60);
+    if (!rs.screenshotError().empty()) {
+        std::fprintf(stderr, "render_smoke: %s\n", rs.screenshotError().c_str());
+        return 1;
+    }
+    eng::Rect r = engine.FindByName("Button")->GetComponent<eng::RectTransform>()->screenRect();
+    std::printf("button %g %g %g %g\n", r.x, r.y, r.width, r.height);
+    return 0;
+}

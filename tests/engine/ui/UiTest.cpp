@@ -1,0 +1,251 @@
+// UI layout, pointer hit testing, sliders and the animation players, headless.
+#include <gtest/gtest.h>
+
+#include "engine/services/Screen.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/Widgets.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using testing_support::TestWorld;
+
+// An empty scene with one canvas at the reference resolution (1 unit = 1 pixel).
+class UiFixture : public ::testing::Test {
+protected:
+    UiFixture() : world_({.registerContent = false}) {
+        engine().AddSceneToBuild("ui", [](eng::Scene&) {});
+        engine().LoadSceneNow(0);
+        canvas_ = &Make("Canvas", nullptr);
+        canvas_->AddComponent<eng::Canvas>();
+    }
+    eng::Engine& engine() { return world_.engine(); }
+
+    eng::GameObject& Make(const std::string& name, eng::GameObject* parent) {
+        eng::GameObject& go = engine().activeScene().CreateGameObject(name);
+        if (parent) go.transform().SetParent(&parent->transform(), false);
+        return go;
+    }
+    eng::RectTransform& Panel(const std::string& name, eng::GameObject* parent, glm::vec2 aMin, glm::vec2 aMax,
+                              glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
+        auto& rt = Make(name, parent ? parent : canvas_).AddComponent<eng::RectTransform>();
+        rt.anchorMin = aMin;
+        rt.anchorMax = aMax;
+        rt.anchoredPosition = pos;
+        rt.sizeDelta = size;
+        rt.pivot = pivot;
+        return rt;
+    }
+    eng::Button& ButtonAt(const std::string& name, glm::vec2 center, glm::vec2 size, eng::GameObject* parent = nullptr) {
+        auto& rt = Panel(name, parent, {0, 0}, {0, 0}, center, size);
+        rt.gameObject().AddComponent<eng::Image>();
+        auto& b = rt.gameObject().AddComponent<eng::Button>();
+        b.onClick.Subscribe([this, name] { clicks_.push_back(name); });
+        return b;
+    }
+    // One press and release at a pixel, a frame each.
+    void Tap(glm::vec2 p) {
+        events_.Process(engine(), {p, true});
+        events_.Process(engine(), {p, false});
+    }
+
+    TestWorld world_;
+    eng::GameObject* canvas_ = nullptr;
+    eng::UiEventSystem events_;
+    std::vector<std::string> clicks_;
+};
+
+void ExpectRect(const eng::Rect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.x, x, 1e-3f);
+    EXPECT_NEAR(r.y, y, 1e-3f);
+    EXPECT_NEAR(r.width, w, 1e-3f);
+    EXPECT_NEAR(r.height, h, 1e-3f);
+}
+
+TEST_F(UiFixture, AnchorsPivotsAndSizesPlaceElementsOnScreen) {
+    struct Case {
+        const char* what;
+        glm::vec2 aMin, aMax, pos, size, pivot;
+        eng::Rect expected;
+    };
+    const Case cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {0.5f, 0.5f}, {540, 310, 200, 100}},
+        {"top-right corner, pivot at its own corner", {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {1, 1}, {1170, 660, 100, 50}},
+        {"bottom-left, pivot lower-left", {0, 0}, {0, 0}, {20, 30}, {100, 50}, {0, 0}, {20, 30, 100, 50}},
+        {"stretched with margins", {0, 0}, {1, 1}, {0, 0}, {-40, -20}, {0.5f, 0.5f}, {20, 10, 1240, 700}},
+        {"stretched horizontally along the top", {0, 1}, {1, 1}, {0, -40}, {0, 80}, {0.5f, 0.5f}, {0, 640, 1280, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& rt = Panel(c.what, nullptr, c.aMin, c.aMax, c.pos, c.size, c.pivot);
+        eng::Rect r = rt.screenRect();
+        ExpectRect(r, c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+    }
+}
+
+TEST_F(UiFixture, NestedPanelsLayOutInTheirParentAndScaleAboutThePivot) {
+    auto& outer = Panel("outer", nullptr, {0, 0}, {0, 0}, {300, 200}, {400, 200}, {0.5f, 0.5f});  // 100..500 x 100..300
+    auto& inner = Panel("inner", &outer.gameObject(), {1, 0}, {1, 0}, {-10, 10}, {50, 20}, {1, 0});
+    ExpectRect(inner.screenRect(), 440, 110, 50, 20);
+    // Doubling the outer panel about its centre (300, 200) doubles the child's offsets from it.
+    outer.transform().setLocalScale({2, 2, 1});
+    ExpectRect(outer.screenRect(), -100, 0, 800, 400);
+    ExpectRect(inner.screenRect(), 580, 20, 100, 40);
+}
+
+TEST_F(UiFixture, CanvasScalesTheReferenceLayoutToOtherScreens) {
+    auto& rt = Panel("corner", nullptr, {1, 1}, {1, 1}, {0, 0}, {100, 100}, {1, 1});
+    eng::Screen::setSize(2560, 1440);
+    ExpectRect(rt.screenRect(), 2360, 1240, 200, 200);
+    // A wider screen with match 0.5 scales by the geometric mean of the two ratios.
+    eng::Screen::setSize(2560, 720);
+    float s = std::sqrt(2.0f);
+    ExpectRect(rt.screenRect(), 2560 - 100 * s, 720 - 100 * s, 100 * s, 100 * s);
+}
+
+TEST_F(UiFixture, PointerClicksTheTopmostButtonOnRelease) {
+    ButtonAt("Below", {200, 200}, {100, 100});
+    ButtonAt("Above", {240, 200}, {100, 100});  // later sibling: drawn on top
+    Tap({260, 200});  // inside both
+    Tap({160, 200});  // only inside Below
+    Tap({600, 600});  // nothing there
+    EXPECT_EQ(clicks_, (std::vector<std::string>{"Above", "Below"}));
+}
+
+TEST_F(UiFixture, ClickNeedsPressAndReleaseOverTheSameButton) {
+    auto& a = ButtonAt("A", {100, 100}, {80, 80});
+    ButtonAt("B", {300, 100}, {80, 80});
+    events_.Process(engine(), {{100, 100}, true});
+    EXPECT_TRUE(a.isPressed());
+    events_.Process(engine(), {{300, 100}, true});  // dragged off while held
+    events_.Process(engine(), {{300, 100}, false});
+    EXPECT_TRUE(clicks_.empty());
+    EXPECT_FALSE(a.isPressed());
+}
+
+TEST_F(UiFixture, DisabledOrHiddenButtonsTakeNoClick) {
+    ButtonAt("Behind", {200, 200}, {100, 100});
+    auto& front = ButtonAt("Front", {200, 200}, {100, 100});
+    front.interactable = false;
+    Tap({200, 200});
+    EXPECT_TRUE(clicks_.empty()) << "a non-interactable button swallows the click, behind gets nothing";
+    EXPECT_FALSE(front.Click());
+
+    front.gameObject().SetActive(false);
+    Tap({200, 200});
+    EXPECT_EQ(clicks_, std::vector<std::string>{"Behind"}) << "an inactive button is not there at all";
+
+    auto& group = canvas_->AddComponent<eng::CanvasGroup>();
+    group.interactable = false;
+    Tap({200, 200});
+    EXPECT_EQ(clicks_.size(), 1u) << "a non-interactable group disables the controls below it";
+}
+
+TEST_F(UiFixture, TextOnAButtonPassesTheClickToIt) {
+    auto& b = ButtonAt("Play", {400, 300}, {200, 80});
+    auto& label = Panel("Label", &b.gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    label.gameObject().AddComponent<eng::Text>().raycastTarget = true;
+    int pointerClicks = 0;
+    b.gameObject().GetComponent<eng::RectTransform>()->onPointerClick.Subscribe([&] { ++pointerClicks; });
+    Tap({400, 300});
+    EXPECT_EQ(clicks_, std::vector<std::string>{"Play"});
+    EXPECT_EQ(pointerClicks, 1);
+}
+
+TEST_F(UiFixture, SliderFollowsTheDragAndReportsChanges) {
+    auto& rt = Panel("Volume", nullptr, {0, 0}, {0, 0}, {300, 100}, {200, 20});  // x 200..400
+    auto& s = rt.gameObject().AddComponent<eng::Slider>();
+    s.minValue = 0;
+    s.maxValue = 10;
+    std::vector<float> seen;
+    s.onValueChanged.Subscribe([&](float v) { seen.push_back(v); });
+    events_.Process(engine(), {{250, 100}, true});
+    EXPECT_NEAR(s.value(), 2.5f, 1e-4f);
+    events_.Process(engine(), {{900, 100}, true});  // dragged past the end: clamps
+    EXPECT_FLOAT_EQ(s.value(), 10);
+    events_.Process(engine(), {{900, 100}, false});
+    events_.Process(engine(), {{200, 100}, false});  // moving without a press changes nothing
+    EXPECT_FLOAT_EQ(s.value(), 10);
+    EXPECT_EQ(seen.size(), 2u);
+
+    s.wholeNumbers = true;
+    s.direction = eng::Slider::Direction::RightToLeft;
+    events_.Process(engine(), {{262, 100}, true});  // 31% from the left = 69% from the right
+    EXPECT_FLOAT_EQ(s.value(), 7);
+}
+
+TEST_F(UiFixture, ScrollbarMapsTheHandleCentreAndSnapsToSteps) {
+    auto& rt = Panel("List", nullptr, {0, 0}, {0, 0}, {600, 100}, {400, 20});  // x 400..800
+    auto& sb = rt.gameObject().AddComponent<eng::Scrollbar>();
+    sb.size = 0.5f;
+    events_.Process(engine(), {{500, 100}, true});  // the handle's centre can travel 500..700
+    EXPECT_FLOAT_EQ(sb.value(), 0);
+    events_.Process(engine(), {{650, 100}, true});
+    EXPECT_FLOAT_EQ(sb.value(), 0.75f);
+    sb.numberOfSteps = 3;
+    sb.setValue(0.7f);
+    EXPECT_FLOAT_EQ(sb.value(), 0.5f);
+}
+
+TEST_F(UiFixture, AnimatorMovesBetweenStatesOnParameterChanges) {
+    auto& go = Make("Pistons", nullptr);
+    auto& an = go.AddComponent<eng::Animator>();
+    an.AddState("idle");
+    an.AddState("on", {eng::MotionKind::Move, {0, 0, 0}, {0, 1, 0}, 0.5f});
+    an.AddState("fast");
+    an.AddTransition("", "on", {{"on", eng::AnimatorCondition::Mode::If}});
+    an.AddTransition("on", "idle", {{"on", eng::AnimatorCondition::Mode::IfNot}});
+    an.AddTransition("", "fast", {{"Speed", eng::AnimatorCondition::Mode::Greater, 5}});
+    world_.RunFrames(2);
+    EXPECT_EQ(an.currentState(), "idle");
+    an.SetBool("on", true);
+    world_.RunSeconds(1);
+    EXPECT_EQ(an.currentState(), "on");
+    EXPECT_NEAR(go.transform().localPosition().y, 1, 1e-4f);
+    an.SetBool("on", false);
+    world_.RunFrames(1);
+    EXPECT_EQ(an.currentState(), "idle");
+    an.SetFloat("Speed", 5);
+    world_.RunFrames(1);
+    EXPECT_EQ(an.currentState(), "idle") << "Greater is strict";
+    an.SetFloat("Speed", 5.5f);
+    world_.RunFrames(1);
+    EXPECT_EQ(an.currentState(), "fast");
+    an.Play("on", 0.5f);
+    EXPECT_NEAR(an.normalizedTime(), 0.5f, 1e-4f);
+    EXPECT_NEAR(go.transform().localPosition().y, 0.5f, 1e-4f);
+}
+
+TEST_F(UiFixture, AnimationPlaysFromTheStartStopsAndRunsOnPausedTimeWhenUnscaled) {
+    auto& rt = Panel("coinsText", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 40});
+    auto& anim = rt.gameObject().AddComponent<eng::Animation>();
+    anim.clips["pop"] = eng::Motion::Slide({0, 0}, {0, 100}, 1.0f);
+    anim.clip = "pop";
+    EXPECT_FALSE(anim.isPlaying());
+    EXPECT_FALSE(anim.Play("missing"));
+    ASSERT_TRUE(anim.Play());
+    world_.RunSeconds(0.5);
+    EXPECT_TRUE(anim.IsPlaying("pop"));
+    EXPECT_NEAR(rt.anchoredPosition.y, 50, 2);
+    ASSERT_TRUE(anim.Play());  // again from the start
+    EXPECT_FLOAT_EQ(rt.anchoredPosition.y, 0);
+    world_.RunSeconds(1.1);
+    EXPECT_FALSE(anim.isPlaying());
+    EXPECT_FLOAT_EQ(rt.anchoredPosition.y, 100);
+    EXPECT_FLOAT_EQ(rt.anchoredPosition.x, 10) << "motions offset the rest pose";
+
+    engine().time().timeScale = 0;
+    anim.Play();
+    world_.RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(rt.anchoredPosition.y, 0) << "game time stopped";
+    anim.unscaledTime = true;
+    world_.RunSeconds(0.5);
+    EXPECT_GT(rt.anchoredPosition.y, 40);
+    anim.Stop();
+    EXPECT_FALSE(anim.isPlaying());
+    EXPECT_FLOAT_EQ(rt.anchoredPosition.y, 0);
+}
+
+}  // namespace
