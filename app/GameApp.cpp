@@ -16,6 +16,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/render/audio/SdlAudio.h"
@@ -53,6 +54,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     auto engine = std::make_unique<eng::Engine>(config);
     content::RegisterContent(*engine);
     if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
+    eng::EnsureSdkSystems(*engine);
     if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
     return engine;
 }

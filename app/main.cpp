@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     auto* seconds = cli.add_option("--seconds", run.seconds, "Stop after this many seconds of frame clock")
-                        ->check(CLI::NonNegativeNumber);
+                        ->check(CLI::Range(0, 1000000000));
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
     std::vector<std::string> shot;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     app::AnalyticsArgs analytics;
     auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
-    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::NonNegativeNumber);
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::Range(0, 1000000000));
 
     app::DriveTestArgs driveTest;
     auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
