@@ -9,8 +9,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/RemoteConfig.h"
+#include "engine/sdk/ads/AdNetwork.h"
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"
+#include "game/ads/AdsObject.h"
 
 namespace app {
 
@@ -42,6 +44,8 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     content::RegisterContent(*engine);
     if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
     if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
+    if (!world.adsConfig.empty()) eng::ads::AdNetwork::Install(*engine, eng::ads::AdNetworkConfig::Load(world.adsConfig));
+    SetAdsTestPanelAtStart(world.adsTestPanel);
     return engine;
 }
 
