@@ -5,6 +5,7 @@
 //
 // The screen is a 1280x720 landscape phone: a sidebar on the left holds the entrance, the
 // showroom fills the rest, and the play setup, loading screen and dialogs cover everything.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Prefs.h"
+#include "engine/services/Screen.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -55,7 +57,6 @@ constexpr glm::vec4 kMapColors[] = {
 
 // The sidebar's width; the showroom camera draws the rest of the screen.
 constexpr float kSidebarWidth = 440;
-constexpr float kCanvasWidth = 1280;
 // The showroom's centre, in canvas units from the screen's centre.
 constexpr float kShowroomCentreX = kSidebarWidth / 2;
 
@@ -101,10 +102,13 @@ public:
     eng::Ref<eng::Text> price;
     eng::Ref<eng::Text> buyCaption;
     eng::Ref<eng::Transform> stand;  // where the display models stand
+    eng::Ref<eng::Camera> showroomView;
+    eng::Ref<eng::Canvas> canvas;  // the sidebar's canvas
 
     void LateUpdate() override {
         if (!dressed_) DressCopies();
         ShowDisplay();
+        FitShowroomView();
         if (KDX_LightsShowroom* l = lights.get()) {
             const auto& lamps = l->lights();
             const auto& colors = l->lightColors();
@@ -130,6 +134,15 @@ public:
             std::string shown = "Buy " + price->text;
             if (caption->text != shown) caption->text = shown;
         }
+    }
+
+    // The showroom camera draws right of the sidebar, whose width in pixels follows the canvas scale.
+    void FitShowroomView() {
+        eng::Camera* cam = showroomView.get();
+        eng::Canvas* c = canvas.get();
+        if (!cam || !c || eng::Screen::width() <= 0) return;
+        float left = std::clamp(kSidebarWidth * c->scaleFactor() / float(eng::Screen::width()), 0.0f, 1.0f);
+        if (cam->rect.x != left) cam->rect = {left, 0, 1 - left, 1};
     }
 
 private:
@@ -378,7 +391,6 @@ void BuildMainMenu(eng::Scene& scene) {
         cam.nearClipPlane = 0.1f;
         cam.farClipPlane = 200;
         cam.depth = 1;
-        cam.rect = {kSidebarWidth / kCanvasWidth, 0, 1 - kSidebarWidth / kCanvasWidth, 1};
     }
     auto& orbit = showroomCamera.AddComponent<KDX_OrbitCamera>();
     orbit.target = &turntable.transform();
@@ -467,6 +479,9 @@ void BuildMainMenu(eng::Scene& scene) {
         // On the lights, which are always out, so that the lamps cycle behind the entrance too.
         auto& dressing = lightsRoot.AddComponent<ShowroomDressing>();
         dressing.stand = &turntable.transform();
+        dressing.showroomView = showroomCamera.GetComponent<eng::Camera>();
+        dressing.canvas = &menuCanvas;
+        dressing.FitShowroomView();
         dressing.menu = &m;
         dressing.lights = &lights;
         dressing.glowRing = &glowRing;

@@ -27,7 +27,6 @@ inline constexpr glm::vec4 kPanel{0.07f, 0.09f, 0.12f, 0.88f};
 inline constexpr glm::vec4 kPanelLight{0.13f, 0.16f, 0.21f, 0.94f};
 inline constexpr glm::vec4 kCard{0.08f, 0.10f, 0.13f, 1.0f};
 inline constexpr glm::vec4 kCardLight{0.14f, 0.17f, 0.22f, 1.0f};
-inline constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.45f};
 inline constexpr glm::vec4 kDimmer{0.0f, 0.0f, 0.0f, 0.62f};
 inline constexpr glm::vec4 kButton{0.21f, 0.26f, 0.33f, 0.96f};
 inline constexpr glm::vec4 kAccent{0.96f, 0.55f, 0.12f, 1.0f};

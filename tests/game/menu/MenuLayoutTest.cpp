@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
@@ -83,6 +84,22 @@ TEST_F(MenuLayoutTest, EntranceButtonsAreOnScreenApartAndUncoveredOnCommonScreen
             for (std::size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j]))
                     << kEntranceButtons[i] << " and " << kEntranceButtons[j];
+    }
+}
+
+TEST_F(MenuLayoutTest, ShowroomViewStartsAtTheSidebarsEdgeOnCommonScreens) {
+    for (glm::ivec2 size : {glm::ivec2{1280, 720}, glm::ivec2{2400, 1080}, glm::ivec2{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::setSize(size.x, size.y);
+        OpenMenu();
+        world.Click("ShowroomMenu");
+        world.RunFrames(1);
+        auto* cam = Active("showroomCamera")->GetComponent<eng::Camera>();
+        auto* sidebar = Active("sidebar")->GetComponent<eng::RectTransform>();
+        ASSERT_TRUE(cam && sidebar);
+        // No strip of the entrance camera's still picture between the sidebar and the turntable.
+        EXPECT_NEAR(cam->rect.x * float(size.x), sidebar->screenRect().xMax(), 1.0f);
+        EXPECT_NEAR(cam->rect.x + cam->rect.width, 1.0f, 1e-5f);
     }
 }
 
