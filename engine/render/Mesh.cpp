@@ -37,6 +37,17 @@ Bounds Bounds::Transformed(const glm::mat4& m) const {
     return {c, e};
 }
 
+void Mesh::FixWinding() {
+    // Front faces run clockwise seen from outside (left-handed): cross(b - a, c - a) points out.
+    if (normals.size() != vertices.size()) return;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        glm::vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        if (glm::dot(n, normals[a] + normals[b] + normals[c]) < 0) std::swap(indices[i + 1], indices[i + 2]);
+    }
+    MarkChanged();
+}
+
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
         bounds_ = {};
@@ -75,6 +86,7 @@ std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size) {
     AddQuad(*m, p[1], p[5], p[6], p[2], {1, 0, 0});
     AddQuad(*m, p[3], p[2], p[6], p[7], {0, 1, 0});
     AddQuad(*m, p[4], p[5], p[1], p[0], {0, -1, 0});
+    m->FixWinding();
     m->RecalculateBounds();
     return m;
 }
@@ -107,6 +119,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
                 m->indices.insert(m->indices.end(), {b, b + 2, b + 1});
         }
     }
+    m->FixWinding();
     m->RecalculateBounds();
     return m;
 }
@@ -132,6 +145,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int rings, int segments) {
             std::uint32_t a = std::uint32_t(r) * row + std::uint32_t(s), b = a + row;
             m->indices.insert(m->indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
+    m->FixWinding();
     m->RecalculateBounds();
     return m;
 }
@@ -142,6 +156,7 @@ std::shared_ptr<Mesh> Mesh::Plane(float width, float depth) {
     float hx = width * 0.5f, hz = depth * 0.5f;
     AddQuad(*m, {-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}, {0, 1, 0});
     for (auto& t : m->uv) t *= glm::vec2(width, depth) * 0.1f;
+    m->FixWinding();
     m->RecalculateBounds();
     return m;
 }
@@ -164,6 +179,7 @@ std::shared_ptr<Mesh> Mesh::Ramp(float width, float height, float length) {
     };
     tri(b, e, c, {1, 0, 0});
     tri(a, d, f, {-1, 0, 0});
+    m->FixWinding();
     m->RecalculateBounds();
     return m;
 }

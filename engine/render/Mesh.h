@@ -36,6 +36,8 @@ public:
     void RecalculateBounds();
     // Flat-shaded or smooth normals from the triangles.
     void RecalculateNormals();
+    // Turns every triangle to face the way its vertex normals point (the renderer culls back faces).
+    void FixWinding();
     // Changes whenever the mesh is rebuilt (the GPU copy follows it).
     std::uint64_t version() const { return version_; }
     void MarkChanged() { ++version_; }

@@ -16,7 +16,8 @@ public:
     // Clamped to 0..2.
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
     static const std::vector<std::string>& names();
-    // Per-pixel lights each object may get at the current level (vertex lights come on top).
+    // Per-pixel lights each object may get at the current level; up to 8 lights in all, the rest
+    // lit per vertex.
     static int pixelLightCount();
     static bool postProcessingAllowed() { return GetQualityLevel() >= kHigh; }
 };

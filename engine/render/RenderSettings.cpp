@@ -16,8 +16,8 @@ struct QualityState {
     int level = QualitySettings::kHigh;
 };
 PerEngine<QualityState> g_quality;
-// Pixel lights per object at low, medium and high.
-constexpr int kPixelLights[3] = {1, 4, 8};
+// Pixel lights per object at low, medium and high; further lights (up to 8) are lit per vertex.
+constexpr int kPixelLights[3] = {1, 2, 4};
 }  // namespace
 
 RenderEnvironment& RenderSettings::current() {

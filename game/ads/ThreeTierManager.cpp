@@ -47,6 +47,7 @@ const std::string& ThreeTierManager::UnitFor(const std::array<std::string, 3>& t
 // ---------------------------------------------------------------- start-up
 
 void ThreeTierManager::Awake() {
+    if (gameObject().destroying()) return;  // on a duplicate ads object that is going away
     *g_instance = this;  // a later manager replaces this one
     const AdUnitSettings& s = AdUnitSettings::Get();
     banner_id = s.banner;

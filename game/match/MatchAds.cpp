@@ -1,29 +1,52 @@
 #include "game/match/MatchAds.h"
 
+#include <functional>
+
+#include "game/ads/AdController.h"
+#include "game/ads/MyAdsFunctions.h"
+
 namespace match::ads {
 
-bool AdsFacadeExists() {
-    return false;  // the facade comes with the ads layer
+namespace {
+// The game-facing calls of the live facade, or null when there is none (a gameplay scene opened
+// directly, a test without the ads object).
+MyAdsFunctions* Calls() {
+    AdController* facade = AdController::instance();
+    return facade ? facade->myAdsFunctions.get() : nullptr;
 }
 
-// Until the facade exists there is nothing to call; its calls belong inside these guards.
+// Analytics never stops a button.
+void Guarded(const std::function<void(MyAdsFunctions&)>& call) {
+    if (MyAdsFunctions* f = Calls()) {
+        try {
+            call(*f);
+        } catch (...) {
+        }
+    }
+}
+}  // namespace
+
+bool AdsFacadeExists() {
+    return AdController::instance() != nullptr;
+}
+
 void ShowNativeBannerAd() {
-    if (!AdsFacadeExists()) return;
+    if (MyAdsFunctions* f = Calls()) f->ShowNativeBannerAd();
 }
 void HideNativeBannerAd() {
-    if (!AdsFacadeExists()) return;
+    if (MyAdsFunctions* f = Calls()) f->HideNativeBannerAd();
 }
 void AppOpenAdManagerResumeFromAds() {
-    if (!AdsFacadeExists()) return;
+    if (MyAdsFunctions* f = Calls()) f->AppOpenAdManagerResumeFromAds();
 }
 void ShowInterstitialAd() {
-    if (!AdsFacadeExists()) return;
+    if (MyAdsFunctions* f = Calls()) f->ShowInterstitialAd();
 }
-void Onpausepressed(int, int, int) {
-    if (!AdsFacadeExists()) return;
+void Onpausepressed(int mode, int level, int freeLevel) {
+    Guarded([&](MyAdsFunctions& f) { f.Onpausepressed(mode, level, freeLevel); });
 }
-void backToHome(int, int, int) {
-    if (!AdsFacadeExists()) return;
+void backToHome(int mode, int level, int freeLevel) {
+    Guarded([&](MyAdsFunctions& f) { f.backToHome(mode, level, freeLevel); });
 }
 
 }  // namespace match::ads

@@ -1,8 +1,7 @@
 #pragma once
 // The game-facing ad and analytics calls the in-match menus make. Each goes through only when
-// the ads facade exists; analytics failures are caught and ignored so a button always finishes
-// its own work. The ads layer is not in the build yet: the facade never exists, and the calls
-// are skipped (the menus still pause, reload and leave).
+// the ads facade exists (a gameplay scene opened directly has none, and the menus still pause,
+// reload and leave); analytics failures are caught and ignored so a button always finishes.
 namespace match::ads {
 
 bool AdsFacadeExists();

@@ -21,10 +21,10 @@ namespace {
 
 const char* kVersion = "#version 330 core\n";
 
-unsigned Compile(GLenum kind, const char* src, std::string& error) {
+unsigned Compile(GLenum kind, const std::string& prefix, const char* src, std::string& error) {
     unsigned s = glCreateShader(kind);
-    const char* parts[2] = {kVersion, src};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {kVersion, prefix.c_str(), src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -38,10 +38,10 @@ unsigned Compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
-bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
-    unsigned v = Compile(GL_VERTEX_SHADER, vs, error);
+bool Link(Program& p, const char* vs, const char* fs, std::string& error, const std::string& prefix = "") {
+    unsigned v = Compile(GL_VERTEX_SHADER, prefix, vs, error);
     if (!v) return false;
-    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    unsigned f = Compile(GL_FRAGMENT_SHADER, prefix, fs, error);
     if (!f) {
         glDeleteShader(v);
         return false;
@@ -76,6 +76,28 @@ int FogMode(const RenderEnvironment& env) {
     return 0;
 }
 
+// The six planes of a view-projection (inward normals), for culling boxes outside the view.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+    }
+    bool Visible(const Bounds& b) const {
+        for (const glm::vec4& p : planes) {
+            glm::vec3 n(p);
+            float r = glm::dot(glm::abs(n), b.extents);
+            if (glm::dot(n, b.center) + p.w + r < 0) return false;
+        }
+        return true;
+    }
+};
+
 bool Transparent(const Material& m) {
     return m.look == MaterialLook::Glass || m.color.w < 0.999f;
 }
@@ -103,15 +125,22 @@ SceneRenderer::~SceneRenderer() {
         if (t->color) glDeleteTextures(1, &t->color);
         if (t->depth) glDeleteRenderbuffers(1, &t->depth);
     }
-    for (Program* p : {&lit_, &sky_, &color_, &bright_, &blur_, &composite_})
+    for (Program* p : {&sky_, &color_, &bright_, &blur_, &composite_})
         if (p->id) glDeleteProgram(p->id);
+    for (Program& p : lit_)
+        if (p.id) glDeleteProgram(p.id);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!Link(lit_, kLitVertex, kLitFragment, error) || !Link(sky_, kFullscreenVertex, kSkyFragment, error) ||
+    for (int look = 0; look < kLooks; ++look)
+        if (!Link(lit_[look], kLitVertex, kLitFragment, error, "#define LOOK " + std::to_string(look) + "\n" + kNoise)) {
+            error = "shader: " + error;
+            return false;
+        }
+    if (!Link(sky_, kFullscreenVertex, kSkyFragment, error) ||
         !Link(color_, kColorVertex, kColorFragment, error) || !Link(bright_, kFullscreenVertex, kBrightFragment, error) ||
         !Link(blur_, kFullscreenVertex, kBlurFragment, error) ||
         !Link(composite_, kFullscreenVertex, kCompositeFragment, error)) {
@@ -272,10 +301,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cams) DrawCamera(*c, width, height, hdr);
-    if (hdr) {
-        PostProcess(engine, width, height);
-        (void)post;
-    }
+    if (hdr) PostProcess(engine, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -292,8 +318,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(viewProj, cam);
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after the opaque pass
             break;
         case Camera::ClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, 1);
@@ -312,10 +337,13 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
 
 void SceneRenderer::DrawSky(const glm::mat4& viewProj, Camera&) {
     const RenderEnvironment& env = RenderSettings::current();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(sky_.id);
+    glUniform1f(sky_.Loc("uDepth"), 1.0f);
     glUniformMatrix4fv(sky_.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
     glUniform3fv(sky_.Loc("uTop"), 1, glm::value_ptr(env.skyTopColor));
     glUniform3fv(sky_.Loc("uHorizon"), 1, glm::value_ptr(env.skyHorizonColor));
@@ -356,23 +384,29 @@ void SceneRenderer::SetLights(const Renderer& r, int layer) {
         if (af != cf) return af;
         return a.score < c.score;
     });
-    int pixel = 0;
-    for (int i = 0; i < np && n < kMaxLights; ++i) {
-        const LightInfo& l = *picks[i].info;
-        if (!l.vertexOnly) {
-            if (pixel >= pixelBudget) continue;
-            ++pixel;
-        }
+    // Pixel lights first (within the quality level's budget), then the rest as vertex lights.
+    auto add = [&](const LightInfo& l) {
         pos[n] = l.pos;
         col[n] = l.color;
         dir[n] = l.dir;
         ++n;
+    };
+    int pixel = 0;
+    for (int i = 0; i < np && n < kMaxLights; ++i) {
+        if (picks[i].info->vertexOnly || pixel >= pixelBudget) continue;
+        add(*picks[i].info);
+        picks[i].info = nullptr;
+        ++pixel;
     }
-    glUniform1i(lit_.Loc("uLightCount"), n);
+    for (int i = 0; i < np && n < kMaxLights; ++i)
+        if (picks[i].info) add(*picks[i].info);
+    Program& p = *litCurrent_;
+    glUniform1i(p.Loc("uPixelLights"), pixel);
+    glUniform1i(p.Loc("uLightCount"), n);
     if (n) {
-        glUniform4fv(lit_.Loc("uLightPos"), n, glm::value_ptr(pos[0]));
-        glUniform4fv(lit_.Loc("uLightColor"), n, glm::value_ptr(col[0]));
-        glUniform4fv(lit_.Loc("uLightDir"), n, glm::value_ptr(dir[0]));
+        glUniform4fv(p.Loc("uLightPos"), n, glm::value_ptr(pos[0]));
+        glUniform4fv(p.Loc("uLightColor"), n, glm::value_ptr(col[0]));
+        glUniform4fv(p.Loc("uLightDir"), n, glm::value_ptr(dir[0]));
     }
 }
 
@@ -381,17 +415,30 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     glm::vec3 camPos = cam.transform().position();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(lit_.id);
-    glUniformMatrix4fv(lit_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(lit_.Loc("uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform3fv(lit_.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
-    glUniform3fv(lit_.Loc("uSky"), 1, glm::value_ptr(env.skyHorizonColor));
-    glUniform3fv(lit_.Loc("uGround"), 1, glm::value_ptr(env.groundColor));
-    glUniform1i(lit_.Loc("uFog"), FogMode(env));
-    glUniform3fv(lit_.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
-    glUniform3f(lit_.Loc("uFogParams"), env.fogDensity, env.fogStartDistance, env.fogEndDistance);
-    glUniform1i(lit_.Loc("uHdr"), hdr ? 1 : 0);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // left-handed meshes: front faces run clockwise on screen
+    glCullFace(GL_BACK);
+    Frustum frustum(viewProj);
+    // The per-camera uniforms go to each look's program the first time it draws.
+    bool primed[kLooks] = {};
+    Program* current = nullptr;
+    auto use = [&](int look) {
+        Program& p = lit_[look];
+        if (current != &p) glUseProgram(p.id);
+        current = &p;
+        litCurrent_ = &p;
+        if (primed[look]) return;
+        primed[look] = true;
+        glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(camPos));
+        glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
+        glUniform3fv(p.Loc("uSky"), 1, glm::value_ptr(env.skyHorizonColor));
+        glUniform3fv(p.Loc("uGround"), 1, glm::value_ptr(env.groundColor));
+        glUniform1i(p.Loc("uFog"), FogMode(env));
+        glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
+        glUniform3f(p.Loc("uFogParams"), env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+        glUniform1i(p.Loc("uHdr"), hdr ? 1 : 0);
+    };
 
     static const Material kDefault;
     struct Item {
@@ -406,25 +453,30 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         if (!((cam.cullingMask >> (r->gameObject().layer() & 31)) & 1u)) continue;
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter) continue;
+        if (!filter->mesh || !frustum.Visible(r->bounds())) continue;
         GpuMesh* g = Upload(filter->mesh);
         if (!g) continue;
         const Material& m = r->material ? *r->material : kDefault;
         float d = glm::length(r->transform().position() - camPos);
         (Transparent(m) ? clear : opaque).push_back({mr, g, d});
     }
+    // Near to far for the opaque ones (hidden pixels are not shaded), far to near for blending.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+
     std::sort(clear.begin(), clear.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     auto draw = [&](const Item& it) {
         const Material& m = it.r->material ? *it.r->material : kDefault;
+        use(std::clamp(int(m.look), 0, kLooks - 1));
+        Program& p = *current;
         const glm::mat4& model = it.r->transform().localToWorldMatrix();
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(lit_.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(lit_.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4fv(lit_.Loc("uColor"), 1, glm::value_ptr(m.color));
-        glUniform3fv(lit_.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
-        glUniform1i(lit_.Loc("uLook"), int(m.look));
-        glUniform1f(lit_.Loc("uSmooth"), m.smoothness);
-        glUniform1f(lit_.Loc("uPattern"), m.patternScale);
+        glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4fv(p.Loc("uColor"), 1, glm::value_ptr(m.color));
+        glUniform3fv(p.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
+        glUniform1f(p.Loc("uSmooth"), m.smoothness);
+        glUniform1f(p.Loc("uPattern"), m.patternScale);
         SetLights(*it.r, it.r->gameObject().layer());
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -432,12 +484,19 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     };
     glDisable(GL_BLEND);
     for (const Item& it : opaque) draw(it);
+    glDisable(GL_CULL_FACE);
+    if (cam.clearFlags == Camera::ClearFlags::Skybox) {
+        DrawSky(viewProj, cam);
+        current = nullptr;
+    }
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Item& it : clear) draw(it);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 

@@ -63,7 +63,10 @@ private:
     void PostProcess(Engine& engine, int width, int height);
     void CollectGarbage();
 
-    Program lit_, sky_, color_, bright_, blur_, composite_;
+    static constexpr int kLooks = 7;  // MaterialLook values
+    Program lit_[kLooks];
+    Program* litCurrent_ = nullptr;
+    Program sky_, color_, bright_, blur_, composite_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     RenderTarget scene_, half_, blurA_, blurB_;
@@ -71,7 +74,7 @@ private:
     std::vector<Renderer*> renderers_;
     int drawCalls_ = 0;
     int frame_ = 0;
-    bool hdrTargets_ = true;
+    bool hdrTargets_ = false;
 };
 
 }  // namespace eng::gl

@@ -6,18 +6,82 @@ namespace eng::gl {
 
 inline constexpr int kMaxLights = 8;
 
+// Value noise shared by the lit shaders (compiled in front of both).
+inline const char* kNoise = R"(
+precision highp float;
+// A hash without sines: cheap on software rasterisers and phones alike.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+// How much of light i reaches a point with normal n: attenuation times the diffuse term.
+// pos.w is the kind (0 sun, 1 point, 2 spot); color.a the range; dir.w the cone's cosine.
+float lightTerm(int i, vec3 world, vec3 n, vec4 pos, vec4 color, vec4 dir) {
+    vec3 l;
+    float att = 1.0;
+    if (pos.w < 0.5) {
+        l = normalize(pos.xyz);
+    } else {
+        vec3 d = pos.xyz - world;
+        float dist = length(d);
+        l = d / max(dist, 1e-4);
+        float x = clamp(1.0 - dist / max(color.a, 1e-3), 0.0, 1.0);
+        att = x * x;
+        if (pos.w > 1.5) att *= smoothstep(dir.w, mix(dir.w, 1.0, 0.25), dot(-l, dir.xyz));
+    }
+    return att * max(dot(n, l), 0.0);
+}
+float fbm(vec2 p) {
+    float v = 0.0;
+    float a = 0.5;
+    for (int i = 0; i < 3; ++i) {
+        v += a * noise(p);
+        p *= 2.03;
+        a *= 0.5;
+    }
+    return v;
+}
+
+)";
+
 inline const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+const int uLook = LOOK;  // one program per look: the branches fold away
+uniform float uPattern;
+uniform int uPixelLights;  // lights [0, uPixelLights) are lit per pixel...
+uniform int uLightCount;   // ...the rest up to here per vertex, diffuse only
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightDir[8];
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vPattern;      // the broad procedural variation, per vertex (cheap on slow rasterisers)
+out vec3 vVertexLight;  // the vertex lights' diffuse light
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vec2 p = w.xz / max(uPattern, 0.01);
+    vPattern = uLook >= 1 && uLook <= 3 ? vec2(fbm(p * 0.18), fbm(p * 0.6 + 3.0)) : vec2(0.5);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vNormal = n;
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uLightCount) break;
+        if (i < uPixelLights) continue;
+        sum += uLightColor[i].rgb * lightTerm(i, w.xyz, n, uLightPos[i], uLightColor[i], uLightDir[i]);
+    }
+    vVertexLight = sum;
     gl_Position = uViewProj * w;
 }
 )";
@@ -26,17 +90,19 @@ inline const char* kLitFragment = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vPattern;
+in vec3 vVertexLight;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uLook;
+const int uLook = LOOK;  // one program per look: the branches fold away
 uniform float uSmooth;
 uniform float uPattern;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform int uLightCount;
+uniform int uPixelLights;
 uniform vec4 uLightPos[8];    // xyz position (or direction towards the light), w kind: 0 sun, 1 point, 2 spot
 uniform vec4 uLightColor[8];  // rgb colour x intensity, a range
 uniform vec4 uLightDir[8];    // spot: xyz axis, w cosine of the half angle
@@ -45,24 +111,6 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;      // density, start, end
 uniform int uHdr;             // 1: linear out for the post pass
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
-float fbm(vec2 p) {
-    float v = 0.0;
-    float a = 0.5;
-    for (int i = 0; i < 4; ++i) {
-        v += a * noise(p);
-        p *= 2.03;
-        a *= 0.5;
-    }
-    return v;
-}
-
 void main() {
     vec3 n = normalize(vNormal);
     vec3 base = uColor.rgb;
@@ -70,20 +118,20 @@ void main() {
     float gloss = uSmooth;
     vec2 p = vWorld.xz / max(uPattern, 0.01);
     if (uLook == 1) {  // terrain: grass with dirt patches and a little grain
-        float g = fbm(p * 0.18);
-        float d = fbm(p * 1.9 + 7.0);
+        float g = vPattern.x;
+        float d = noise(p * 1.9 + 7.0);
         vec3 dirt = vec3(0.45, 0.36, 0.24);
         base = mix(base, dirt, smoothstep(0.5, 0.72, g)) * (0.82 + 0.36 * d);
         base = mix(base, vec3(0.55, 0.52, 0.48), smoothstep(0.75, 1.0, n.y < 0.8 ? 1.0 : 0.0));
         gloss = 0.04;
     } else if (uLook == 2) {  // mud: dark, with wet shining puddles and ruts
-        float m = fbm(p * 0.6);
-        float rut = smoothstep(0.85, 1.0, abs(sin(vWorld.x * 1.4 + fbm(p * 0.25) * 4.0)));
+        float m = vPattern.y;
+        float rut = smoothstep(0.85, 1.0, abs(sin(vWorld.x * 1.4 + vPattern.x * 4.0)));
         base *= 0.55 + 0.45 * m - 0.2 * rut;
         gloss = mix(0.15, 0.85, smoothstep(0.55, 0.75, m));
     } else if (uLook == 3) {  // asphalt: grain and patches
         float gr = hash(floor(vWorld.xz * 14.0));
-        base *= (0.86 + 0.22 * gr) * (0.88 + 0.24 * fbm(p * 0.4));
+        base *= (0.86 + 0.22 * gr) * (0.88 + 0.24 * vPattern.y);
         gloss = 0.12;
     } else if (uLook == 5) {  // glass
         alpha = min(alpha, 0.5);
@@ -96,29 +144,16 @@ void main() {
         vec3 v = normalize(uCamPos - vWorld);
         col = base * uAmbient * mix(uGround, uSky, n.y * 0.5 + 0.5) * 1.6;
         float shininess = mix(6.0, 160.0, gloss);
+        col += base * vVertexLight;
         for (int i = 0; i < 8; ++i) {
-            if (i >= uLightCount) break;
-            vec3 l;
-            float att = 1.0;
-            if (uLightPos[i].w < 0.5) {
-                l = normalize(uLightPos[i].xyz);
-            } else {
-                vec3 d = uLightPos[i].xyz - vWorld;
-                float dist = length(d);
-                l = d / max(dist, 1e-4);
-                float r = max(uLightColor[i].a, 1e-3);
-                float x = clamp(1.0 - dist / r, 0.0, 1.0);
-                att = x * x;
-                if (uLightPos[i].w > 1.5) {
-                    float c = dot(-l, uLightDir[i].xyz);
-                    att *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), c);
-                }
-            }
-            float diff = max(dot(n, l), 0.0);
+            if (i >= uPixelLights) break;
+            vec4 lp = uLightPos[i];
+            vec3 l = lp.w < 0.5 ? normalize(lp.xyz) : normalize(lp.xyz - vWorld);
+            float lit = lightTerm(i, vWorld, n, lp, uLightColor[i], uLightDir[i]);
             vec3 h = normalize(l + v);
-            float spec = diff > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * gloss : 0.0;
+            float spec = lit > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * gloss : 0.0;
             vec3 specColor = uLook == 4 ? base : vec3(1.0);
-            col += uLightColor[i].rgb * att * (base * diff + specColor * spec);
+            col += uLightColor[i].rgb * (base * lit + specColor * spec * min(lit * 4.0, 1.0));
         }
         if (uLook == 5) alpha = clamp(alpha + 0.4 * pow(1.0 - max(dot(n, v), 0.0), 3.0), 0.0, 1.0);
     }
@@ -138,11 +173,12 @@ void main() {
 
 // A triangle that covers the screen, from the vertex number alone.
 inline const char* kFullscreenVertex = R"(
+uniform float uDepth;  // NDC depth: 1 puts it at the far plane
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 
