@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AnalyticsCommand.h"
+#include "app/DriveTest.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
 #include "app/ScriptSteps.h"
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
     auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
     analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::NonNegativeNumber);
 
+    app::DriveTestArgs driveTest;
+    auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
+    driveCmd->add_option("--duration", driveTest.duration, "Seconds of game time at most")
+        ->check(CLI::PositiveNumber);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
     }
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
+    if (*driveCmd) return app::RunDriveTest(world, driveTest);
     app::RegisterGameScriptSteps();
     if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     if (shot.size() == 2) {

@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "content/prefabs/VehicleLooks.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/Audio.h"
@@ -58,17 +60,37 @@ constexpr float kShowroomCentreX = kSidebarWidth / 2;
 
 // The showroom set: the turntable stands on a floor a little below the spawn point, so vehicles
 // placed at the spawn point stand on its top plate.
-constexpr float kTurntableRadius = 2.1f;
+constexpr float kTurntableRadius = 3.4f;  // wide enough for the longest hauler
 constexpr float kTurntableHeight = 0.25f;
-constexpr float kOrbitDistance = 7;   // m
+constexpr float kOrbitDistance = 12;  // m
 constexpr float kOrbitPitch = 15;     // degrees, looking down at the turntable
 constexpr float kCameraFov = 50;      // degrees, vertical
-constexpr float kLampHeight = 3.4f;   // m above the glow ring
-constexpr float kLampSpread = 3.2f;   // m from the centre along x and z
+constexpr float kLampHeight = 4.6f;   // m above the glow ring
+constexpr float kLampSpread = 4.6f;   // m from the centre along x and z
+constexpr float kStandYaw = 150;     // degrees, the vehicles' facing on the turntable
 constexpr float kGlowGain = 2.2f;     // emission of the ring per unit of the cycling colour
 
+// The showroom look of each catalogue template, by its registered name, and its paint.
+struct ShowroomLook {
+    const char* prefab;
+    VehicleKind kind;
+    glm::vec4 paint;
+};
+constexpr ShowroomLook kShowroomLooks[] = {
+    {"PickupTruck", VehicleKind::PickupTruck, {0.75f, 0.12f, 0.08f, 1}},
+    {"OffroadJeep", VehicleKind::OffroadJeep, {0.30f, 0.42f, 0.22f, 1}},
+    {"CargoTruck", VehicleKind::CargoTruck, {0.15f, 0.35f, 0.70f, 1}},
+    {"MonsterTruck", VehicleKind::MonsterTruck, {0.95f, 0.62f, 0.10f, 1}},
+    {"HeavyHauler", VehicleKind::HeavyHauler, {0.85f, 0.85f, 0.82f, 1}},
+    {"ArmyTank", VehicleKind::ArmyTank, {0.33f, 0.36f, 0.24f, 1}},
+};
+
 // Keeps what the showroom shows in step with the menu: the cycling colour on the lamps and the
-// glow ring, the shown vehicle's name and the price on the Buy button.
+// glow ring, the shown vehicle's name and the price on the Buy button. The catalogue's templates
+// are bare bodies until the drivable vehicles arrive, so a showroom copy with nothing to draw is
+// dressed in the look of its kind; a template that brings its own look is left alone. While no
+// copy is out (the garage has not been opened) a display model of the selected vehicle stands on
+// the turntable, so the entrance does not look onto an empty stand.
 class ShowroomDressing : public eng::Component {
 public:
     eng::Ref<Menu> menu;
@@ -77,8 +99,11 @@ public:
     eng::Ref<eng::Text> vehicleName;
     eng::Ref<eng::Text> price;
     eng::Ref<eng::Text> buyCaption;
+    eng::Ref<eng::Transform> stand;  // where the display models stand
 
     void LateUpdate() override {
+        if (!dressed_) DressCopies();
+        ShowDisplay();
         if (KDX_LightsShowroom* l = lights.get()) {
             const auto& lamps = l->lights();
             const auto& colors = l->lightColors();
@@ -104,6 +129,52 @@ public:
             if (caption->text != shown) caption->text = shown;
         }
     }
+
+private:
+    void DressCopies() {
+        Menu* m = menu.get();
+        const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
+        // The menu makes its copies on its first frame.
+        if (!m || !catalogue || m->showroomCopies().size() != m->playervehicle.size()) return;
+        dressed_ = true;
+        const auto& copies = m->showroomCopies();
+        for (std::size_t i = 0; i < copies.size() && i < catalogue->vehicles.size(); ++i) {
+            eng::GameObject* copy = copies[i].get();
+            if (!copy || copy->GetComponentInChildren<eng::Renderer>(true)) continue;
+            const ShowroomLook* look = LookOf(catalogue->vehicles[i].prefabName);
+            if (!look) continue;
+            BuildVehicleLook(*copy, look->kind, look->paint);
+            if (eng::Transform* at = stand.get()) {
+                eng::GameObject& display = gameObject().scene().CreateGameObject("displayModel");
+                display.transform().SetParent(at, false);
+                BuildVehicleLook(display, look->kind, look->paint);
+                display.SetActive(false);
+                displays_.resize(i + 1);
+                displays_[i] = &display;
+            }
+        }
+    }
+
+    void ShowDisplay() {
+        Menu* m = menu.get();
+        if (!m || displays_.empty()) return;
+        bool copyOut = false;
+        for (const auto& copy : m->showroomCopies()) copyOut = copyOut || (copy && copy->activeSelf());
+        int selected = eng::Prefs::getInt(keys::kSelectedVehicleIndex);
+        for (std::size_t i = 0; i < displays_.size(); ++i) {
+            bool show = !copyOut && int(i) == selected;
+            if (eng::GameObject* d = displays_[i].get(); d && d->activeSelf() != show) d->SetActive(show);
+        }
+    }
+
+    static const ShowroomLook* LookOf(const std::string& prefab) {
+        for (const ShowroomLook& look : kShowroomLooks)
+            if (prefab == look.prefab) return &look;
+        return nullptr;
+    }
+
+    bool dressed_ = false;
+    std::vector<eng::Ref<eng::GameObject>> displays_;
 };
 
 struct Builder {
@@ -274,6 +345,8 @@ void BuildMainMenu(eng::Scene& scene) {
     // ---- showroom: turntable, camera, lights
     eng::GameObject& turntable = b.Object("spawnTransform", nullptr);
     m.spawnTransform = &turntable.transform();
+    // Vehicles stand turned towards the camera's first view, nose to the front left.
+    turntable.transform().setEulerAngles({0, kStandYaw, 0});
     {
         // The floor and the turntable's two plates hang below the spawn point, whose height is the
         // top of the turntable.
@@ -332,7 +405,7 @@ void BuildMainMenu(eng::Scene& scene) {
         lamp.transform().setLocalPosition({sx * kLampSpread, kLampHeight, sz * kLampSpread});
         auto& light = lamp.AddComponent<eng::Light>();
         light.type = eng::Light::Type::Point;
-        light.range = 11;
+        light.range = 15;
         light.intensity = 1.3f;
         Draw(lamp, lampMesh, eng::Material::Make("Showroom lamp", eng::MaterialLook::Plain, {0.1f, 0.1f, 0.1f, 1}));
         lamp.AddComponent<eng::LightGlow>().light = &light;
@@ -350,20 +423,21 @@ void BuildMainMenu(eng::Scene& scene) {
 
     eng::GameObject& showroom = ui::Group(scene, "showroom", menuRoot, Place::Fill(), false);
     m.showroom = &showroom;
-    eng::Text& vehicleName = b.Label("vehicleName", &showroom, Place::Centre({kShowroomCentreX, 240}, {620, 56}), "",
-                                     {40, pal::kText, Align::MiddleCenter, true});
     b.IconButton("negativeCarIndex", &showroom, Place::Centre({kShowroomCentreX - 340, 0}, {84, 84}),
                  Shape::ArrowLeft, pal::kPanel, [](Menu& x) { x.negativeCarIndex(); });
     b.IconButton("positiveCarIndex", &showroom, Place::Centre({kShowroomCentreX + 340, 0}, {84, 84}),
                  Shape::ArrowRight, pal::kPanel, [](Menu& x) { x.positiveCarIndex(); });
+    // The bar under the turntable: the shown vehicle's name and price, then Buy or Select.
     eng::GameObject& bar =
-        ui::Panel(scene, "showroomBar", &showroom, Place::Centre({kShowroomCentreX, -270}, {760, 110}), pal::kPanel)
+        ui::Panel(scene, "showroomBar", &showroom, Place::Centre({kShowroomCentreX, -262}, {760, 124}), pal::kPanel)
             .gameObject();
-    m.priceText = &b.Label("priceText", &bar, Place::Pinned({0, 1}, {24, -10}, {220, 30}), "Price",
+    eng::Text& vehicleName = b.Label("vehicleName", &bar, Place::Pinned({0, 1}, {24, -12}, {400, 44}), "",
+                                     {32, pal::kText, Align::MiddleLeft, true});
+    m.priceText = &b.Label("priceText", &bar, Place::Pinned({0, 0}, {24, 16}, {70, 48}), "Price",
                            {20, pal::kMuted, Align::MiddleLeft});
-    ui::Icon(scene, "priceCoin", &bar, Place::Pinned({0, 0}, {24, 18}, {44, 44}), Shape::Coin, pal::kGold);
-    m.truckcoinsText = &b.Label("truckcoinsText", &bar, Place::Pinned({0, 0}, {78, 16}, {200, 48}), "0",
-                                {36, pal::kGold, Align::MiddleLeft, true});
+    ui::Icon(scene, "priceCoin", &bar, Place::Pinned({0, 0}, {94, 20}, {40, 40}), Shape::Coin, pal::kGold);
+    m.truckcoinsText = &b.Label("truckcoinsText", &bar, Place::Pinned({0, 0}, {142, 16}, {220, 48}), "0",
+                                {32, pal::kGold, Align::MiddleLeft, true});
     const Place slot = Place::Pinned({1, 0.5f}, {-20, 0}, {300, 76});
     eng::Button& buy =
         b.MenuButton("BuyVehicle", &bar, slot, "Buy", WithIcon(pal::kAccent, Shape::Coin), [](Menu& x) { x.BuyVehicle(); });
@@ -383,7 +457,9 @@ void BuildMainMenu(eng::Scene& scene) {
         *field = &t.gameObject();
     }
     {
-        auto& dressing = showroom.AddComponent<ShowroomDressing>();
+        // On the lights, which are always out, so that the lamps cycle behind the entrance too.
+        auto& dressing = lightsRoot.AddComponent<ShowroomDressing>();
+        dressing.stand = &turntable.transform();
         dressing.menu = &m;
         dressing.lights = &lights;
         dressing.glowRing = &glowRing;
@@ -395,9 +471,9 @@ void BuildMainMenu(eng::Scene& scene) {
     // ---- entrance
     eng::GameObject& entrance = ui::Group(scene, "entranceMenu", menuRoot, Place::Fill());
     m.entranceMenu = &entrance;
-    b.Label("gameTitle", &entrance, Place::Pinned({0, 1}, {48, -30}, {380, 80}), "TOWLINE",
+    b.Label("gameTitle", &background, Place::Pinned({0, 1}, {48, -30}, {380, 80}), "TOWLINE",
             {66, pal::kAccent, Align::MiddleLeft, true});
-    b.Label("gameTagline", &entrance, Place::Pinned({0, 1}, {52, -108}, {380, 32}), "Trucks, mud and a tow hook",
+    b.Label("gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}), "Trucks, mud and a tow hook",
             {22, pal::kMuted, Align::MiddleLeft});
     const float column = kSidebarWidth - 2 * 48;
     b.MenuButton("EnableMenu:selectVehicleMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}), "Start",

@@ -146,8 +146,9 @@ void PhysicsWorld::Impl::StepWheels(double dt) {
             longForce *= grip / total;
             latForce *= grip / total;
         }
-        btVector3 f = ToBt(up * load + fwd * longForce + side * latForce);
-        body.applyForce(f, rel);
+        body.applyForce(ToBt(up * load), rel);
+        glm::vec3 gripAt = hit.point + up * std::clamp(wc.forceAppPointDistance, 0.0f, r);
+        body.applyForce(ToBt(fwd * longForce + side * latForce), ToBt(gripAt) - com);
 
         w.grounded = true;
         w.hit.point = hit.point;

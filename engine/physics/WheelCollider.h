@@ -42,6 +42,9 @@ public:
     float motorTorque = 0;            // N·m, positive drives forward
     float brakeTorque = 0;            // N·m, ≥ 0
     float steerAngle = 0;             // degrees about the body's up axis, positive towards +x
+    // Height above the tyre's contact where the grip pushes the body (m). Low points let a tall
+    // vehicle roll over on a side slope or in a hard turn, as it would.
+    float forceAppPointDistance = 0;
 
     WheelCollider();
     ~WheelCollider() override;

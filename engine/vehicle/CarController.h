@@ -48,8 +48,8 @@ public:
     float maxReverseSpeed = 30;           // km/h
 
     // ---- gearbox
-    std::vector<float> gearRatios{3.5f, 2.4f, 1.7f, 1.25f, 1.0f};
-    float finalRatio = 4.5f;
+    std::vector<float> gearRatios{4.0f, 2.6f, 1.8f, 1.35f, 1.05f, 0.85f};
+    float finalRatio = 5.5f;
     int currentGear = 0;                  // 0.. forward gears, -1 reverse
     bool NGear = false;                   // neutral: no torque reaches the wheels
     bool automaticGear = true;            // shifts by engine speed; brake at a stop selects reverse

@@ -44,6 +44,7 @@ CarController& AssembleVehicle(GameObject& root, const VehicleSpec& spec) {
             wc.suspensionDistance = spec.suspensionDistance;
             wc.suspensionSpring.spring = spring;
             wc.suspensionSpring.damper = damper;
+            wc.forceAppPointDistance = spec.forceAppPointDistance;
             car.wheels.push_back({&wc, nullptr, front});
         }
     }

@@ -21,6 +21,7 @@ struct VehicleSpec {
     float spring = 0;                     // N/m per wheel; 0: carries the mass at a third of the travel
     float damper = 0;                     // N·s/m per wheel; 0: about 0.4 of critical
     float centerOfMassHeight = 0.3f;      // m above the wheel pivots
+    float forceAppPointDistance = 0.1f;   // m above the tyre contact where the grip acts
     float engineTorque = 2000;
     DriveLayout driveLayout = DriveLayout::RWD;
 };

@@ -292,13 +292,11 @@ void AdNetwork::Show(FullScreenAd& ad) {
         });
     };
     if (ad.shown_) return fail(kErrorAdAlreadyUsed, "The ad has already been shown.");
+    // One show per ad, whether it opens or not.
+    ad.shown_ = true;
     if (screen_) return fail(kErrorAnotherAdShowing, "Another full-screen ad is already showing.");
     const UnitBehaviour& b = config_.ForUnit(ad.unit_);
-    if (Roll() < b.failToOpenRate) {
-        ad.shown_ = true;
-        return fail(kErrorShowFailed, "The ad could not be opened.");
-    }
-    ad.shown_ = true;
+    if (Roll() < b.failToOpenRate) return fail(kErrorShowFailed, "The ad could not be opened.");
     auto screen = std::make_shared<AdScreen>();
     screen->ad_ = ad.shared_from_this();
     screen->state_ = state_;

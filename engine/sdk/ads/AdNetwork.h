@@ -83,7 +83,7 @@ public:
     AdFormat format() const { return format_; }
     const std::string& unit() const { return unit_; }
     const ResponseInfo& responseInfo() const { return response_; }
-    // Loaded, not yet shown and not destroyed.
+    // Loaded, not yet shown (a show that failed to open counts) and not destroyed.
     bool CanShow() const { return !destroyed_ && !shown_; }
     bool destroyed() const { return destroyed_; }
     // An ad destroyed while on screen finishes that show (its events still arrive), then is gone.

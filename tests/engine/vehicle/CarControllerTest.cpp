@@ -12,12 +12,12 @@ TEST_F(VehicleTest, FlatOutReachesAPlausibleTopSpeedAndTheBrakeStopsIt) {
     CarController& car = Car();
     world.RunSeconds(1);
     car.input.throttle = 1;
-    world.RunSeconds(40);
+    world.RunSeconds(90);
     float top = car.speed();
     world.RunSeconds(3);
-    EXPECT_GT(top, 120) << "within reach of the 160 km/h limit";
+    EXPECT_GT(top, 140) << "up to the 160 km/h limit";
     EXPECT_LE(car.speed(), car.maxspeed + 3);
-    EXPECT_NEAR(car.speed(), top, 3) << "levelled off";
+    EXPECT_NEAR(car.speed(), top, 2) << "levelled off";
     EXPECT_GE(car.currentGear, 3);
     EXPECT_NEAR(car.transform().position().x, 0, 2) << "drove straight";
     car.input.throttle = 0;

@@ -19,7 +19,7 @@ struct VehicleTest : ::testing::Test {
     void FlatGround() {
         auto& go = eng::GameObject::Create("Ground");
         go.transform().setPosition({0, -0.5f, 0});
-        go.AddComponent<eng::BoxCollider>().size = {4000, 1, 4000};
+        go.AddComponent<eng::BoxCollider>().size = {4000, 1, 20000};  // 10 km each way
     }
     // A ramp rising along +z at `degrees`, 20 m wide from x = 0, 300 m long from z = 0.
     void Slope(float degrees) {
