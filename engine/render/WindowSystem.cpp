@@ -86,6 +86,10 @@ struct WindowSystem::Impl {
     }
 };
 
+void ShutdownPlatform() {
+    SDL_Quit();
+}
+
 std::string WritePng(const std::filesystem::path& file, int width, int height, const unsigned char* rgba) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
