@@ -101,46 +101,45 @@ void MyAdsFunctions::ShowAdMobInterstitialAd() {
 }
 
 // The analytics forwarders; analytics never stops the game.
-#define FORWARD_ANALYTICS(call)                                           \
-    if (VaskAnalysisManager* a = vaskAnalysisManager.get()) {             \
-        try {                                                             \
-            a->call;                                                      \
-        } catch (const std::exception& ex) {                              \
-            Log::error(std::string("analytics call failed: ") + ex.what()); \
-        }                                                                 \
+namespace {
+template <class F>
+void Forward(const eng::Ref<VaskAnalysisManager>& manager, F&& call) {
+    VaskAnalysisManager* a = manager.get();
+    if (!a) return;
+    try {
+        call(*a);
+    } catch (const std::exception& ex) {
+        Log::error(std::string("analytics call failed: ") + ex.what());
     }
+}
+}  // namespace
 
 void MyAdsFunctions::ModeSelectionAnalytics(int mode) {
-    FORWARD_ANALYTICS(ModeSelectionAnalytics(mode))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.ModeSelectionAnalytics(mode); });
 }
 void MyAdsFunctions::LevelWinAnalytics(int lvl) {
-    FORWARD_ANALYTICS(LevelWinAnalytics(lvl))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.LevelWinAnalytics(lvl); });
 }
 void MyAdsFunctions::LevelFailAnalytics(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(LevelFailAnalytics(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.LevelFailAnalytics(mode, lvl, freelevel); });
 }
 void MyAdsFunctions::LevelStart(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(LevelStart(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.LevelStart(mode, lvl, freelevel); });
 }
 void MyAdsFunctions::Onpausepressed(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(Onpausepressed(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.Onpausepressed(mode, lvl, freelevel); });
 }
 void MyAdsFunctions::backToHome(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(backToHome(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.backToHome(mode, lvl, freelevel); });
 }
-#undef FORWARD_ANALYTICS
 
+// No scene attaches its reward to the menu, gameplay or loading scene names here: a scene that
+// offers a reward asks through ShowRewardedAdFor and gets the outcome itself.
 void MyAdsFunctions::RewardUser() {
-    // Scene-specific rewards go through ShowRewardedAdFor; the scene names are read as the
-    // hook's contract asks.
-    const std::string& scene = eng::SceneManager::GetActiveScene().name();
-    (void)(scene == mainMenuSceneName || scene == gameplaySceneName || scene == loadingSceneName);
     Settle(RewardOutcome::Given);
 }
 
 void MyAdsFunctions::DontRewardUser() {
-    const std::string& scene = eng::SceneManager::GetActiveScene().name();
-    (void)(scene == mainMenuSceneName || scene == gameplaySceneName || scene == loadingSceneName);
     Settle(RewardOutcome::Skipped);
 }
 
