@@ -1,8 +1,8 @@
 #include "game/ads/MyAdsFunctions.h"
 
 #include "engine/core/Log.h"
-#include "engine/services/Prefs.h"
 #include "engine/sdk/ads/AdNetwork.h"
+#include "engine/services/Prefs.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdUnitSettings.h"
@@ -35,8 +35,10 @@ void MyAdsFunctions::Awake() {
 
 void MyAdsFunctions::OnEnable() {
     AdConstants::packageName() = GamePackageName;
-    gaveToken_ = AdController::gaveRewardMethod().Subscribe(eng::ads::Guarded(*this, [this] { RewardUser(); }));
-    cancelToken_ = AdController::cancelRewardedAdMethod().Subscribe(eng::ads::Guarded(*this, [this] { DontRewardUser(); }));
+    gaveToken_ =
+        AdController::gaveRewardMethod().Subscribe(eng::ads::Guarded(*this, [this] { RewardUser(); }));
+    cancelToken_ = AdController::cancelRewardedAdMethod().Subscribe(
+        eng::ads::Guarded(*this, [this] { DontRewardUser(); }));
     noAdToken_ = AdController::noRewardedVideoMethod().Subscribe(
         eng::ads::Guarded(*this, [this] { RewardedAdNotAvailable(); }));
 }
@@ -166,7 +168,8 @@ eng::Routine MyAdsFunctions::ShowDialogue(eng::PrefabRef dialogue) {
     if (eng::GameObject* go = copy.get()) eng::Destroy(*go);
 }
 
-void MyAdsFunctions::ShowRewardedAdFor(const eng::Component& owner, std::function<void(RewardOutcome)> onOutcome) {
+void MyAdsFunctions::ShowRewardedAdFor(const eng::Component& owner,
+                                       std::function<void(RewardOutcome)> onOutcome) {
     auto guarded = eng::ads::Guarded(owner, std::move(onOutcome));
     if (pendingOffer_) {
         Log::info("a rewarded offer is already running");
@@ -175,7 +178,8 @@ void MyAdsFunctions::ShowRewardedAdFor(const eng::Component& owner, std::functio
     }
     AdController* facade = AdController::instance();
     // Paths on which the facade raises no outcome at all answer here.
-    if (!facade || !facade->callAdmobOnly || !AdConstants::shouldDisplayAds() || !ThreeTierManager::Instance()) {
+    if (!facade || !facade->callAdmobOnly || !AdConstants::shouldDisplayAds() ||
+        !ThreeTierManager::Instance()) {
         guarded(RewardOutcome::NoAd);
         return;
     }
