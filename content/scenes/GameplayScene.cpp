@@ -21,10 +21,12 @@
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "game/match/SpawnedPlayerCamera.h"
 
 namespace content {
 
 void BuildGameplayScene2(eng::Scene& scene);
+void MakeDrivableGround(eng::GameObject& ground, glm::vec3 size);
 
 namespace {
 
@@ -33,6 +35,7 @@ using Handler = KDX_GameplayHandler;
 
 constexpr int kSpawnPoints = 15;
 constexpr float kGroundSize = 900;       // m, square
+constexpr float kGroundDepth = 2;        // m of solid below the surface
 constexpr float kSpawnSpacing = 60;      // m between spawn points
 constexpr float kSpawnHeight = 0.6f;     // m above the ground
 constexpr int kTrafficCarLayer = 8;      // where traffic cars live, if the project names no other
@@ -103,6 +106,7 @@ void BuildWorld(Builder& b, bool night) {
     ground.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Plane(kGroundSize, kGroundSize);
     ground.AddComponent<eng::MeshRenderer>().material =
         eng::Material::Make("Terrain", eng::MaterialLook::Terrain, {0.42f, 0.5f, 0.3f, 1});
+    MakeDrivableGround(ground, {kGroundSize, kGroundDepth, kGroundSize});
 
     eng::GameObject& points = b.Object("spawnPoint", nullptr);
     for (int i = 0; i < kSpawnPoints; ++i) {
@@ -117,6 +121,7 @@ void BuildWorld(Builder& b, bool night) {
     eng::GameObject& rig = b.Object("VehicleCamera", nullptr);
     rig.transform().setPosition({0, 5, -10});
     rig.AddComponent<KDX_VehicleCamera>();
+    rig.AddComponent<SpawnedPlayerCamera>();
     eng::GameObject& cam = b.Object("Main Camera", &rig);
     cam.setTag("MainCamera");
     cam.AddComponent<eng::Camera>().farClipPlane = 1500;

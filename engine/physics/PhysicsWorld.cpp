@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
@@ -149,7 +150,7 @@ void CallOn(GameObject& go, const char* hook, F&& fn) {
     auto& list = go.components();
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].get();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->enabled() || !go.activeInHierarchy()) continue;
         Engine::GuardCall(*c, hook, [&] { fn(*c); });
     }
 }
@@ -176,6 +177,8 @@ PhysicsWorld::Impl::Impl() {
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(gravity);
     world->setForceUpdateAllAabbs(false);
+    // Bodies never sleep here, so islands buy nothing: one solver pass over all contacts is cheaper.
+    world->getSimulationIslandManager()->setSplitIslands(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -895,9 +898,26 @@ void PhysicsWorld::Impl::Dispatch() {
     triggerEvents.clear();
     Engine* engine = Engine::TryCurrent();
     // Trigger overlaps: Bullet's broadphase finds the candidates, our own tests decide.
+    // Trigger overlaps: one walk of the trigger tree against the main tree gives each trigger
+    // its candidates; our own tests decide.
+    for (ColliderRec* t : triggers) {
+        t->candidates.clear();
+        if (!t->dead && t->collider->transform().version() != t->version) PlaceStandalone(*t);
+    }
+    struct Pairs : btDbvt::ICollide {
+        void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+            auto* tp = static_cast<btBroadphaseProxy*>(a->data);
+            auto* op = static_cast<btBroadphaseProxy*>(b->data);
+            auto* t = static_cast<ColliderRec*>(static_cast<Owner*>(
+                static_cast<btCollisionObject*>(tp->m_clientObject)->getUserPointer()));
+            t->candidates.push_back(op);
+        }
+    } pairs;
+    for (btDbvt& ts : triggerTree->m_sets)
+        for (btDbvt& ms : broadphase->m_sets)
+            if (ts.m_root && ms.m_root) ts.collideTTpersistentStack(ts.m_root, ms.m_root, pairs);
     for (ColliderRec* t : triggers) {
         if (t->dead) continue;
-        if (t->collider->transform().version() != t->version) PlaceStandalone(*t);
         Volume tv;
         bool simple = VolumeOf(*t, tv);
         int tLayer = t->collider->gameObject().layer();
@@ -942,8 +962,7 @@ void PhysicsWorld::Impl::Dispatch() {
         } q;
         q.w = this, q.t = t, q.tBody = tBody, q.tLayer = tLayer, q.engine = engine, q.tv = &tv, q.simple = simple;
         q.out = &now;
-        btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
-        broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, q);
+        for (btBroadphaseProxy* candidate : t->candidates) q.process(candidate);
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
         // Compare with the last step: enters, stays (every step inside, the first included), exits.

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the physics library only: the Bullet side of the world and the records that tie each
 // component to its Bullet object. Never included outside engine/physics/*.cpp.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -62,6 +63,7 @@ struct ColliderRec : Owner {
     std::unique_ptr<btCollisionObject> object;  // standalone: a static collider or a trigger
     std::uint64_t version = ~0ull;
     std::vector<std::uint32_t> inside;  // a trigger's current overlaps, sorted ids
+    std::vector<btBroadphaseProxy*> candidates;  // a trigger's broadphase overlaps this step
 };
 
 struct WheelRec {

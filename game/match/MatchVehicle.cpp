@@ -4,6 +4,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/vehicle/CameraConfig.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/HelicopterController.h"
 
 namespace match {
 
@@ -23,12 +26,16 @@ void LaunchPush(eng::GameObject& vehicle, float acceleration) {
         body->AddRelativeForce(glm::vec3(0, 0, acceleration), eng::ForceMode::Acceleration);
 }
 
-void SetHighSpeedSteerAngle(eng::GameObject&, float) {}
+void SetHighSpeedSteerAngle(eng::GameObject& vehicle, float degrees) {
+    if (auto* car = vehicle.GetComponent<eng::CarController>()) car->highspeedsteerAngle = degrees;
+}
 
-void ApplyCameraSettings(eng::GameObject&) {}
+void ApplyCameraSettings(eng::GameObject& vehicle) {
+    if (auto* config = vehicle.GetComponent<eng::CameraConfig>()) config->SetCameraSettings();
+}
 
-bool IsHelicopter(const eng::GameObject&) {
-    return false;
+bool IsHelicopter(const eng::GameObject& vehicle) {
+    return vehicle.GetComponent<eng::HelicopterController>() != nullptr;
 }
 
 std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin, const glm::vec3& direction,

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/services/DeviceProfile.h"
 
 namespace eng::ads {
 
@@ -105,6 +106,10 @@ void AdNetwork::Post(std::function<void()> fn, double delay) {
 void AdNetwork::Note(std::string what, AdFormat format, std::string unit, std::string detail) {
     record_.push_back(NetworkRecord{Engine::Current().time().frameCount, std::move(what), format, std::move(unit),
                                     std::move(detail)});
+}
+
+bool AdNetwork::Offline() const {
+    return config_.offline || DeviceProfile::internetReachability() == NetworkReachability::NotReachable;
 }
 
 double AdNetwork::Roll() {
@@ -212,7 +217,7 @@ void AdNetwork::LoadFullScreen(AdFormat format, const std::string& unit,
     AdNetwork& net = Get();
     net.Note("load", format, unit);
     const UnitBehaviour& b = net.config_.ForUnit(unit);
-    const bool offline = net.config_.offline;
+    const bool offline = net.Offline();
     const bool filled = !offline && net.Roll() < b.fillRate;
     const double delay = net.Latency(b);
     net.Post(
@@ -405,7 +410,7 @@ void BannerView::LoadAd(const AdRequest&) {
     if (!net || destroyed_) return;
     net->Note("load", AdFormat::Banner, unit_, size_.name);
     const UnitBehaviour& b = net->config_.ForUnit(unit_);
-    const bool offline = net->config_.offline;
+    const bool offline = net->Offline();
     const bool filled = !offline && net->Roll() < b.fillRate;
     const std::int64_t micros = b.paidMicros;
     net->Post(

@@ -239,6 +239,8 @@ public:
     // Queues `fn` for the start of a later frame, at least `delay` seconds of real time from now.
     void Post(std::function<void()> fn, double delay = 0);
     void Note(std::string what, AdFormat format, std::string unit, std::string detail = {});
+    // No connection: the config says so, or the device profile reports no reachability.
+    bool Offline() const;
     double Roll();  // 0..1 from the network's own generator (the game's stream stays untouched)
     double Latency(const UnitBehaviour& b);
 

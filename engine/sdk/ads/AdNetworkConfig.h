@@ -51,6 +51,8 @@ struct AdNetworkConfig {
     UnitBehaviour& EditUnit(const std::string& unit);  // starts from the defaults
 
     static AdNetworkConfig FromJson(const nlohmann::json& doc);
+    // Reads a file; throws std::runtime_error with a readable reason.
+    static AdNetworkConfig Load(const std::filesystem::path& file);
     // Reads a file; a missing or broken file gives the defaults and an error in the log.
     static AdNetworkConfig FromFile(const std::filesystem::path& file);
 };

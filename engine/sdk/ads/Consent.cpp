@@ -105,8 +105,8 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters, std:
         [&net, done = std::move(done)] {
             ConsentState& st = State();
             const ConsentBehaviour& k = net.config().consent;
-            if (k.updateFails || net.config().offline) {
-                FormError err{1, net.config().offline ? "The consent server cannot be reached."
+            if (k.updateFails || net.Offline()) {
+                FormError err{1, net.Offline() ? "The consent server cannot be reached."
                                                       : "Consent information could not be updated."};
                 st.record.push_back("update-failed");
                 if (done) done(&err);

@@ -2,6 +2,8 @@
 #include "engine/services/Screen.h"
 #include "game/ads/IOSRateMenuSupportManager.h"
 #include "game/ads/NativeAndroidRateDialogListener.h"
+#include "game/ads/TestingAds.h"
+#include "game/analytics/VaskAnalysisManager.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using namespace eng;
@@ -252,6 +254,48 @@ TEST_F(RatingTest, ThePauseOverlayHoldsThePauseUntilOk) {
     overlay.okButtonCLicked();
     world.RunFrames(1);
     EXPECT_EQ(Time::timeScale(), 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- debug panel
+
+namespace {
+
+struct TestingAdsTest : AdsFixture {};
+
+TEST_F(TestingAdsTest, ButtonsCallTheFacadeAndTheTextMirrorsTheLatestLine) {
+    StartCore();
+    TestingAds& panel = InstallTestingAdsPanel(world.engine().activeScene());
+    Log::info("first line");
+    Log::info("second line");
+    EXPECT_EQ(panel.debugText->text, "\n======================================\nsecond line");
+
+    OutcomeCounter counter;
+    for (const auto& u : units.rewardedTiers) SetFill(u, 0);  // the ad already loaded is the last
+    world.Click("TestingAds:ShowRewardedAd");
+    world.RunSeconds(1.5);
+    EXPECT_EQ(counter.given, 1);
+    EXPECT_TRUE(world.log().Contains("-------- Rewarded Ad Show Call Test Canvas --------"));
+    world.Click("TestingAds:ShowRewardedAd");
+    EXPECT_EQ(counter.noAd, 1);
+}
+
+TEST_F(TestingAdsTest, F9TogglesThePanel) {
+    world.engine().AddSceneToBuild("Startup2", [](Scene& s) { InstallAdsObject(s); });
+    world.engine().AddSceneToBuild("After2", [](Scene& s) { s.CreateGameObject("Marker"); });
+    world.LoadScene("Startup2");
+    for (auto* a : world.engine().FindObjectsOfType<VaskAnalysisManager>(true)) a->setEnabled(false);
+    world.RunFrames(1);
+    EXPECT_EQ(FindObjectOfType<TestingAds>(), nullptr);
+    world.engine().input().SetKey("f9", true);
+    world.RunFrames(1);
+    world.engine().input().SetKey("f9", false);
+    world.RunFrames(1);
+    EXPECT_NE(FindObjectOfType<TestingAds>(), nullptr);
+    world.engine().input().SetKey("f9", true);
+    world.RunFrames(1);
+    EXPECT_EQ(FindObjectOfType<TestingAds>(), nullptr);
 }
 
 }  // namespace

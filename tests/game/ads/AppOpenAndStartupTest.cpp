@@ -235,3 +235,37 @@ TEST_F(StartupTest, SdkStartUpWaitsRealTimeWhilePausedAndTheLauncherLoadsAfterIt
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped network and settings, a minute and a half of play with the game-facing calls.
+TEST(ShippedAdsTest, PlayOnTheShippedNetworkLogsNoUnexpectedErrors) {
+    testing_support::TestWorld world;
+    LogCapture log;
+    const int startup = world.engine().sceneCountInBuild();
+    world.engine().AddSceneToBuild("AdsStartup", [](Scene& s) { InstallAdsObject(s); });
+    world.engine().AddSceneToBuild("AfterStartup", [](Scene& s) { s.CreateGameObject("Marker"); });
+    world.LoadScene(startup);
+    KeepAnalyticsStartUpOff(world.engine());
+    ASSERT_TRUE(world.WaitForScene("AfterStartup", 10));
+    MyAdsFunctions* calls = AdController::Instance()->myAdsFunctions.get();
+    ASSERT_NE(calls, nullptr);
+    int outcomes = 0;
+    for (int round = 0; round < 6; ++round) {
+        calls->ShowBannerAd();
+        calls->ShowNativeBannerAd();
+        world.RunSeconds(2);
+        calls->ShowInterstitialAd();
+        world.RunSeconds(6);
+        calls->ShowRewardedAdFor(*calls, [&](MyAdsFunctions::RewardOutcome) { ++outcomes; });
+        world.RunSeconds(8);
+    }
+    EXPECT_EQ(outcomes, 6);
+    // A failed rewarded load is an error line by design; nothing else may be.
+    for (const auto& m : log.messages())
+        if (m.level == LogLevel::Error && m.text.rfind("Rewarded ad failed to load", 0) != 0) ADD_FAILURE() << m.text;
+    EXPECT_FALSE(log.Contains("Exception in"));
+    EXPECT_GT(eng::ads::AdNetwork::Get().Count("closed"), 3);
+}
+
+}  // namespace

@@ -202,3 +202,19 @@ TEST_F(ThreeTierManagerTest, DeviceSwitchesAndNoConnectionRefuseBanners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThreeTierManagerTest, AnalyticsThatThrowsDoesNotStopTheShow) {
+    StartCore();
+    AnalyticsSdk::Config c;
+    c.throwOn = {"LogEvent"};
+    AnalyticsSdk::Get().Configure(c);
+    facade->ShowAd(AdController::AdType::STATIC);
+    EXPECT_TRUE(world.log().Contains("[TierBasedAdManager] analytics event failed", LogLevel::Error));
+    EXPECT_TRUE(world.log().Contains("------ Showing STATIC AD: Tier{1 }-)} -------"));
+    world.RunSeconds(1.5);
+    EXPECT_EQ(net.Count("closed", AdFormat::Interstitial), 1);
+}
+
+}  // namespace

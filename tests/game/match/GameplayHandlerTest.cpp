@@ -31,7 +31,7 @@ TEST_F(MatchTest, VehicleSpawnsAtThePointOfItsModeAndMap) {
         eng::Prefs::setInt(keys::kFreeModes, c.freemodes);
         eng::Prefs::setInt(keys::kLevelIndex, c.level);
         Play();
-        EXPECT_EQ(vehicle().transform().position(), SpawnPosition(c.expected))
+        EXPECT_LT(glm::distance(vehicle().transform().position(), SpawnPosition(c.expected)), 1e-4f)
             << "mode " << c.mode << " map " << c.freemodes << " level " << c.level;
         EXPECT_EQ(handler().position, c.level);
         EXPECT_EQ(messages().Count("EnableController"), 1);

@@ -8,6 +8,8 @@
 #include "game/levels/HookStart.h"
 #include "game/match/MatchAds.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "engine/vehicle/HelicopterController.h"
+#include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -164,6 +166,29 @@ TEST_F(MatchTest, WithTheAdsFacadePauseAndMainMenuAlsoCallTheAds) {
     EXPECT_TRUE(AdConstants::resumeFromAds());
     world.RunFrames(1);
     EXPECT_EQ(world.sceneName(), "Startup");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchTest, HelicopterPilotsGetTheTiltHintAndNoPlatform) {
+    world.engine().AddSceneToBuild("heli", [](eng::Scene& s) {
+        content::BuildGameplayScene2(s);
+        s.CreateGameObject("platform02");
+    });
+    Play("heli");
+    EXPECT_FALSE(menu().tiltInfo->activeSelf());  // a car
+    EXPECT_TRUE(Active("platform02"));
+
+    world.engine().RegisterPrefab(eng::MakePrefab("Chopper", [](eng::GameObject& root) {
+        BuildTestVehicle(root);
+        root.AddComponent<eng::HelicopterController>();
+    }));
+    KDX_PlayerVehicles::Instance()->vehicles[0].vehicle = world.engine().FindPrefab("Chopper");
+    Play("heli");
+    EXPECT_TRUE(menu().tiltInfo->activeSelf());
+    EXPECT_FALSE(Active("platform02"));
 }
 
 }  // namespace
