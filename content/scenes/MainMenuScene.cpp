@@ -562,7 +562,7 @@ void BuildMainMenu(eng::Scene& scene) {
 
     // ---- play setup: game type, career or free roam, level or map, day or night
     eng::GameObject& setup = ui::Panel(scene, "selectVehicleMenu", menuRoot, Place::Fill(),
-                                       {0.04f, 0.05f, 0.07f, 0.97f}, Shape::Rectangle, false)
+                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false)
                                  .gameObject();
     m.selectVehicleMenu = &setup;
     b.Label("setupTitle", &setup, Place::Pinned({0.5f, 1}, {0, -24}, {700, 60}), "Choose your run",
