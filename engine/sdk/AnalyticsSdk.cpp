@@ -192,7 +192,7 @@ void AnalyticsSdk::Record(std::string_view name, std::vector<AnalyticsParameter>
 }
 
 void AnalyticsSdk::Append(const std::string& text) {
-    int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (!fileWarned_) Log::warning("analytics: cannot open " + file_.string() + ": " + std::strerror(errno));
         fileWarned_ = true;

@@ -1,6 +1,9 @@
 #include "engine/services/MemoryReadout.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "engine/core/Engine.h"
 
@@ -21,7 +24,15 @@ MemoryState& State() {
 std::int64_t MemoryReadout::BytesInUse() {
     if (State().override) return *State().override;
     struct mallinfo2 info = mallinfo2();
-    return std::int64_t(info.uordblks + info.hblkhd);
+    std::int64_t bytes = std::int64_t(info.uordblks + info.hblkhd);
+    if (bytes > 0) return bytes;
+    // An allocator that keeps its own books (a sanitizer's) reports nothing: use the resident size.
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return std::int64_t(resident) * sysconf(_SC_PAGESIZE);
 }
 
 void MemoryReadout::SetOverride(std::optional<std::int64_t> bytes) {

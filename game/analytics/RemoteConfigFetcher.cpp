@@ -55,11 +55,8 @@ void RemoteConfigFetcher::Start() {
 }
 
 eng::Routine RemoteConfigFetcher::Fetch() {
-    co_await eng::WaitUntil{[this] {
-        auto* m = GetComponent<VaskAnalysisManager>();
-        return m && m->remoteDataSetUp();
-    }};
-    auto* manager = GetComponent<VaskAnalysisManager>();
+    VaskAnalysisManager* manager = nullptr;
+    while (!(manager = GetComponent<VaskAnalysisManager>()) || !manager->remoteDataSetUp()) co_await eng::NextFrame{};
     if (manager->remote_Data.empty()) co_return;
     const auto entries = manager->remote_Data;
 
@@ -67,7 +64,7 @@ eng::Routine RemoteConfigFetcher::Fetch() {
     for (const auto& d : entries) client.SetDefault(d->name, DefaultText(*d));
     auto status = std::make_shared<std::optional<eng::FetchStatus>>();
     client.FetchAsync([status](eng::FetchStatus s) { *status = s; });
-    co_await eng::WaitUntil{[status] { return status->has_value(); }};
+    while (!status->has_value()) co_await eng::NextFrame{};
     // Nothing was fetched: the entries keep their defaults and nobody is told of a fetch.
     if (**status != eng::FetchStatus::Success) co_return;
 

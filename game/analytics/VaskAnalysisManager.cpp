@@ -64,7 +64,9 @@ eng::Routine VaskAnalysisManager::InitializeSdk() {
     } catch (const std::exception&) {
         // Swallowed: the start-up ends as a failed one below.
     }
-    if (waiting) co_await eng::WaitUntil{[answer] { return answer->has_value(); }};
+    // Polled a frame at a time (a waiting condition handed to the scheduler does not survive this
+    // compiler's coroutines).
+    while (waiting && !answer->has_value()) co_await eng::NextFrame{};
     bool ok = false;
     try {
         if (waiting && **answer == eng::DependencyStatus::Available) {

@@ -91,7 +91,7 @@ eng::Routine VaskSessionAnalyticsManager::CountSession() {
     const double origin = eng::Time::state().realtimeSinceStartup;
     for (int i = 0; i <= kLastSecond; ++i) {
         const double due = origin + double(i + 1);
-        co_await eng::WaitUntil{[due] { return eng::Time::state().realtimeSinceStartup >= due - 1e-9; }};
+        while (eng::Time::state().realtimeSinceStartup < due - 1e-9) co_await eng::NextFrame{};
         for (int m = 0; m < 8; ++m) {
             const Milestone& row = kMilestones[m];
             if (i != row.seconds || !(this->*row.flag)) continue;

@@ -40,7 +40,7 @@ public:
     AdFormat format() const { return format_; }
     const std::string& unit() const { return unit_; }
     bool rewarded() const { return rewarded_; }
-    double length() const { return length_; }  // s of the countdown
+    double length() const { return length_; }      // s of the countdown
     double openedAt() const { return openedAt_; }  // engine real time
     bool rewardEarned() const { return rewardEarned_; }
     bool closed() const { return closed_; }
@@ -83,7 +83,7 @@ public:
     AdFormat format() const { return format_; }
     const std::string& unit() const { return unit_; }
     const ResponseInfo& responseInfo() const { return response_; }
-    // Loaded, not yet shown and not destroyed.
+    // Loaded, not yet shown (a show that failed to open counts) and not destroyed.
     bool CanShow() const { return !destroyed_ && !shown_; }
     bool destroyed() const { return destroyed_; }
     // An ad destroyed while on screen finishes that show (its events still arrive), then is gone.
@@ -239,6 +239,8 @@ public:
     // Queues `fn` for the start of a later frame, at least `delay` seconds of real time from now.
     void Post(std::function<void()> fn, double delay = 0);
     void Note(std::string what, AdFormat format, std::string unit, std::string detail = {});
+    // No connection: the config says so, or the device profile reports no reachability.
+    bool Offline() const;
     double Roll();  // 0..1 from the network's own generator (the game's stream stays untouched)
     double Latency(const UnitBehaviour& b);
 
