@@ -114,7 +114,7 @@ TEST(WindowSmokeTest, ScreenshotAtWritesThePictureOfTheMainMenu) {
 #if defined(__SANITIZE_ADDRESS__)
     env = "ASAN_OPTIONS=detect_leaks=0 ";  // as above: the desktop libraries' leftovers
 #endif
-    Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --screenshot-at 6 " +
+    Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --screenshot-at 7 " +
                    shot.string() + " --data-dir " + dir.path().string());
     ASSERT_EQ(r.code, 0) << r.out;
     int w = 0, h = 0, n = 0;
