@@ -16,9 +16,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/AnalyticsSdk.h"
+#include "engine/sdk/RemoteConfig.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/render/audio/SdlAudio.h"
+#include "engine/sdk/ads/AdNetwork.h"
 #include "engine/services/Application.h"
+#include "engine/services/DeviceProfile.h"
+#include "game/ads/AdsObject.h"
 
 extern char** environ;
 
@@ -50,6 +55,11 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     config.seed = world.seed;
     auto engine = std::make_unique<eng::Engine>(config);
     content::RegisterContent(*engine);
+    if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
+    eng::EnsureSdkSystems(*engine);
+    if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
+    if (!world.adsConfig.empty()) eng::ads::AdNetwork::Install(*engine, eng::ads::AdNetworkConfig::Load(world.adsConfig));
+    SetAdsTestPanelAtStart(world.adsTestPanel);
     return engine;
 }
 

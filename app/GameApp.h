@@ -17,6 +17,10 @@ struct WorldOptions {
     std::string dataDir;  // empty: under the user's data home
     std::uint64_t seed = 1;
     bool log = false;
+    std::string device;        // device profile file; empty: the shipped default
+    std::string remoteConfig;  // file the remote-config client fetches from; empty: none
+    std::string adsConfig;     // ad network behaviour file; empty: content/data/ads/network.json
+    bool adsTestPanel = false;  // open the ads debug panel at start
 };
 
 struct RunOptions {

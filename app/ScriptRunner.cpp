@@ -265,7 +265,9 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, co
             return nullptr;
         }
         if (words.empty()) continue;
-        auto it = Kinds().find(words[0]);
+        auto it = Kinds().end();
+        if (words.size() > 1) it = Kinds().find(words[0] + " " + words[1]);
+        if (it == Kinds().end()) it = Kinds().find(words[0]);
         if (it == Kinds().end()) {
             error = where + ": unknown step '" + words[0] + "'";
             return nullptr;
@@ -274,7 +276,7 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, co
             error = where + ": " + why;
             return nullptr;
         }
-        runner->steps_.push_back({number, line, std::move(words)});
+        runner->steps_.push_back({number, line, std::move(words), it->first});
     }
     return runner;
 }
@@ -306,7 +308,7 @@ ScriptRunner::Status ScriptRunner::Tick() {
         const Step& step = steps_[current_];
         if (stepStart_ < 0) stepStart_ = engine_->time().unscaledTime;
         std::string why;
-        StepResult r = Kinds().at(step.words[0]).run(*this, step, why);
+        StepResult r = Kinds().at(step.kind).run(*this, step, why);
         if (r == StepResult::Wait) return Status::Running;
         if (r == StepResult::Fail) {
             failure_ = name_ + ":" + std::to_string(step.line) + ": " + step.text + ": " + why;

@@ -27,6 +27,7 @@ public:
         int line = 0;
         std::string text;
         std::vector<std::string> words;
+        std::string kind;  // the registered key that runs it
     };
 
     // A step kind: checks its words when the script is read, then runs each frame until done.
@@ -39,7 +40,9 @@ public:
     static std::unique_ptr<ScriptRunner> FromFile(const std::filesystem::path& file, std::string& error);
     static std::unique_ptr<ScriptRunner> FromText(const std::string& text, const std::string& name,
                                                   std::string& error);
-    // Later front ends add their own steps (input, screenshots) here; the key is the first word.
+    // Later front ends add their own steps (input, screenshots) here. The key is the first word,
+    // or the first two ("expect text"): a two-word key is tried first, so a new form of a verb
+    // leaves the verb's other forms alone.
     static void RegisterStep(const std::string& verb, StepKind kind);
 
     void Attach(eng::Engine& engine);

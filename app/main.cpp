@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalyticsCommand.h"
+#include "app/DriveTest.h"
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/ScriptSteps.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Towline, an offroad truck game"};
@@ -19,11 +22,18 @@ int main(int argc, char** argv) {
                    "Folder of the stored game state (default: under XDG data home)");
     cli.add_option("--seed", world.seed, "Seed of the run's random generator");
     cli.add_flag("--log", world.log, "Echo the engine log to stderr");
+    cli.add_option("--ads-config", world.adsConfig, "Ad network behaviour file (fill, latency, viewer)")
+        ->check(CLI::ExistingFile);
+    cli.add_flag("--ads-test-panel", world.adsTestPanel, "Open the ads debug panel at start (F9 toggles it)");
+    cli.add_option("--device", world.device, "Device profile to run as (JSON, see content/data/devices)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--remote-config", world.remoteConfig, "File the remote-config client fetches from (JSON object)")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     auto* seconds = cli.add_option("--seconds", run.seconds, "Stop after this many seconds of frame clock")
-                        ->check(CLI::NonNegativeNumber);
+                        ->check(CLI::Range(0, 1000000000));
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
     std::vector<std::string> shot;
@@ -37,6 +47,15 @@ int main(int argc, char** argv) {
     prefsCmd->add_option("args", prefs.args, "KEY [TYPE VALUE]");
     prefsCmd->add_flag("--yes", prefs.yes, "Confirm a reset");
 
+    app::AnalyticsArgs analytics;
+    auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::Range(0, 1000000000));
+
+    app::DriveTestArgs driveTest;
+    auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
+    driveCmd->add_option("--duration", driveTest.duration, "Seconds of game time at most")
+        ->check(CLI::PositiveNumber);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -49,6 +68,9 @@ int main(int argc, char** argv) {
     }
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
+    if (*driveCmd) return app::RunDriveTest(world, driveTest);
+    app::RegisterGameScriptSteps();
+    if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     if (shot.size() == 2) {
         char* end = nullptr;
         double at = std::strtod(shot[0].c_str(), &end);

@@ -30,7 +30,7 @@ void RegisterPrefabs(eng::Engine& engine) {
 void RegisterScenes(eng::Engine& engine) {
     engine.AddSceneToBuild("Startup", BuildStartupScene);
     engine.AddSceneToBuild("SplashScene", BuildSplashScene);
-    engine.AddSceneToBuild("MainMenu", BuildMainMenuScene);
+    engine.AddSceneToBuild("MainMenu", BuildMainMenu);
     engine.AddSceneToBuild("gameplay", BuildGameplayScene);
     engine.AddSceneToBuild("NightGamePlay", BuildGameplayScene);
 }

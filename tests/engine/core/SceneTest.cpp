@@ -21,11 +21,7 @@ public:
 
 class LoadsNextOnUpdate : public Component {
 public:
-    bool sawNewSceneInSameFrame = false;
-    void Update() override {
-        SceneManager::LoadScene("Second");
-        sawNewSceneInSameFrame = SceneManager::GetActiveScene().name() == "Second";
-    }
+    void Update() override { SceneManager::LoadScene("Second"); }
 };
 
 struct SceneTest : ::testing::Test {
@@ -56,20 +52,16 @@ TEST_F(SceneTest, LoadTakesEffectAtEndOfFrameAndMarkedObjectsSurvive) {
 
 TEST_F(SceneTest, LoadIsNotVisibleInsideTheRequestingFrame) {
     world.LoadScene("First");
-    LoadsNextOnUpdate* loader = FindObjectOfType<LoadsNextOnUpdate>();
-    bool* flag = &loader->sawNewSceneInSameFrame;
-    // Read the flag before the frame ends: run the frame's update by hand through a checker.
+    // A survivor looks at the active scene after the load was asked for in the same frame.
     struct Checker : Component {
-        LoadsNextOnUpdate* l = nullptr;
-        bool seen = true;
-        void LateUpdate() override { seen = l->sawNewSceneInSameFrame; }
+        std::string sceneInLateUpdate;
+        void LateUpdate() override { sceneInLateUpdate = SceneManager::GetActiveScene().name(); }
     };
     auto& checker = GameObject::Create("Checker").AddComponent<Checker>();
-    checker.l = loader;
     DontDestroyOnLoad(checker.gameObject());
-    (void)flag;
     world.RunFrames(1);
-    EXPECT_FALSE(checker.seen);
+    EXPECT_EQ(checker.sceneInLateUpdate, "First");
+    EXPECT_EQ(world.sceneName(), "Second");
 }
 
 TEST_F(SceneTest, UnknownScenesAreLoggedAndIgnored) {

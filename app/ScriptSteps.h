@@ -1,0 +1,9 @@
+#pragma once
+// Script steps that the game's subsystems add to the runner's own.
+namespace app {
+
+void RegisterMenuScriptSteps();
+// All of them; call once before a script is read.
+void RegisterGameScriptSteps();
+
+}  // namespace app

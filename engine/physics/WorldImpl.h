@@ -1,0 +1,202 @@
+#pragma once
+// Inside the physics library only: the Bullet side of the world and the records that tie each
+// component to its Bullet object. Never included outside engine/physics/*.cpp.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace eng::physics_detail {
+
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {float(q.w()), float(q.x()), float(q.y()), float(q.z())};
+}
+
+// Broadphase groups. Triggers collect their own overlaps after the step, so Bullet never pairs them.
+enum : int { kGroupDynamic = 1, kGroupStatic = 2, kGroupKinematic = 4, kGroupTrigger = 16 };
+
+struct Owner {
+    enum class Type { Body, Collider } type;
+    explicit Owner(Type t) : type(t) {}
+};
+
+struct BodyRec;
+
+// What a shape was built from; a change means a rebuild.
+struct ShapeKey {
+    std::array<float, 14> v{};
+    const void* data = nullptr;
+    std::size_t count = 0;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderRec : Owner {
+    ColliderRec() : Owner(Type::Collider) {}
+    Collider* collider = nullptr;
+    std::uint32_t id = 0;
+    bool dead = false;
+    BodyRec* body = nullptr;  // the body it moves with (for triggers too)
+    bool inCompound = false;  // a solid part of its body's compound
+    int childIndex = -1;
+    ShapeKey key;
+    bool trigger = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::vector<float> heights;                            // a terrain's samples, owned for Bullet
+    btTransform shapeOffset = btTransform::getIdentity();  // shape origin in the object's frame
+    std::unique_ptr<btCollisionObject> object;             // standalone: a static collider or a trigger
+    std::uint64_t version = ~0ull;
+    std::vector<std::uint32_t> inside;           // a trigger's current overlaps, sorted ids
+    std::vector<btBroadphaseProxy*> candidates;  // a trigger's broadphase overlaps this step
+};
+
+struct WheelRec {
+    WheelCollider* wheel = nullptr;
+    BodyRec* body = nullptr;
+    bool dead = false;
+    bool grounded = false;
+    WheelHit hit;
+    float compression = 0;
+    float distance = 0;  // ray length to the ground (m)
+    float omega = 0;     // rad/s
+    float spin = 0;      // rad
+};
+
+struct JointRec {
+    Joint* joint = nullptr;
+    bool dead = false;
+    BodyRec* a = nullptr;
+    BodyRec* b = nullptr;
+    Rigidbody* bTarget = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    bool limitsOn = false;
+    JointLimits limits;
+    bool hinge = false;
+};
+
+struct BodyRec : Owner {
+    BodyRec() : Owner(Type::Body) {}
+    Rigidbody* rb = nullptr;
+    std::uint32_t id = 0;
+    bool dead = false;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRec*> parts;  // compound children by index
+    int wheelCount = 0;
+    bool shapeDirty = true;
+    bool inWorld = false;
+    std::uint64_t version = ~0ull;
+    glm::vec3 com{0.0f};
+    // Settings as last applied to Bullet.
+    float mass = -1, drag = -1, angularDrag = -1, maxAngular = 0;
+    bool kinematic = false, gravity = true;
+    std::uint32_t constraints = 0;
+    glm::vec3 preVelocity{0.0f};
+    btTransform lastPose = btTransform::getIdentity();
+};
+
+struct TriggerEvent {
+    enum Kind { Enter, Stay, Exit } kind;
+    ColliderRec* trigger;
+    ColliderRec* other;
+};
+
+}  // namespace eng::physics_detail
+
+namespace eng {
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    // Triggers live in a tree of their own that is only queried, never paired: Bullet does no
+    // work for them, and each trigger asks the main tree what it overlaps.
+    std::unique_ptr<btDbvtBroadphase> triggerTree;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    btVector3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
+    std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    std::vector<std::unique_ptr<physics_detail::WheelRec>> wheels;
+    std::vector<std::unique_ptr<physics_detail::JointRec>> joints;
+    std::vector<physics_detail::ColliderRec*> triggers;
+    std::unordered_map<std::uint32_t, physics_detail::ColliderRec*> byId;
+    std::uint32_t nextId = 1;
+    bool structureDirty = true;
+    int dispatching = 0;
+    bool garbage = false;
+
+    // Collisions touching after the last step: pair key → the two ids.
+    struct Touch {
+        std::uint64_t key;
+        std::uint32_t a, b;
+    };
+    std::vector<Touch> touching;
+    // Reused from step to step.
+    std::vector<physics_detail::TriggerEvent> triggerEvents_[3];
+    std::vector<physics_detail::ColliderRec*> overlapScratch_;
+
+    physics_detail::BodyRec* AddBody(Rigidbody& rb);
+    void RemoveBody(physics_detail::BodyRec* rec);
+    physics_detail::ColliderRec* AddCollider(Collider& c);
+    void RemoveCollider(physics_detail::ColliderRec* rec);
+    physics_detail::WheelRec* AddWheel(WheelCollider& w);
+    void RemoveWheel(physics_detail::WheelRec* rec);
+    physics_detail::JointRec* AddJoint(Joint& j);
+    void RemoveJoint(physics_detail::JointRec* rec);
+
+    void Sync(double dt);
+    void CollectGarbage();
+    physics_detail::BodyRec* FindBodyFor(const Component& c) const;
+    void RebuildShape(physics_detail::ColliderRec& rec);
+    void RebuildCompound(physics_detail::BodyRec& rec);
+    void ApplySettings(physics_detail::BodyRec& rec);
+    void AddToWorld(physics_detail::BodyRec& rec);
+    void RemoveFromWorld(physics_detail::BodyRec& rec);
+    void PlaceStandalone(physics_detail::ColliderRec& rec);
+    void AddTriggerProxy(physics_detail::ColliderRec& rec);
+    void RemoveStandalone(physics_detail::ColliderRec& rec);
+    void SyncJoint(physics_detail::JointRec& rec);
+    void DropConstraint(physics_detail::JointRec& rec);
+    void StepWheels(double dt);
+    void WriteBack();
+    void Dispatch();
+    btTransform BodyPose(const physics_detail::BodyRec& rec) const;
+    btTransform ObjectPose(const Transform& t) const;
+    physics_detail::ColliderRec* PartOf(const btCollisionObject* obj, int childIndex) const;
+    void Forget(std::uint32_t id);
+    void Detach(physics_detail::ColliderRec& c);
+    bool Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
+             std::uint32_t layerMask, bool hitTriggers, const physics_detail::BodyRec* ignore) const;
+};
+
+}  // namespace eng

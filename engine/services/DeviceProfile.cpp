@@ -1,0 +1,124 @@
+#include "engine/services/DeviceProfile.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+struct Slot {
+    std::optional<DeviceProfileData> profile;
+};
+PerEngine<Slot>& CurrentSlot() {
+    static PerEngine<Slot> slot;
+    return slot;
+}
+
+template <class T>
+void Read(const nlohmann::json& doc, const char* key, T& out) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return;
+    try {
+        out = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        throw std::runtime_error(std::string("device profile: member \"") + key + "\" has the wrong type");
+    }
+}
+
+void ReadInt(const nlohmann::json& doc, const char* key, int& out) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return;
+    if (!it->is_number_integer() || it->get<long long>() < INT32_MIN || it->get<long long>() > INT32_MAX)
+        throw std::runtime_error(std::string("device profile: member \"") + key + "\" is not a 32-bit integer");
+    out = it->get<int>();
+}
+
+NetworkReachability ParseReachability(const std::string& text) {
+    if (text == "none" || text == "NotReachable") return NetworkReachability::NotReachable;
+    if (text == "carrier" || text == "ReachableViaCarrierDataNetwork")
+        return NetworkReachability::ReachableViaCarrierDataNetwork;
+    if (text == "lan" || text == "wifi" || text == "ReachableViaLocalAreaNetwork")
+        return NetworkReachability::ReachableViaLocalAreaNetwork;
+    throw std::runtime_error("device profile: unknown reachability \"" + text + "\" (none, carrier or lan)");
+}
+
+}  // namespace
+
+DeviceProfileData DeviceProfile::Parse(const nlohmann::json& doc) {
+    if (!doc.is_object()) throw std::runtime_error("device profile: the document is not a JSON object");
+    DeviceProfileData p;
+    Read(doc, "name", p.name);
+    Read(doc, "operatingSystem", p.operatingSystem);
+    Read(doc, "deviceModel", p.deviceModel);
+    ReadInt(doc, "systemMemorySize", p.systemMemorySize);
+    ReadInt(doc, "graphicsMemorySize", p.graphicsMemorySize);
+    if (auto it = doc.find("batteryLevel"); it != doc.end() && !it->is_null()) {
+        if (!it->is_number()) throw std::runtime_error("device profile: member \"batteryLevel\" is not a number");
+        double level = it->get<double>();
+        // Anything outside 0..1 is a phone that cannot tell.
+        p.batteryLevel = (level >= 0.0 && level <= 1.0) ? float(level) : -1.0f;
+    }
+    if (auto it = doc.find("screen"); it != doc.end() && !it->is_null()) {
+        if (!it->is_object()) throw std::runtime_error("device profile: member \"screen\" is not an object");
+        ReadInt(*it, "width", p.screenWidth);
+        ReadInt(*it, "height", p.screenHeight);
+        Read(*it, "orientation", p.orientation);
+        if (p.screenWidth <= 0 || p.screenHeight <= 0)
+            throw std::runtime_error("device profile: the screen size must be positive");
+    }
+    if (auto it = doc.find("safeArea"); it != doc.end() && !it->is_null()) {
+        if (!it->is_object()) throw std::runtime_error("device profile: member \"safeArea\" is not an object");
+        Read(*it, "x", p.safeAreaX);
+        Read(*it, "y", p.safeAreaY);
+        Read(*it, "width", p.safeAreaWidth);
+        Read(*it, "height", p.safeAreaHeight);
+    }
+    std::string reach;
+    Read(doc, "reachability", reach);
+    if (!reach.empty()) p.reachability = ParseReachability(reach);
+    Read(doc, "installedPackages", p.installedPackages);
+    return p;
+}
+
+DeviceProfileData DeviceProfile::LoadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read the device profile " + file.string());
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) throw std::runtime_error("the device profile " + file.string() + " is not valid JSON");
+    try {
+        return Parse(doc);
+    } catch (const std::runtime_error& ex) {
+        throw std::runtime_error(file.string() + ": " + ex.what());
+    }
+}
+
+const DeviceProfileData& DeviceProfile::current() {
+    Slot& slot = CurrentSlot().get();
+    if (!slot.profile) {
+        slot.profile = DeviceProfileData{};
+        if (Engine* e = Engine::TryCurrent()) {
+            std::filesystem::path file = e->config().contentDir / "devices" / "default.json";
+            std::error_code ec;
+            if (!e->config().contentDir.empty() && std::filesystem::exists(file, ec)) {
+                try {
+                    slot.profile = LoadFile(file);
+                } catch (const std::exception& ex) {
+                    Log::error(std::string("Default device profile not used: ") + ex.what());
+                }
+            }
+        }
+    }
+    return *slot.profile;
+}
+
+void DeviceProfile::set(DeviceProfileData profile) {
+    CurrentSlot().get().profile = std::move(profile);
+}
+
+}  // namespace eng

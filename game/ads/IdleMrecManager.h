@@ -1,0 +1,5 @@
+#pragma once
+// Kept for scene bindings; no behaviour.
+#include "game/shell/GenericSingletonClass.h"
+
+class IdleMrecManager : public GenericSingletonClass<IdleMrecManager> {};

@@ -1,0 +1,13 @@
+#include "game/match/KDX_GameOverPanel.h"
+
+#include "engine/ui/Widgets.h"
+#include "game/match/SceneInstance.h"
+
+KDX_GameOverPanel* KDX_GameOverPanel::Instance() {
+    return match::SceneInstance<KDX_GameOverPanel>();
+}
+
+void KDX_GameOverPanel::Show(const std::string& text, int score) {
+    if (eng::Text* t = titleText.get()) t->text = text;
+    if (eng::Text* s = scoreText.get()) s->text = std::to_string(score);
+}

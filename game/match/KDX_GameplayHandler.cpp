@@ -1,0 +1,152 @@
+#include "game/match/KDX_GameplayHandler.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/services/Prefs.h"
+#include "game/match/KDX_MenuHandlerGameplay.h"
+#include "game/match/KDX_PlayerHandler.h"
+#include "game/match/KDX_VehicleCamera.h"
+#include "game/match/MatchVehicle.h"
+#include "game/match/SceneInstance.h"
+#include "game/shell/KDX_PlayerVehicles.h"
+#include "game/shell/KDX_Properties.h"
+#include "game/shell/PrefKeys.h"
+
+namespace {
+constexpr float kDefaultTimeScale = 1.2f;
+
+void AddOne(std::string_view key) {
+    eng::Prefs::setInt(key, eng::Prefs::getInt(key) + 1);
+}
+
+void SetActive(const eng::Ref<eng::GameObject>& go, bool active) {
+    if (eng::GameObject* g = go.get()) g->SetActive(active);
+}
+}  // namespace
+
+KDX_GameplayHandler* KDX_GameplayHandler::Instance() {
+    return match::SceneInstance<KDX_GameplayHandler>();
+}
+
+eng::Event<KDX_PlayerHandler*>& KDX_GameplayHandler::OnPlayerSpawned() {
+    static eng::PerEngine<eng::Event<KDX_PlayerHandler*>> event;
+    return event.get();
+}
+
+void KDX_GameplayHandler::Awake() {
+    const KDX_Properties* props = KDX_Properties::Instance();
+    eng::Time::setTimeScale(props ? props->timeScale : kDefaultTimeScale);
+    vehicleCamera = eng::FindObjectOfType<KDX_VehicleCamera>();
+    if (eng::Prefs::getInt(keys::kLensFlares, keys::kLensFlaresDefault) != 0) return;
+    ApplyLensFlareSetting();
+}
+
+void KDX_GameplayHandler::ApplyLensFlareSetting() {
+    for (eng::Light* light : eng::FindObjectsOfType<eng::Light>(true)) light->flare.reset();
+    for (eng::Camera* cam : eng::FindObjectsOfType<eng::Camera>(true))
+        if (auto* layer = cam->GetComponent<eng::FlareLayer>()) layer->setEnabled(false);
+}
+
+void KDX_GameplayHandler::Start() {
+    position = eng::Prefs::getInt(keys::kLevelIndex);
+    SpawnPlayer(eng::Prefs::getInt(keys::kSelectedVehicleIndex));
+    kdxmenuhandler = eng::FindObjectOfType<KDX_MenuHandlerGameplay>();
+}
+
+void KDX_GameplayHandler::Update() {
+    cooldownTimeForVideoAd += eng::Time::deltaTime();
+}
+
+void KDX_GameplayHandler::SpawnPlayer(int carIndex) {
+    const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
+    if (!catalogue || carIndex < 0 || carIndex >= int(catalogue->vehicles.size()) ||
+        !catalogue->vehicles[std::size_t(carIndex)].vehicle) {
+        eng::Log::error("SpawnPlayer: no vehicle template for index " + std::to_string(carIndex));
+        return;
+    }
+    if (position < 0 || position >= int(spawnPoint.size()) || !spawnPoint[std::size_t(position)]) {
+        eng::Log::error("SpawnPlayer: no spawn point " + std::to_string(position));
+        return;
+    }
+    const eng::Transform& at = *spawnPoint[std::size_t(position)];
+    eng::GameObject& vehicle =
+        eng::Instantiate(catalogue->vehicles[std::size_t(carIndex)].vehicle, at.position(), at.rotation());
+    playerVehicle_ = &vehicle;
+    vehicle.BroadcastMessage("EnableController");
+
+    if (eng::Prefs::getInt(keys::kModeSelection) == 0) {
+        int map = eng::Prefs::getInt(keys::kFreeModes);
+        if (map >= 0 && map < int(std::size(kFreeRoamSpawnPoints))) {
+            std::size_t index = std::size_t(kFreeRoamSpawnPoints[map]);
+            if (index < spawnPoint.size() && spawnPoint[index]) {
+                vehicle.transform().setPosition(spawnPoint[index]->position());
+                vehicle.transform().setRotation(spawnPoint[index]->rotation());
+            } else {
+                eng::Log::error("SpawnPlayer: no spawn point " + std::to_string(index) + " for map " +
+                                std::to_string(map));
+            }
+        }
+    }
+    if (_dayType == DayType::night) vehicle.BroadcastMessage("EnableLights");
+    playerHandler = vehicle.GetComponent<KDX_PlayerHandler>();
+
+    std::string_view counter = keys::kFreeRoamPlays;
+    switch (_gameType) {
+        case GameType::freeRoamMode:
+            break;
+        case GameType::arenaMode:
+            // The arena controller arrives with the arena mode.
+            eng::Log::warning("SpawnPlayer: this scene has no arena handler");
+            counter = keys::kTotalArenaPlays;
+            break;
+        case GameType::highwayMode:
+            // The road, traffic and coin pools arrive with the highway mode.
+            eng::Log::warning("SpawnPlayer: this scene has no road, traffic or coin pools");
+            match::LaunchPush(vehicle, kHighwayLaunchAcceleration);
+            match::SetHighSpeedSteerAngle(vehicle, kHighwaySteerAngleAtHighSpeed);
+            if (KDX_VehicleCamera* cam = vehicleCamera.get()) {
+                cam->SetPlayerCar(&vehicle);
+                cam->reverseCam = false;
+                cam->distance = kHighwayCameraDistance;
+                cam->height = kHighwayCameraHeight;
+            }
+            counter = keys::kTotalHighwayPlays;
+            break;
+    }
+    AddOne(counter);
+    gameStarted = true;
+    AddOne(keys::kTotalPlays);
+    OnPlayerSpawned().Raise(playerHandler.get());
+}
+
+void KDX_GameplayHandler::GameOver(GameOverState /*state*/) {
+    eng::Log::info("Game over called from here");
+    gameStarted = false;
+    if (KDX_MenuHandlerGameplay* menu = kdxmenuhandler.get()) {
+        SetActive(menu->gameoverCanvas, true);
+        SetActive(menu->gameplayCanvas, false);
+    }
+}
+
+void KDX_GameplayHandler::GameWinDialouge() {
+    int level = eng::Prefs::getInt(keys::kLevelIndex);
+    int unlocked = eng::Prefs::getInt(keys::kUnlockLevels);
+    if (level <= kLastUnlockingLevel && unlocked <= level) eng::Prefs::setInt(keys::kUnlockLevels, unlocked + 1);
+    if (KDX_MenuHandlerGameplay* menu = kdxmenuhandler.get()) {
+        SetActive(menu->gamewinCanvas, true);
+        SetActive(menu->gameplayCanvas, false);
+    }
+}
+
+void KDX_GameplayHandler::ContinueToGame() {
+    if (auto* player = eng::FindObjectOfType<KDX_PlayerHandler>()) {
+        player->totalEnergy = kFullEnergy;
+        player->gameObject().BroadcastMessage("EnableController");
+    }
+    if (KDX_PlayerHandler* player = playerHandler.get()) player->gameObject().BroadcastMessage("EnableEngine");
+    cooldownTimeForVideoAd = 0;
+    gameStarted = true;
+}

@@ -1,0 +1,302 @@
+// The simulated ad network: answers in a later frame, fill and failures per unit, the viewer
+// model, the front-end presenter hook, banners, the record, and callbacks dropped for the dead.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/sdk/ads/AdNetwork.h"
+#include "engine/services/DeviceProfile.h"
+#include "tests/support/TestWorld.h"
+
+using namespace eng;
+using namespace eng::ads;
+using testing_support::TestWorld;
+
+namespace {
+
+AdNetworkConfig FastConfig() {
+    AdNetworkConfig c;
+    c.defaults.latencyMin = c.defaults.latencyMax = 0.1;
+    c.defaults.adLength = 1.0;
+    c.defaults.closeAfter = 0.5;
+    c.initLatency = 0.05;
+    return c;
+}
+
+// Records what a component-like listener saw, and whether it was destroyed first.
+class Listener : public Component {
+public:
+    int calls = 0;
+};
+
+struct AdNetworkTest : ::testing::Test {
+    TestWorld world;
+    AdNetwork& net = AdNetwork::Install(world.engine(), FastConfig());
+
+    template <class T>
+    std::shared_ptr<T> LoadNow(const std::string& unit) {
+        std::shared_ptr<T> got;
+        T::Load(unit, AdRequest{}, [&](std::shared_ptr<T> ad, const LoadAdError*) { got = ad; });
+        world.RunUntil([&] { return got != nullptr; }, 2);
+        return got;
+    }
+};
+
+TEST_F(AdNetworkTest, LoadAnswersInALaterFrameAfterTheLatency) {
+    std::int64_t answeredFrame = -1;
+    std::shared_ptr<InterstitialAd> ad;
+    world.RunFrames(1);
+    const std::int64_t called = world.engine().time().frameCount;
+    InterstitialAd::Load("unit/a", AdRequest{}, [&](std::shared_ptr<InterstitialAd> a, const LoadAdError* e) {
+        EXPECT_EQ(e, nullptr);
+        ad = a;
+        answeredFrame = world.engine().time().frameCount;
+    });
+    EXPECT_EQ(ad, nullptr);  // never inside the call
+    world.RunSeconds(0.05);
+    EXPECT_EQ(ad, nullptr);  // not before the latency
+    world.RunSeconds(0.1);
+    ASSERT_NE(ad, nullptr);
+    EXPECT_GT(answeredFrame, called);
+    EXPECT_TRUE(ad->CanShow());
+    EXPECT_EQ(ad->unit(), "unit/a");
+    EXPECT_EQ(net.Loads(AdFormat::Interstitial), std::vector<std::string>{"unit/a"});
+    EXPECT_EQ(net.liveAds(AdFormat::Interstitial), 1);
+}
+
+TEST_F(AdNetworkTest, NoFillAndOfflineAnswerWithTheirErrors) {
+    struct Case {
+        bool offline;
+        bool deviceReachable;
+        double fill;
+        int code;
+    } cases[] = {{false, true, 0.0, kErrorNoFill},
+                 {true, true, 1.0, kErrorNetwork},
+                 {false, false, 1.0, kErrorNetwork}};
+    for (const Case& c : cases) {
+        net.config().offline = c.offline;
+        DeviceProfileData device = DeviceProfile::current();
+        device.reachability = c.deviceReachable ? NetworkReachability::ReachableViaCarrierDataNetwork
+                                                : NetworkReachability::NotReachable;
+        DeviceProfile::set(device);
+        net.config().EditUnit("unit/x").fillRate = c.fill;
+        std::optional<LoadAdError> error;
+        RewardedAd::Load("unit/x", AdRequest{}, [&](std::shared_ptr<RewardedAd> ad, const LoadAdError* e) {
+            EXPECT_EQ(ad, nullptr);
+            if (e) error = *e;
+        });
+        ASSERT_TRUE(world.RunUntil([&] { return error.has_value(); }, 1));
+        EXPECT_EQ(error->code, c.code);
+        EXPECT_NE(error->ToString().find(error->message), std::string::npos);
+    }
+    EXPECT_EQ(net.Count("load-failed", AdFormat::Rewarded), 3);
+}
+
+TEST_F(AdNetworkTest, ViewerModelDecidesTheRewardAndPausesTheAppMeanwhile) {
+    struct Case {
+        ViewerAction viewer;
+        bool repeat;
+        int rewards;
+    } cases[] = {{ViewerAction::WatchToEnd, false, 1},
+                 {ViewerAction::CloseEarly, false, 0},
+                 {ViewerAction::WatchToEnd, true, 2}};
+    for (const Case& c : cases) {
+        UnitBehaviour& u = net.config().EditUnit("unit/r");
+        u.viewer = c.viewer;
+        u.repeatReward = c.repeat;
+        auto ad = LoadNow<RewardedAd>("unit/r");
+        ASSERT_NE(ad, nullptr);
+        std::vector<std::string> seen;
+        bool pausedWhileOpen = false;
+        ad->onOpened.Subscribe([&] { seen.push_back("opened"); });
+        ad->onClosed.Subscribe([&] {
+            pausedWhileOpen = !world.engine().paused();  // resumed before the close arrives
+            seen.push_back("closed");
+        });
+        ad->Show([&](const Reward& r) {
+            EXPECT_GT(r.amount, 0);
+            seen.push_back("reward");
+        });
+        EXPECT_TRUE(seen.empty());
+        world.RunFrames(2);
+        EXPECT_TRUE(world.engine().paused());
+        ASSERT_TRUE(world.RunUntil([&] { return !seen.empty() && seen.back() == "closed"; }, 3));
+        EXPECT_TRUE(pausedWhileOpen);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "reward"), c.rewards);
+        EXPECT_EQ(seen.front(), "opened");
+        EXPECT_FALSE(net.showing());
+        EXPECT_FALSE(ad->CanShow());  // one show per ad
+    }
+}
+
+TEST_F(AdNetworkTest, FailuresToOpen) {
+    auto first = LoadNow<InterstitialAd>("unit/i");
+    auto second = LoadNow<InterstitialAd>("unit/i");
+    std::vector<std::string> errors;
+    auto watch = [&](InterstitialAd& ad) {
+        ad.onFailedToOpen.Subscribe([&](const AdError& e) { errors.push_back(e.message); });
+    };
+    watch(*first);
+    watch(*second);
+    first->Show();
+    second->Show();  // another ad is on screen
+    world.RunUntil([&] { return !net.showing(); }, 3);
+    first->Show();  // already used
+    world.RunFrames(2);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Another full-screen ad is already showing.",
+                                                "The ad has already been shown."}));
+
+    net.config().EditUnit("unit/f").failToOpenRate = 1.0;
+    auto failing = LoadNow<InterstitialAd>("unit/f");
+    bool opened = false;
+    failing->onOpened.Subscribe([&] { opened = true; });
+    watch(*failing);
+    failing->Show();
+    world.RunFrames(2);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(errors.back(), "The ad could not be opened.");
+    EXPECT_FALSE(world.engine().paused());
+}
+
+TEST_F(AdNetworkTest, DestroyedAdsAndDeadOwnersGetNothing) {
+    auto ad = LoadNow<InterstitialAd>("unit/i");
+    EXPECT_EQ(net.liveAds(AdFormat::Interstitial), 1);
+    int events = 0;
+    ad->onFailedToOpen.Subscribe([&](const AdError&) { ++events; });
+    ad->onOpened.Subscribe([&] { ++events; });
+    ad->Destroy();
+    ad->Show();
+    world.RunFrames(3);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(net.liveAds(AdFormat::Interstitial), 0);
+
+    // A completion for a component destroyed meanwhile is dropped.
+    GameObject& go = world.engine().activeScene().CreateGameObject("owner");
+    Listener& l = go.AddComponent<Listener>();
+    int ran = 0;
+    RewardedAd::Load("unit/r", AdRequest{},
+                     Guarded(l, [&ran, &l](std::shared_ptr<RewardedAd>, const LoadAdError*) {
+                         ++ran;
+                         ++l.calls;
+                     }));
+    Destroy(go);
+    world.RunSeconds(0.5);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(net.Count("loaded", AdFormat::Rewarded), 1);
+    EXPECT_EQ(net.liveAds(AdFormat::Rewarded), 0);  // nobody kept it
+}
+
+// An ad that its owner destroys while it is on screen still finishes that show.
+TEST_F(AdNetworkTest, DestroyWhileOnScreenFinishesTheShow) {
+    auto ad = LoadNow<RewardedAd>("unit/r");
+    int rewards = 0, closes = 0;
+    ad->onClosed.Subscribe([&] { ++closes; });
+    ad->Show([&](const Reward&) { ++rewards; });
+    world.RunFrames(2);
+    ad->Destroy();
+    world.RunSeconds(1.5);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(closes, 1);
+}
+
+struct FakeScreenPresenter : AdScreenPresenter {
+    std::shared_ptr<AdScreen> screen;
+    void Present(const std::shared_ptr<AdScreen>& s) override { screen = s; }
+};
+
+TEST_F(AdNetworkTest, APresenterDrivesTheScreenInsteadOfTheViewerModel) {
+    FakeScreenPresenter presenter;
+    net.SetPresenter(&presenter);
+    auto ad = LoadNow<RewardedInterstitialAd>("unit/ri");
+    int rewards = 0, closes = 0;
+    ad->onClosed.Subscribe([&] { ++closes; });
+    ad->Show([&](const Reward&) { ++rewards; });
+    world.RunSeconds(3);  // far past the ad length: the viewer model stays out of it
+    ASSERT_NE(presenter.screen, nullptr);
+    EXPECT_TRUE(presenter.screen->rewarded());
+    EXPECT_DOUBLE_EQ(presenter.screen->length(), 1.0);
+    EXPECT_EQ(closes, 0);
+    presenter.screen->EarnReward();
+    presenter.screen->EarnReward();
+    presenter.screen->Close();
+    EXPECT_EQ(rewards, 0);  // delivered in the next frame
+    world.RunFrames(1);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(closes, 1);
+    net.SetPresenter(nullptr);
+}
+
+TEST_F(AdNetworkTest, BannersShowWhenLoadedAndHideWithoutReloading) {
+    auto view = BannerView::Create("unit/b", AdSize::MediumRectangle(), AdPosition::BottomLeft);
+    int loaded = 0;
+    view->onLoaded.Subscribe([&] { ++loaded; });
+    view->LoadAd(AdRequest{});
+    EXPECT_TRUE(net.VisibleBanners().empty());
+    world.RunSeconds(0.2);
+    EXPECT_EQ(loaded, 1);
+    ASSERT_EQ(net.VisibleBanners().size(), 1u);
+    EXPECT_EQ(net.VisibleBanners()[0]->size().name, "MEDIUM_RECTANGLE");
+    view->Hide();
+    EXPECT_TRUE(net.VisibleBanners().empty());
+    view->Show();
+    EXPECT_EQ(net.VisibleBanners().size(), 1u);
+    EXPECT_EQ(net.Loads(AdFormat::Banner).size(), 1u);
+    view->Destroy();
+    EXPECT_TRUE(net.VisibleBanners().empty());
+    EXPECT_EQ(net.liveAds(AdFormat::Banner), 0);
+}
+
+TEST_F(AdNetworkTest, InitializeGivesAdapterStatesOrNoneOnFailure) {
+    net.config().adapters = {{"alpha", true}, {"beta", false}};
+    std::optional<std::map<std::string, AdapterStatus>> got;
+    AdNetwork::Initialize([&](const InitializationStatus* s) {
+        ASSERT_NE(s, nullptr);
+        got = s->adapters;
+    });
+    AdNetwork::Initialize(nullptr);  // several callers, each with its own completion
+    world.RunSeconds(0.1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->at("alpha").state, AdapterState::Ready);
+    EXPECT_EQ(got->at("beta").state, AdapterState::NotReady);
+    EXPECT_EQ(net.Count("initialized"), 2);
+
+    net.config().initFails = true;
+    bool none = false;
+    AdNetwork::Initialize([&](const InitializationStatus* s) { none = s == nullptr; });
+    world.RunSeconds(0.1);
+    EXPECT_TRUE(none);
+}
+
+TEST(AdNetworkConfigTest, ReadsUnitsOverDefaultsAndFallsBackOnABrokenFile) {
+    auto c = AdNetworkConfig::FromJson(nlohmann::json::parse(R"({
+        "defaults": {"fillRate": 0.5, "latency": [0.1, 0.4], "viewer": "closeEarly"},
+        "units": {"u1": {"fillRate": 2, "repeatReward": true}},
+        "consent": {"geography": "notRegulated", "userConsents": false, "showFails": true}})"));
+    EXPECT_DOUBLE_EQ(c.ForUnit("other").fillRate, 0.5);
+    EXPECT_DOUBLE_EQ(c.ForUnit("u1").fillRate, 1.0);  // clamped
+    EXPECT_EQ(c.ForUnit("u1").viewer, ViewerAction::CloseEarly);
+    EXPECT_TRUE(c.ForUnit("u1").repeatReward);
+    EXPECT_DOUBLE_EQ(c.ForUnit("u1").latencyMax, 0.4);
+    EXPECT_EQ(c.consent.geography, ConsentGeography::NotRegulated);
+    EXPECT_FALSE(c.consent.userConsents);
+    EXPECT_TRUE(c.consent.showFails);
+
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "bad.json") << R"({"defaults": {"viewer": "sleeps"}})";
+    LogCapture log;
+    auto fallback = AdNetworkConfig::FromFile(dir.path() / "bad.json");
+    EXPECT_DOUBLE_EQ(fallback.defaults.fillRate, 1.0);
+    EXPECT_TRUE(log.Contains("unknown viewer", LogLevel::Error));
+}
+
+TEST(AdNetworkShippedConfigTest, TheShippedConfigParses) {
+    TestWorld world;
+    LogCapture log;
+    AdNetwork& net = AdNetwork::Get();
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    EXPECT_LT(net.config().defaults.fillRate, 1.0);  // the shipped network does not always fill
+}
+
+}  // namespace

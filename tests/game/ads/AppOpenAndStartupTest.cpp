@@ -1,0 +1,284 @@
+// App-open ads (expiry, level-win rule, resume rule, tiers) and the start-up scene: SDK start-up,
+// the consent flow with the player's answer reaching analytics, and the persistent ads object.
+#include "game/ads/AdmobInitlizationManager.h"
+#include "game/ads/AppOpenAdLauncher.h"
+#include "game/ads/AppOpenAdManager.h"
+#include "game/ads/GoogleAppTracking.h"
+#include "game/ads/GoogleAppTrackingConstants.h"
+#include "game/analytics/VaskAnalysisManager.h"
+#include "tests/game/ads/AdsFixture.h"
+
+using namespace eng;
+using namespace ads_test;
+using eng::ads::AdFormat;
+using VaskAdmobOpenAds::AppOpenAdLauncher;
+
+namespace {
+
+struct AppOpenTest : AdsFixture {
+    AppOpenAdLauncher* launcher = nullptr;
+    AppOpenAdManager::Clock::time_point now = AppOpenAdManager::Clock::now();
+
+    void SetUp() override {
+        AppOpenAdManager::clockOverride() = [this] { return now; };
+        StartCore();
+        launcher = &world.engine()
+                        .activeScene()
+                        .CreateGameObject("AppOpenAdLauncher")
+                        .AddComponent<AppOpenAdLauncher>();
+        launcher->showShowOpenAdOnOpen = false;
+        // The app-open ad shows only while the analytics manager exists; its own start-up stays
+        // off here (see KeepAnalyticsStartUpOff).
+        world.engine()
+            .activeScene()
+            .CreateGameObject("Analytics")
+            .AddComponent<VaskAnalysisManager>()
+            .setEnabled(false);
+        world.RunSeconds(0.5);
+    }
+    int AppOpenShows() const { return net.Count("show", AdFormat::AppOpen); }
+    void Load() {
+        AppOpenAdManager::Instance().LoadAd();
+        world.RunSeconds(0.2);
+        ASSERT_TRUE(AppOpenAdManager::Instance().holdsAd());
+    }
+    void ReturnFromBackground() {
+        world.engine().SetPaused(true);
+        world.engine().SetPaused(false);
+    }
+};
+
+TEST_F(AppOpenTest, AnAdExpiresAfterFourHours) {
+    struct Case {
+        std::chrono::minutes age;
+        int shows;
+        int loads;
+    } cases[] = {{std::chrono::minutes(3 * 60 + 59), 1, 0}, {std::chrono::minutes(4 * 60), 0, 1}};
+    for (const Case& c : cases) {
+        world.RunSeconds(2);  // any earlier ad has closed
+        Load();
+        const int shows = AppOpenShows();
+        const auto loads = net.Loads(AdFormat::AppOpen).size();
+        now += c.age;
+        AppOpenAdManager::Instance().ShowAdIfAvailable();
+        EXPECT_EQ(AppOpenShows() - shows, c.shows);
+        EXPECT_EQ(net.Loads(AdFormat::AppOpen).size() - loads, std::size_t(c.loads));
+    }
+}
+
+TEST_F(AppOpenTest, TheLevelWinRuleHoldsBackShowingAndLoading) {
+    launcher->showAppOpenAfterLevelNum = 3;
+    Prefs::setInt("AppOpenLevelWinCounterString", 2);
+    AppOpenAdManager::Instance().ShowAdIfAvailable();
+    EXPECT_TRUE(net.Loads(AdFormat::AppOpen).empty());
+    Prefs::setInt("AppOpenLevelWinCounterString", 3);
+    AppOpenAdManager::Instance().ShowAdIfAvailable();
+    EXPECT_EQ(net.Loads(AdFormat::AppOpen).size(), 1u);
+}
+
+TEST_F(AppOpenTest, NoAppOpenAdOnTheReturnFromTheGamesOwnInterstitial) {
+    Load();
+    calls->ShowInterstitialAd();
+    ASSERT_TRUE(net.showing());
+    world.RunSeconds(1.5);  // the interstitial opens (app paused) and closes (app resumed)
+    EXPECT_EQ(net.Count("closed", AdFormat::Interstitial), 1);
+    EXPECT_EQ(AppOpenShows(), 0);
+    EXPECT_FALSE(AdConstants::resumeFromAds());
+    ReturnFromBackground();  // a real trip to the background
+    EXPECT_EQ(AppOpenShows(), 1);
+    world.RunSeconds(0.1);
+    EXPECT_TRUE(AppOpenAdManager::Instance().showing());
+    AppOpenAdManager::Instance().ShowAdIfAvailable();  // on screen: nothing
+    EXPECT_EQ(AppOpenShows(), 1);
+}
+
+TEST_F(AppOpenTest, TiersFailOnceAroundThenWait) {
+    SetFill(AdsIds::AppOpenAdTier1(), 0);
+    SetFill(AdsIds::AppOpenAdTier2(), 0);
+    SetFill(AdsIds::AppOpenAdTier3(), 0);
+    AppOpenAdManager::Instance().LoadAd();
+    world.RunSeconds(1);
+    EXPECT_EQ(net.Loads(AdFormat::AppOpen),
+              (std::vector<std::string>{AdsIds::AppOpenAdTier1(), AdsIds::AppOpenAdTier2(),
+                                        AdsIds::AppOpenAdTier3()}));
+    EXPECT_EQ(AppOpenAdManager::Instance().tier(), 1);
+    EXPECT_TRUE(world.log().Contains("Failed to load AOA tier 3 - id: " + AdsIds::AppOpenAdTier3() +
+                                     ". Reason: No fill."));
+
+    SetFill(AdsIds::AppOpenAdTier2(), 1);
+    AppOpenAdManager::Instance().ShowAdIfAvailable();  // no fresh ad: a new cycle from tier 1
+    world.RunSeconds(1);
+    EXPECT_TRUE(AppOpenAdManager::Instance().holdsAd());
+    EXPECT_EQ(AppOpenAdManager::Instance().tier(), 1);
+    EXPECT_EQ(net.Loads(AdFormat::AppOpen).size(), 5u);
+}
+
+TEST_F(AppOpenTest, OnlyTheFirstLoadShowsByItself) {
+    launcher->showShowOpenAdOnOpen = true;
+    Load();
+    EXPECT_EQ(AppOpenShows(), 1);
+    EXPECT_FALSE(launcher->showShowOpenAdOnOpen);
+    world.RunSeconds(2);  // closed, and the close loads the next one
+    EXPECT_TRUE(AppOpenAdManager::Instance().holdsAd());
+    EXPECT_EQ(AppOpenShows(), 1);
+}
+
+// ---------------------------------------------------------------- start-up scene
+
+// The analytics manager's own start-up routine crashes this build's compiler output when it
+// finishes (a conditional co_await of a temporary; reported to the analytics layer). The ads tests
+// keep it from starting: nothing here depends on it.
+inline void KeepAnalyticsStartUpOff(Engine& engine) {
+    for (VaskAnalysisManager* a : engine.FindObjectsOfType<VaskAnalysisManager>(true)) a->setEnabled(false);
+}
+
+struct StartupTest : ::testing::Test {
+    testing_support::TestWorld world;
+    eng::ads::AdNetwork* net = nullptr;
+    int startup = -1;
+
+    void SetUp() override { Install(); }
+    void Install() {
+        net = &eng::ads::AdNetwork::Install(world.engine(), QuickNetwork());
+        startup = world.engine().sceneCountInBuild();
+        world.engine().AddSceneToBuild("AdsStartup", [](Scene& s) { InstallAdsObject(s); });
+        world.engine().AddSceneToBuild("AfterStartup", [](Scene& s) { s.CreateGameObject("Marker"); });
+    }
+    bool RunStartup() {
+        world.LoadScene(startup);
+        KeepAnalyticsStartUpOff(world.engine());
+        return world.WaitForScene("AfterStartup", 5);
+    }
+    std::map<AnalyticsConsentType, AnalyticsConsentStatus> Consent() { return AnalyticsSdk::Get().consent(); }
+    static std::map<AnalyticsConsentType, AnalyticsConsentStatus> All(AnalyticsConsentStatus s) {
+        return {{AnalyticsConsentType::AdUserData, s},
+                {AnalyticsConsentType::AnalyticsStorage, s},
+                {AnalyticsConsentType::AdPersonalization, s},
+                {AnalyticsConsentType::AdStorage, s}};
+    }
+};
+
+TEST_F(StartupTest, BothAnswersReachAnalyticsAsGiven) {
+    struct Case {
+        bool consents;
+        eng::ads::ConsentGeography where;
+        AnalyticsConsentStatus expected;
+    } cases[] = {{true, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Granted},
+                 {false, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Denied},
+                 {false, eng::ads::ConsentGeography::NotRegulated, AnalyticsConsentStatus::Granted}};
+    for (const Case& c : cases) {
+        world.Restart();
+        std::filesystem::remove(world.dataDir() / eng::ads::ConsentInformation::kFileName);
+        Install();
+        net->config().consent.userConsents = c.consents;
+        net->config().consent.geography = c.where;
+        LogCapture log;
+        ASSERT_TRUE(RunStartup());
+        world.RunSeconds(1);
+        EXPECT_EQ(Consent(), All(c.expected));
+        EXPECT_TRUE(GoogleAppTrackingConstants::hasShownGpAppTrackiing());
+        EXPECT_EQ(log.Count("scene loaded: AfterStartup"), 1);
+        Prefs::setInt("GoogleAppTracking", 0);
+        Prefs::save();
+    }
+}
+
+TEST_F(StartupTest, AStoredFlagSkipsTheFormAndKeepsTheStoredAnswer) {
+    net->config().consent.userConsents = false;
+    ASSERT_TRUE(RunStartup());
+    world.Restart();
+    Install();
+    ASSERT_TRUE(RunStartup());
+    EXPECT_TRUE(std::none_of(eng::ads::ConsentInformation::record().begin(),
+                             eng::ads::ConsentInformation::record().end(),
+                             [](const std::string& r) { return r == "update" || r == "show"; }));
+    EXPECT_EQ(Consent(), All(AnalyticsConsentStatus::Denied));
+}
+
+TEST_F(StartupTest, FailuresStillMoveOnAndAShowFailureAsksAgainNextTime) {
+    for (bool eng::ads::ConsentBehaviour::*flag :
+         {&eng::ads::ConsentBehaviour::updateFails, &eng::ads::ConsentBehaviour::loadFails,
+          &eng::ads::ConsentBehaviour::showFails}) {
+        world.Restart();
+        Install();
+        net->config().consent.*flag = true;
+        LogCapture log;
+        ASSERT_TRUE(RunStartup());
+        world.RunSeconds(1);
+        EXPECT_FALSE(GoogleAppTrackingConstants::hasShownGpAppTrackiing());
+        EXPECT_TRUE(Consent().empty());
+        EXPECT_EQ(log.Count("scene loaded: AfterStartup"), 1);
+    }
+    EXPECT_TRUE(world.log().Contains("Failed to show consent form with error: ", LogLevel::Error));
+}
+
+TEST_F(StartupTest, ANetworkThatFailsToStartStillMovesOn) {
+    net->config().initFails = true;
+    ASSERT_TRUE(RunStartup());
+    EXPECT_TRUE(eng::ads::ConsentInformation::record().empty());
+}
+
+TEST_F(StartupTest, TheAdsObjectSurvivesAndADuplicateGoesAway) {
+    ASSERT_TRUE(RunStartup());
+    AdController* facade = AdController::instance();
+    ThreeTierManager* tiers = ThreeTierManager::Instance();
+    ASSERT_NE(facade, nullptr);
+    EXPECT_EQ(facade->iapInstance.get(),
+              facade->GetComponent<InappReviewManager>());  // StartAdController ran
+    EXPECT_NE(VaskAnalysisManager::Instance(), nullptr);
+    ASSERT_TRUE(RunStartup());  // the chain runs again on the return to the menu
+    world.RunFrames(2);
+    EXPECT_EQ(AdController::instance(), facade);
+    EXPECT_EQ(ThreeTierManager::Instance(), tiers);
+    EXPECT_EQ(world.engine().FindObjectsOfType<AdController>().size(), 1u);
+    EXPECT_EQ(AdConstants::getGameSession(), 2);
+}
+
+TEST_F(StartupTest, SdkStartUpWaitsRealTimeWhilePausedAndTheLauncherLoadsAfterIt) {
+    Time::setTimeScale(0);
+    world.LoadScene(startup);
+    KeepAnalyticsStartUpOff(world.engine());
+    world.RunSeconds(1.9);
+    EXPECT_FALSE(AdConstants::isAdmobSDKInitilized());
+    EXPECT_TRUE(net->Loads(AdFormat::AppOpen).empty());
+    world.RunSeconds(0.4);
+    EXPECT_TRUE(AdConstants::isAdmobSDKInitilized());
+    EXPECT_EQ(net->Loads(AdFormat::AppOpen).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped network and settings, a minute and a half of play with the game-facing calls.
+TEST(ShippedAdsTest, PlayOnTheShippedNetworkLogsNoUnexpectedErrors) {
+    testing_support::TestWorld world;
+    LogCapture log;
+    const int startup = world.engine().sceneCountInBuild();
+    world.engine().AddSceneToBuild("AdsStartup", [](Scene& s) { InstallAdsObject(s); });
+    world.engine().AddSceneToBuild("AfterStartup", [](Scene& s) { s.CreateGameObject("Marker"); });
+    world.LoadScene(startup);
+    KeepAnalyticsStartUpOff(world.engine());
+    ASSERT_TRUE(world.WaitForScene("AfterStartup", 10));
+    MyAdsFunctions* calls = AdController::Instance()->myAdsFunctions.get();
+    ASSERT_NE(calls, nullptr);
+    int outcomes = 0;
+    for (int round = 0; round < 6; ++round) {
+        calls->ShowBannerAd();
+        calls->ShowNativeBannerAd();
+        world.RunSeconds(2);
+        calls->ShowInterstitialAd();
+        world.RunSeconds(6);
+        calls->ShowRewardedAdFor(*calls, [&](MyAdsFunctions::RewardOutcome) { ++outcomes; });
+        world.RunSeconds(8);
+    }
+    EXPECT_EQ(outcomes, 6);
+    // A failed rewarded load is an error line by design; nothing else may be.
+    for (const auto& m : log.messages())
+        if (m.level == LogLevel::Error && m.text.rfind("Rewarded ad failed to load", 0) != 0)
+            ADD_FAILURE() << m.text;
+    EXPECT_FALSE(log.Contains("Exception in"));
+    EXPECT_GT(eng::ads::AdNetwork::Get().Count("closed"), 3);
+}
+
+}  // namespace

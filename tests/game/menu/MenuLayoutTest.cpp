@@ -1,0 +1,202 @@
+// The main menu laid out on a phone screen, headless: the entrance buttons sit on screen, apart and
+// uncovered, and a tap through the pointer (not a click by name) works the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiTree.h"
+#include "game/shell/PrefKeys.h"
+#include "tests/game/menu/MenuFixture.h"
+
+namespace {
+
+const char* const kEntranceButtons[] = {"EnableMenu:selectVehicleMenu", "ShowroomMenu", "OptionsMenu"};
+// Smallest button a thumb hits reliably, as a share of the landscape screen's height.
+constexpr float kMinTouchShare = 0.08f;
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+struct MenuLayoutTest : menu_testing::MenuWorld {
+    ~MenuLayoutTest() override {
+        eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight);
+    }
+
+    // A button directly under an active panel (some operations have a second button elsewhere).
+    eng::Button* ButtonIn(const std::string& panel, const std::string& name) {
+        eng::GameObject* p = Active(panel);
+        eng::Transform* t = p ? p->transform().Find(name) : nullptr;
+        return t && t->gameObject().activeInHierarchy() ? t->gameObject().GetComponent<eng::Button>()
+                                                        : nullptr;
+    }
+    static eng::Rect ScreenRect(eng::Button& b) { return b.GetComponent<eng::RectTransform>()->screenRect(); }
+
+    // Whether the pointer at the button's centre reaches that button and may press it.
+    bool TakesThePointer(eng::Button& b) {
+        std::vector<eng::UiElement> ui;
+        eng::CollectUi(world.engine(), ui);
+        eng::UiHit hit = eng::UiEventSystem::Raycast(ui, ScreenRect(b).center());
+        return hit.control == &b && hit.controlInteractable;
+    }
+    // A press and a release at the same pixel, a frame apart, as a finger gives them.
+    void Tap(glm::vec2 pixel) {
+        events.Process(world.engine(), {pixel, true});
+        world.RunFrames(1);
+        events.Process(world.engine(), {pixel, false});
+        world.RunFrames(1);
+    }
+
+    eng::UiEventSystem events;
+};
+
+TEST_F(MenuLayoutTest, EntranceButtonsAreOnScreenApartAndUncoveredOnCommonScreens) {
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1280, 720}, Size{1920, 1080}, Size{2400, 1080}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        eng::Screen::setSize(size.width, size.height);
+        OpenMenu();
+        // A fresh install opens the options beside the entrance: they must not cover it.
+        ASSERT_TRUE(IsActive("optionsMenu"));
+
+        std::vector<eng::Rect> rects;
+        for (const char* name : kEntranceButtons) {
+            SCOPED_TRACE(name);
+            eng::Button* b = ButtonIn("entranceMenu", name);
+            ASSERT_NE(b, nullptr);
+            eng::Rect r = ScreenRect(*b);
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.xMax(), float(size.width));
+            EXPECT_LE(r.yMax(), float(size.height));
+            EXPECT_GE(r.height, kMinTouchShare * float(size.height));
+            EXPECT_TRUE(TakesThePointer(*b));
+            rects.push_back(r);
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(Overlap(rects[i], rects[j]))
+                    << kEntranceButtons[i] << " and " << kEntranceButtons[j];
+    }
+}
+
+TEST_F(MenuLayoutTest, ShowroomViewStartsAtTheSidebarsEdgeOnCommonScreens) {
+    for (glm::ivec2 size : {glm::ivec2{1280, 720}, glm::ivec2{2400, 1080}, glm::ivec2{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::setSize(size.x, size.y);
+        OpenMenu();
+        world.Click("ShowroomMenu");
+        world.RunFrames(1);
+        auto* cam = Active("showroomCamera")->GetComponent<eng::Camera>();
+        auto* sidebar = Active("sidebar")->GetComponent<eng::RectTransform>();
+        ASSERT_TRUE(cam && sidebar);
+        // No strip of the entrance camera's still picture between the sidebar and the turntable.
+        EXPECT_NEAR(cam->rect.x * float(size.x), sidebar->screenRect().xMax(), 1.0f);
+        EXPECT_NEAR(cam->rect.x + cam->rect.width, 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(MenuLayoutTest, TapOnTheCentreOfStartOpensThePlayPanel) {
+    OpenMenu();
+    eng::Button* start = ButtonIn("entranceMenu", "EnableMenu:selectVehicleMenu");
+    ASSERT_NE(start, nullptr);
+    glm::vec2 centre = ScreenRect(*start).center();
+
+    Tap(centre);
+
+    EXPECT_TRUE(IsActive("selectVehicleMenu"));
+    EXPECT_FALSE(IsActive("entranceMenu"));
+    // The play panel covers the whole screen: the same spot now lands on it, not on the menu below.
+    std::vector<eng::UiElement> ui;
+    eng::CollectUi(world.engine(), ui);
+    eng::UiHit hit = eng::UiEventSystem::Raycast(ui, centre);
+    ASSERT_NE(hit.object, nullptr);
+    EXPECT_TRUE(hit.object->transform().IsChildOf(Active("selectVehicleMenu")->transform()) ||
+                hit.object == Active("selectVehicleMenu"));
+}
+
+TEST_F(MenuLayoutTest, GarageControlsSitBesideTheEntranceAndAnswerTaps) {
+    KDX_MenuHandlerMainMenu& m = OpenMenu();
+    eng::Button* garage = ButtonIn("entranceMenu", "ShowroomMenu");
+    ASSERT_NE(garage, nullptr);
+    Tap(ScreenRect(*garage).center());
+    ASSERT_TRUE(IsActive("showroom"));
+    ASSERT_TRUE(IsActive("entranceMenu"));  // the garage opens next to the entrance, not over it
+
+    std::vector<eng::Rect> entrance;
+    for (const char* name : kEntranceButtons) entrance.push_back(ScreenRect(*ButtonIn("entranceMenu", name)));
+    for (const char* name : {"negativeCarIndex", "positiveCarIndex", "SelectCar"}) {
+        SCOPED_TRACE(name);
+        eng::Button* b = ButtonOf(name);
+        ASSERT_NE(b, nullptr);
+        eng::Rect r = ScreenRect(*b);
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.xMax(), float(eng::Screen::width()));
+        EXPECT_TRUE(TakesThePointer(*b));
+        for (const eng::Rect& e : entrance) EXPECT_FALSE(Overlap(r, e));
+    }
+
+    Tap(ScreenRect(*ButtonOf("positiveCarIndex")).center());
+    EXPECT_EQ(m.vehicleIndex, 1);
+    Tap(ScreenRect(*ButtonOf("negativeCarIndex")).center());
+    Tap(ScreenRect(*ButtonOf("negativeCarIndex")).center());
+    EXPECT_EQ(m.vehicleIndex, int(m.showroomCopies().size()) - 1);
+}
+
+struct ShowroomStandTest : MenuLayoutTest {
+    // Vehicles visible on the turntable: display models and showroom copies that are out.
+    int VehiclesOnTheStand(const KDX_MenuHandlerMainMenu& m) {
+        int n = 0;
+        for (const auto& copy : m.showroomCopies()) n += copy && copy->activeSelf();
+        if (eng::Transform* stand = m.spawnTransform.get())
+            for (eng::Transform* child : stand->children())
+                n += child->gameObject().name() == "displayModel" && child->gameObject().activeSelf();
+        return n;
+    }
+};
+
+TEST_F(ShowroomStandTest, ExactlyOneVehicleStandsOnTheTurntableBeforeDuringAndAfterTheGarage) {
+    eng::Prefs::setInt(keys::kSelectedVehicleIndex, 2);
+    KDX_MenuHandlerMainMenu& m = OpenMenu();
+    world.RunFrames(1);
+    EXPECT_EQ(VehiclesOnTheStand(m), 1);  // the selected vehicle's display model
+
+    world.Click("ShowroomMenu");
+    world.Click("positiveCarIndex");
+    world.RunFrames(1);
+    EXPECT_EQ(VehiclesOnTheStand(m), 1);  // the browsed copy, no display beside it
+
+    world.Click("ShowroomMenu");  // closing the garage leaves the last copy out
+    world.RunFrames(1);
+    EXPECT_EQ(VehiclesOnTheStand(m), 1);
+}
+
+TEST_F(MenuLayoutTest, LockedLevelsShowALockAndDimmedCaptionUnlockedOnesDoNot) {
+    constexpr int kUnlocked = 2;
+    eng::Prefs::setInt(keys::kUnlockLevels, kUnlocked);
+    OpenMenu();
+    world.Click("EnableMenu:selectVehicleMenu");
+    world.Click("Career_mode");
+    world.RunFrames(1);
+    for (int level : {0, kUnlocked, kUnlocked + 1, 14}) {
+        SCOPED_TRACE(level);
+        eng::Button* b = ButtonOf("selectedlevel:" + std::to_string(level));
+        ASSERT_NE(b, nullptr);
+        bool locked = level > kUnlocked;
+        eng::Transform* lock = b->transform().Find("lockIcon");
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->gameObject().activeSelf(), locked);
+        eng::Text* caption = b->transform().Find("Caption")->gameObject().GetComponent<eng::Text>();
+        EXPECT_EQ(caption->color.w < 1.0f, locked);
+        EXPECT_EQ(TakesThePointer(*b), !locked);
+    }
+}
+
+}  // namespace
