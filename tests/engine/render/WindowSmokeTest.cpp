@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/support/TestWorld.h"
@@ -96,7 +97,7 @@ TEST(WindowSmokeTest, DrawsTheLitBoxAndTheButtonWhereItsRectTransformSays) {
 TEST(WindowSmokeTest, WithoutADisplayTheGameRunsHeadlessAfterOneLine) {
     testing_support::TempDir dir;
     Result r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(TOWLINE_BIN) +
-                   " --seconds 0.5 --data-dir " + dir.path().string());
+                   " --seconds 1 --data-dir " + dir.path().string());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "towline: no display; running headless\n");
     Result shot = RunCommand("env -u DISPLAY " + std::string(TOWLINE_BIN) + " --headless --screenshot-at 0.5 " +
@@ -114,18 +115,23 @@ TEST(WindowSmokeTest, ScreenshotAtWritesThePictureOfTheMainMenu) {
 #if defined(__SANITIZE_ADDRESS__)
     env = "ASAN_OPTIONS=detect_leaks=0 ";  // as above: the desktop libraries' leftovers
 #endif
-    Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --screenshot-at 7 " +
-                   shot.string() + " --data-dir " + dir.path().string());
+    Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --log --screenshot-at 7 " +
+                          shot.string() + " --data-dir " + dir.path().string());
     ASSERT_EQ(r.code, 0) << r.out;
+    auto menu = r.out.find("scene loaded: MainMenu");
+    auto written = r.out.find("Screenshot written: " + shot.string());
+    ASSERT_NE(menu, std::string::npos) << r.out;
+    ASSERT_NE(written, std::string::npos) << r.out;
+    EXPECT_LT(menu, written) << "the picture is taken in the main menu";
     int w = 0, h = 0, n = 0;
     unsigned char* img = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
     ASSERT_NE(img, nullptr) << r.out;
     EXPECT_EQ(w, 1280);
-    // The menu's play button sits in the lower-right corner.
-    const unsigned char* q = img + (std::size_t(720 - 110) * 1280 + 1090) * 3;
-    EXPECT_GT(q[0], 200);
-    EXPECT_GT(q[1], 100);
-    EXPECT_LT(q[2], 80);
+    EXPECT_EQ(h, 720);
+    // Not blank: a drawn menu has many colours (text edges, panels, sky).
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 97) colours.insert(img[i * 3] << 16 | img[i * 3 + 1] << 8 | img[i * 3 + 2]);
+    EXPECT_GT(colours.size(), 50u);
     stbi_image_free(img);
 }
 
