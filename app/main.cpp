@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
                    "Folder of the stored game state (default: under XDG data home)");
     cli.add_option("--seed", world.seed, "Seed of the run's random generator");
     cli.add_flag("--log", world.log, "Echo the engine log to stderr");
+    cli.add_option("--ads-config", world.adsConfig, "Ad network behaviour file (fill, latency, viewer)")
+        ->check(CLI::ExistingFile);
+    cli.add_flag("--ads-test-panel", world.adsTestPanel, "Open the ads debug panel at start (F9 toggles it)");
     cli.add_option("--device", world.device, "Device profile to run as (JSON, see content/data/devices)")
         ->check(CLI::ExistingFile);
     cli.add_option("--remote-config", world.remoteConfig, "File the remote-config client fetches from (JSON object)")

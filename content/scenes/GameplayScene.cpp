@@ -21,10 +21,12 @@
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "game/match/SpawnedPlayerCamera.h"
 
 namespace content {
 
 void BuildGameplayScene2(eng::Scene& scene);
+void MakeDrivableGround(eng::GameObject& ground, glm::vec3 size);
 
 namespace {
 
@@ -33,6 +35,7 @@ using Handler = KDX_GameplayHandler;
 
 constexpr int kSpawnPoints = 15;
 constexpr float kGroundSize = 900;       // m, square
+constexpr float kGroundDepth = 2;        // m of solid below the surface
 constexpr float kSpawnSpacing = 60;      // m between spawn points
 constexpr float kSpawnHeight = 0.6f;     // m above the ground
 constexpr int kTrafficCarLayer = 8;      // where traffic cars live, if the project names no other
@@ -87,6 +90,16 @@ struct Builder {
         if (!caption.empty()) Label("Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         return button;
     }
+
+    // A square button that shows only its icon.
+    eng::Button& IconButton(const std::string& name, eng::GameObject* parent, eng::SpriteRef icon, glm::vec2 anchor,
+                            glm::vec2 pos, std::function<void(Menu&)> op) {
+        eng::Button& button = MenuButton(name, parent, "", anchor, pos, std::move(op), {84, 84});
+        auto* image = button.gameObject().GetComponent<eng::Image>();
+        image->sprite = std::move(icon);
+        image->color = {0.95f, 0.95f, 0.95f, 1};
+        return button;
+    }
 };
 
 void BuildWorld(Builder& b, bool night) {
@@ -103,6 +116,7 @@ void BuildWorld(Builder& b, bool night) {
     ground.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Plane(kGroundSize, kGroundSize);
     ground.AddComponent<eng::MeshRenderer>().material =
         eng::Material::Make("Terrain", eng::MaterialLook::Terrain, {0.42f, 0.5f, 0.3f, 1});
+    MakeDrivableGround(ground, {kGroundSize, kGroundDepth, kGroundSize});
 
     eng::GameObject& points = b.Object("spawnPoint", nullptr);
     for (int i = 0; i < kSpawnPoints; ++i) {
@@ -117,6 +131,7 @@ void BuildWorld(Builder& b, bool night) {
     eng::GameObject& rig = b.Object("VehicleCamera", nullptr);
     rig.transform().setPosition({0, 5, -10});
     rig.AddComponent<KDX_VehicleCamera>();
+    rig.AddComponent<SpawnedPlayerCamera>();
     eng::GameObject& cam = b.Object("Main Camera", &rig);
     cam.setTag("MainCamera");
     cam.AddComponent<eng::Camera>().farClipPlane = 1500;
@@ -139,10 +154,8 @@ void BuildHud(Builder& b) {
     m.totalEnergyBar = &bar;
     b.Label("energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -72}, {320, 30}, 22);
     m.totalPointsLabel = &b.Label("totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -44}, {300, 56}, 40);
-    b.MenuButton("OptionsMenu", &hud, "", {1, 1}, {-60, -60}, [](Menu& x) { x.OptionsMenu(); }, {80, 80})
-        .gameObject()
-        .GetComponent<eng::Image>()
-        ->sprite = eng::MakeSprite("pause", eng::SpriteShape::Pause);
+    b.IconButton("OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -60},
+                 [](Menu& x) { x.OptionsMenu(); });
 
     eng::GameObject& popup = b.Ui("KDX_Viewport", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60}).gameObject();
     auto& viewport = popup.AddComponent<KDX_Viewport>();
@@ -158,18 +171,19 @@ void BuildHud(Builder& b) {
     m.tiltInfo = &tilt;
 
     // ---- pause menu
+    // The dimming lets the pointer through, so the pause button above still closes the menu.
     eng::GameObject& pause = b.Panel("optionsMenu", &canvas, false, {0, 0, 0, 0.55f});
+    pause.GetComponent<eng::Image>()->raycastTarget = false;
     m.optionsMenu = &pause;
     b.Label("title", &pause, "Paused", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {400, 70}, 48);
-    eng::Button& sound = b.MenuButton("EnableSound", &pause, "", {0.5f, 0.5f}, {0, 90},
-                                      [](Menu& x) { x.EnableSound(); }, {80, 80});
     m.soundsONSprite = eng::MakeSprite("soundsON", eng::SpriteShape::SpeakerOn);
     m.soundsOFFSprite = eng::MakeSprite("soundsOFF", eng::SpriteShape::SpeakerOff);
-    eng::Image* icon = sound.gameObject().GetComponent<eng::Image>();
-    icon->sprite = m.soundsONSprite;
-    m.soundSprite = icon;
-    b.MenuButton("RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -10}, [](Menu& x) { x.RestartScene(); });
-    b.MenuButton("MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -90}, [](Menu& x) { x.MainMenu(); });
+    eng::Button& sound = b.IconButton("EnableSound", &pause, m.soundsONSprite, {0.5f, 0.5f}, {0, 100},
+                                      [](Menu& x) { x.EnableSound(); });
+    m.soundSprite = sound.gameObject().GetComponent<eng::Image>();
+    b.MenuButton("OptionsMenu", &pause, "Resume", {0.5f, 0.5f}, {0, 10}, [](Menu& x) { x.OptionsMenu(); });
+    b.MenuButton("RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -70}, [](Menu& x) { x.RestartScene(); });
+    b.MenuButton("MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -150}, [](Menu& x) { x.MainMenu(); });
 
     // ---- game over, with the continue offer
     eng::GameObject& over = b.Panel("gameoverCanvas", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});

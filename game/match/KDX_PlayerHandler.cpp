@@ -8,10 +8,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Prefs.h"
+#include "engine/vehicle/VehicleSound.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/MatchVehicle.h"
-#include "game/shell/InterfaceSound.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
 
@@ -197,14 +197,7 @@ void KDX_PlayerHandler::StopVehicle() {
 
 // A temporary source on the vehicle, named after the clip, gone when the clip ends.
 void KDX_PlayerHandler::PlayOnce(const eng::AudioClipRef& clip, float volume) {
-    if (!clip) return;
-    eng::GameObject& go = gameObject().scene().CreateGameObject(clip->name);
-    go.transform().SetParent(&transform(), false);
-    auto& source = go.AddComponent<eng::AudioSource>();
-    source.clip = clip;
-    source.volume = volume;
-    go.AddComponent<OneShotAudio>();
-    source.Play();
+    eng::VehicleSound::PlayOneShot(gameObject(), clip, volume);
 }
 
 // Points become coins when the vehicle leaves play. A vehicle can be disabled and enabled again

@@ -5,6 +5,7 @@
 // highway variant stays on the road's centre line and never turns.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/vehicle/ChaseCamera.h"
 
 namespace eng {
 class Camera;
@@ -12,7 +13,8 @@ class GameObject;
 class Rigidbody;
 }  // namespace eng
 
-class KDX_VehicleCamera : public eng::Component {
+// The kit knows it as its chase camera (`distance` and `height` live there).
+class KDX_VehicleCamera : public eng::ChaseCamera {
 public:
     static constexpr float kHandOverPitch = 10;     // degrees, looking down onto the vehicle
     static constexpr float kFullFovSpeed = 200;     // km/h
@@ -24,8 +26,6 @@ public:
     eng::Ref<eng::Camera> cam;
     eng::Ref<eng::Transform> playerCar;
     eng::Ref<eng::Rigidbody> playerRigid;  // the followed vehicle's body
-    float distance = 10;       // m behind the vehicle
-    float height = 5;          // m above the vehicle's pivot
     float heightOffset = 0.75f;  // m above the pivot that the camera looks at
     float heightDamping = 2;     // per second
     float rotationDamping = 3;   // per second
@@ -35,6 +35,13 @@ public:
     float tiltAngle = 0;         // degrees, smoothed
     bool reverseCam = true;
     bool highwayCam = false;
+
+    static constexpr float kDefaultDistance = 10;  // m behind the vehicle
+    static constexpr float kDefaultHeight = 5;     // m above the vehicle's pivot
+    KDX_VehicleCamera() {
+        distance = kDefaultDistance;
+        height = kDefaultHeight;
+    }
 
     // Follows `vehicle` from now on (null: nothing changes).
     void SetPlayerCar(eng::GameObject* vehicle);

@@ -4,6 +4,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/vehicle/CameraConfig.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/HelicopterController.h"
 
 namespace match {
 
@@ -18,17 +21,26 @@ glm::vec3 CenterOfMass(const eng::GameObject& vehicle) {
     return body ? body->worldCenterOfMass() : vehicle.transform().position();
 }
 
+// An acceleration over one physics step is that step's change of velocity. The vehicle was created
+// this frame and its body joins the world only at the next step, which would drop a force given
+// now; a velocity is kept until then, so the push is given as one.
 void LaunchPush(eng::GameObject& vehicle, float acceleration) {
-    if (eng::Rigidbody* body = Body(vehicle))
-        body->AddRelativeForce(glm::vec3(0, 0, acceleration), eng::ForceMode::Acceleration);
+    eng::Rigidbody* body = Body(vehicle);
+    if (!body) return;
+    glm::vec3 dv = vehicle.transform().forward() * (acceleration * eng::Time::fixedDeltaTime());
+    body->setVelocity(body->velocity() + dv);
 }
 
-void SetHighSpeedSteerAngle(eng::GameObject&, float) {}
+void SetHighSpeedSteerAngle(eng::GameObject& vehicle, float degrees) {
+    if (auto* car = vehicle.GetComponent<eng::CarController>()) car->highspeedsteerAngle = degrees;
+}
 
-void ApplyCameraSettings(eng::GameObject&) {}
+void ApplyCameraSettings(eng::GameObject& vehicle) {
+    if (auto* config = vehicle.GetComponent<eng::CameraConfig>()) config->SetCameraSettings();
+}
 
-bool IsHelicopter(const eng::GameObject&) {
-    return false;
+bool IsHelicopter(const eng::GameObject& vehicle) {
+    return vehicle.GetComponent<eng::HelicopterController>() != nullptr;
 }
 
 std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin, const glm::vec3& direction,

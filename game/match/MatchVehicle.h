@@ -1,8 +1,6 @@
 #pragma once
 // The few things the match asks of a vehicle's physics body, of ray casts and of the vehicle
 // controller kit, in one place, so the rules read without the physics engine's types.
-// WAITING FOR THE KIT: the car controller is not part of the build yet, so the kit's settings
-// (high-speed steering, camera configuration, helicopter) are not there to set or read.
 #include <glm/glm.hpp>
 #include <optional>
 

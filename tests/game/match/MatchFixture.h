@@ -21,6 +21,7 @@
 
 namespace content {
 void BuildGameplayScene2(eng::Scene& scene);
+void RegisterDrivableVehicles(eng::Engine& engine);
 }
 
 namespace match_test {
@@ -36,13 +37,16 @@ public:
     int Count(const std::string& m) const { return int(std::count(received.begin(), received.end(), m)); }
 };
 
-// A box body without gravity: it keeps the velocity a test gives it.
+// A box body without gravity, clear of the ground: it keeps the velocity a test gives it.
+inline constexpr float kTestBodyLift = 0.8f;  // m from the pivot up to the box's centre
 inline void BuildTestVehicle(eng::GameObject& root) {
     root.setTag("Player");
     auto& body = root.AddComponent<eng::Rigidbody>();
     body.useGravity = false;
     body.mass = 1500;
-    root.AddComponent<eng::BoxCollider>().size = {2, 1.5f, 4};
+    auto& box = root.AddComponent<eng::BoxCollider>();
+    box.size = {2, 1.5f, 4};
+    box.center = {0, kTestBodyLift, 0};
     root.AddComponent<MessageLog>();
     root.AddComponent<KDX_PlayerHandler>();
 }
@@ -61,6 +65,9 @@ struct MatchTest : ::testing::Test {
         e.AddSceneToBuild("gameplay", content::BuildGameplayScene2);
         e.AddSceneToBuild("NightGamePlay", content::BuildGameplayScene2);
     }
+
+    // The catalogue's own drivable vehicles in place of the test vehicle (before anything plays).
+    void UseDrivableVehicles() { content::RegisterDrivableVehicles(world.engine()); }
 
     // Loads a gameplay scene and runs its first frame (the vehicle spawns there).
     void Play(const std::string& scene = "gameplay") {

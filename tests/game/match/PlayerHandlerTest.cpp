@@ -95,7 +95,7 @@ TEST_F(PlayerTest, NearMissPointsGrowWithTheCombo) {
 struct NearMissTest : PlayerTest {
     void Park(const std::string& name, float aheadBy) {
         glm::vec3 p = vehicle().transform().position();
-        Box(name, p + glm::vec3(-1.8f, 0, aheadBy), {1.5f, 1.5f, 4}, "Untagged", false, TrafficLayer());
+        Box(name, p + glm::vec3(-1.8f, kTestBodyLift, aheadBy), {1.5f, 1.5f, 4}, "Untagged", false, TrafficLayer());
     }
 };
 
@@ -121,7 +121,7 @@ TEST_F(NearMissTest, SlowPassOrOtherLayersScoreNothing) {
     Start(GT::highwayMode);
     Park("slow", 6);
     glm::vec3 p = vehicle().transform().position();
-    Box("wall", p + glm::vec3(1.8f, 0, 30), {1.5f, 1.5f, 4});  // on the right, default layer
+    Box("wall", p + glm::vec3(1.8f, kTestBodyLift, 30), {1.5f, 1.5f, 4});  // on the right, default layer
     Drive(55);
     world.RunSeconds(1.5f);
     ASSERT_GT(vehicle().transform().position().z, p.z + 16);
@@ -135,7 +135,7 @@ TEST_F(NearMissTest, SlowPassOrOtherLayersScoreNothing) {
 TEST_F(PlayerTest, ArenaPassesScoreNoNearMiss) {
     Start(GT::arenaMode);
     glm::vec3 p = vehicle().transform().position();
-    Box("car", p + glm::vec3(-1.8f, 0, 8), {1.5f, 1.5f, 4}, "Untagged", false, TrafficLayer());
+    Box("car", p + glm::vec3(-1.8f, kTestBodyLift, 8), {1.5f, 1.5f, 4}, "Untagged", false, TrafficLayer());
     Drive(80);
     world.RunSeconds(1);
     EXPECT_EQ(player().nearMisses, 0);
@@ -206,7 +206,7 @@ TEST_F(PlayerTest, OnlyAHardHighwayCrashIntoTrafficEndsTheMatch) {
         world.RunSeconds(1);  // some bonus is pending
         int pending = player().overSpeedCoins;
         glm::vec3 p = vehicle().transform().position();
-        eng::GameObject& car = Box("traffic", p + glm::vec3(0, 0, 8), {2, 1.5f, 4}, "Untagged", false, TrafficLayer());
+        eng::GameObject& car = Box("traffic", p + glm::vec3(0, kTestBodyLift, 8), {2, 1.5f, 4}, "Untagged", false, TrafficLayer());
         auto& carBody = car.AddComponent<eng::Rigidbody>();
         carBody.useGravity = false;
         carBody.mass = 1500;
