@@ -128,7 +128,7 @@ void BuildWorld(Builder& b, bool night) {
         b.handler->spawnPoint.emplace_back(&p.transform());
     }
 
-    eng::GameObject& rig = b.Object("VehicleCamera", nullptr);
+    eng::GameObject& rig = b.Object("vehicleCamera", nullptr);
     rig.transform().setPosition({0, 5, -10});
     rig.AddComponent<KDX_VehicleCamera>();
     rig.AddComponent<SpawnedPlayerCamera>();
