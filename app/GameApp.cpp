@@ -16,11 +16,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/render/audio/SdlAudio.h"
+#include "engine/sdk/ads/AdNetwork.h"
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"
+#include "game/ads/AdsObject.h"
 
 extern char** environ;
 
@@ -53,7 +56,10 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     auto engine = std::make_unique<eng::Engine>(config);
     content::RegisterContent(*engine);
     if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
+    eng::EnsureSdkSystems(*engine);
     if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
+    if (!world.adsConfig.empty()) eng::ads::AdNetwork::Install(*engine, eng::ads::AdNetworkConfig::Load(world.adsConfig));
+    SetAdsTestPanelAtStart(world.adsTestPanel);
     return engine;
 }
 
@@ -183,6 +189,8 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
     }
     engine->Quit();
     eng::AudioSource::setBackend(nullptr);
+    engine.reset();
+    if (windowed) eng::ShutdownPlatform();
     return exitCode;
 }
 

@@ -19,6 +19,8 @@ struct WorldOptions {
     bool log = false;
     std::string device;        // device profile file; empty: the shipped default
     std::string remoteConfig;  // file the remote-config client fetches from; empty: none
+    std::string adsConfig;     // ad network behaviour file; empty: content/data/ads/network.json
+    bool adsTestPanel = false;  // open the ads debug panel at start
 };
 
 struct RunOptions {

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
                    "Folder of the stored game state (default: under XDG data home)");
     cli.add_option("--seed", world.seed, "Seed of the run's random generator");
     cli.add_flag("--log", world.log, "Echo the engine log to stderr");
+    cli.add_option("--ads-config", world.adsConfig, "Ad network behaviour file (fill, latency, viewer)")
+        ->check(CLI::ExistingFile);
+    cli.add_flag("--ads-test-panel", world.adsTestPanel, "Open the ads debug panel at start (F9 toggles it)");
     cli.add_option("--device", world.device, "Device profile to run as (JSON, see content/data/devices)")
         ->check(CLI::ExistingFile);
     cli.add_option("--remote-config", world.remoteConfig, "File the remote-config client fetches from (JSON object)")
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     auto* seconds = cli.add_option("--seconds", run.seconds, "Stop after this many seconds of frame clock")
-                        ->check(CLI::NonNegativeNumber);
+                        ->check(CLI::Range(0, 1000000000));
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
     std::vector<std::string> shot;
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
 
     app::AnalyticsArgs analytics;
     auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
-    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::NonNegativeNumber);
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::Range(0, 1000000000));
 
     app::DriveTestArgs driveTest;
     auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,18 @@ public:
     int seen = 0;
     void OnTriggerStay(eng::Collider&) override { ++seen; }
 };
+
+double ThreadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double>& v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 struct Highway {
     std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();
@@ -65,22 +78,26 @@ struct Highway {
 
 void BM_HighwayStep60Cars(benchmark::State& state) {
     Highway h;
-    std::vector<double> samples;
-    samples.reserve(200000);
+    std::vector<double> wall, cpu;
+    wall.reserve(200000);
+    cpu.reserve(200000);
     for (auto _ : state) {
         h.Drive();
+        double c0 = ThreadSeconds();
         auto t0 = std::chrono::steady_clock::now();
         h.world().Step(kStep);
         auto t1 = std::chrono::steady_clock::now();
+        cpu.push_back(ThreadSeconds() - c0);
         double s = std::chrono::duration<double>(t1 - t0).count();
-        samples.push_back(s);
+        wall.push_back(s);
         state.SetIterationTime(s);
     }
-    std::sort(samples.begin(), samples.end());
     int seen = 0;
     for (auto* v : h.volumes) seen += v->seen;
-    state.counters["median_us"] = samples.empty() ? 0 : samples[samples.size() / 2] * 1e6;
-    state.counters["stays_per_step"] = double(seen) / double(std::max<std::size_t>(1, samples.size()));
+    // The median of the thread's own CPU time is the figure to read on a busy machine.
+    state.counters["median_us"] = Median(wall) * 1e6;
+    state.counters["median_cpu_us"] = Median(cpu) * 1e6;
+    state.counters["stays_per_step"] = double(seen) / double(std::max<std::size_t>(1, wall.size()));
 }
 BENCHMARK(BM_HighwayStep60Cars)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

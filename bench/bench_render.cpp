@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@
 
 namespace {
 
-int kPrimitives = std::getenv("PRIMS") ? std::atoi(std::getenv("PRIMS")) : 200;
+constexpr int kPrimitives = 200;
 constexpr int kHudButtons = 10;  // each a plate, a label and an icon: 30 elements
 
 void BuildBusyScene(eng::Scene& scene) {
@@ -36,7 +35,6 @@ void BuildBusyScene(eng::Scene& scene) {
 
     auto ground = eng::Material::Make("Ground", eng::MaterialLook::Terrain, {0.3f, 0.45f, 0.2f, 1});
     eng::GameObject& g = scene.CreateGameObject("Ground");
-    if (std::getenv("NOGROUND")) g.SetActive(false);
     g.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Heightfield(120, 120, 48, [](float x, float z) {
         return 0.6f * std::sin(x * 0.1f) * std::cos(z * 0.1f);
     });
@@ -70,7 +68,6 @@ void BuildBusyScene(eng::Scene& scene) {
     }
 
     eng::GameObject& canvas = scene.CreateGameObject("Canvas");
-    if (std::getenv("NOHUD")) canvas.SetActive(false);
     canvas.AddComponent<eng::Canvas>();
     for (int i = 0; i < kHudButtons; ++i) {
         eng::GameObject& b = scene.CreateGameObject("Button" + std::to_string(i));

@@ -5,6 +5,7 @@
 //
 // The screen is a 1280x720 landscape phone: a sidebar on the left holds the entrance, the
 // showroom fills the rest, and the play setup, loading screen and dialogs cover everything.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Prefs.h"
+#include "engine/services/Screen.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -50,11 +52,11 @@ using Shape = eng::SpriteShape;
 
 constexpr int kCareerLevels = 15;
 constexpr const char* kFreeRoamMaps[] = {"Offroad", "Forest", "Desert"};
-constexpr glm::vec4 kMapColors[] = {{0.45f, 0.33f, 0.20f, 1}, {0.17f, 0.38f, 0.21f, 1}, {0.72f, 0.56f, 0.30f, 1}};
+constexpr glm::vec4 kMapColors[] = {
+    {0.45f, 0.33f, 0.20f, 1}, {0.17f, 0.38f, 0.21f, 1}, {0.72f, 0.56f, 0.30f, 1}};
 
 // The sidebar's width; the showroom camera draws the rest of the screen.
 constexpr float kSidebarWidth = 440;
-constexpr float kCanvasWidth = 1280;
 // The showroom's centre, in canvas units from the screen's centre.
 constexpr float kShowroomCentreX = kSidebarWidth / 2;
 
@@ -62,12 +64,12 @@ constexpr float kShowroomCentreX = kSidebarWidth / 2;
 // placed at the spawn point stand on its top plate.
 constexpr float kTurntableRadius = 3.4f;  // wide enough for the longest hauler
 constexpr float kTurntableHeight = 0.25f;
-constexpr float kOrbitDistance = 12;  // m
+constexpr float kOrbitDistance = 13;  // m
 constexpr float kOrbitPitch = 15;     // degrees, looking down at the turntable
 constexpr float kCameraFov = 50;      // degrees, vertical
 constexpr float kLampHeight = 4.6f;   // m above the glow ring
 constexpr float kLampSpread = 4.6f;   // m from the centre along x and z
-constexpr float kStandYaw = 150;     // degrees, the vehicles' facing on the turntable
+constexpr float kStandYaw = 150;      // degrees, the vehicles' facing on the turntable
 constexpr float kGlowGain = 2.2f;     // emission of the ring per unit of the cycling colour
 
 // The showroom look of each catalogue template, by its registered name, and its paint.
@@ -100,10 +102,13 @@ public:
     eng::Ref<eng::Text> price;
     eng::Ref<eng::Text> buyCaption;
     eng::Ref<eng::Transform> stand;  // where the display models stand
+    eng::Ref<eng::Camera> showroomView;
+    eng::Ref<eng::Canvas> canvas;  // the sidebar's canvas
 
     void LateUpdate() override {
         if (!dressed_) DressCopies();
         ShowDisplay();
+        FitShowroomView();
         if (KDX_LightsShowroom* l = lights.get()) {
             const auto& lamps = l->lights();
             const auto& colors = l->lightColors();
@@ -120,14 +125,24 @@ public:
         const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
         if (eng::Text* name = vehicleName.get(); name && m && catalogue) {
             int i = m->vehicleIndex;
-            std::string shown =
-                i >= 0 && i < int(catalogue->vehicles.size()) ? catalogue->vehicles[std::size_t(i)].displayName : "";
+            std::string shown = i >= 0 && i < int(catalogue->vehicles.size())
+                                    ? catalogue->vehicles[std::size_t(i)].displayName
+                                    : "";
             if (name->text != shown) name->text = shown;
         }
         if (eng::Text* caption = buyCaption.get(); caption && price.get()) {
             std::string shown = "Buy " + price->text;
             if (caption->text != shown) caption->text = shown;
         }
+    }
+
+    // The showroom camera draws right of the sidebar, whose width in pixels follows the canvas scale.
+    void FitShowroomView() {
+        eng::Camera* cam = showroomView.get();
+        eng::Canvas* c = canvas.get();
+        if (!cam || !c || eng::Screen::width() <= 0) return;
+        float left = std::clamp(kSidebarWidth * c->scaleFactor() / float(eng::Screen::width()), 0.0f, 1.0f);
+        if (cam->rect.x != left) cam->rect = {left, 0, 1 - left, 1};
     }
 
 private:
@@ -188,8 +203,8 @@ struct Builder {
         return go;
     }
 
-    eng::Text& Label(const std::string& name, eng::GameObject* parent, const Place& place, const std::string& text,
-                     const ui::TextStyle& style = {}, bool active = true) {
+    eng::Text& Label(const std::string& name, eng::GameObject* parent, const Place& place,
+                     const std::string& text, const ui::TextStyle& style = {}, bool active = true) {
         return ui::Label(scene, name, parent, place, text, style, active);
     }
 
@@ -307,18 +322,20 @@ void BuildMainMenu(eng::Scene& scene) {
     eng::GameObject& errorRoot = ui::Group(scene, "KDX_Error", popupRoot, Place::Fill());
     auto& error = errorRoot.AddComponent<KDX_Error>();
     eng::GameObject& errorPanel =
-        ui::Panel(scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false).gameObject();
+        ui::Panel(scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
+            .gameObject();
     error.content = &errorPanel;
     b.DialogBox(errorPanel, {660, 330});
     error.infoText = &b.Label("infoText", &errorPanel, Place::Centre({0, 50}, {580, 150}), "", {28});
     {
         eng::Ref<KDX_Error> e = &error;
-        eng::Button& close = ui::Button(scene, "Close", &errorPanel, Place::Centre({-135, -100}, {230, 70}), "OK");
+        eng::Button& close =
+            ui::Button(scene, "Close", &errorPanel, Place::Centre({-135, -100}, {230, 70}), "OK");
         close.onClick.Subscribe([e] {
             if (KDX_Error* live = e.get()) live->Close();
         });
-        b.MenuButton("EnableMenu:getCoinsMenu", &errorPanel, Place::Centre({135, -100}, {230, 70}), "Get coins",
-                     WithIcon(pal::kAccent, Shape::Coin, 26), [e](Menu& menu) {
+        b.MenuButton("EnableMenu:getCoinsMenu", &errorPanel, Place::Centre({135, -100}, {230, 70}),
+                     "Get coins", WithIcon(pal::kAccent, Shape::Coin, 26), [e](Menu& menu) {
                          if (KDX_Error* live = e.get()) live->Close();
                          menu.EnableMenu(menu.getCoinsMenu.get());
                      });
@@ -334,11 +351,11 @@ void BuildMainMenu(eng::Scene& scene) {
               pal::kAccent, Shape::Rectangle)
         .raycastTarget = false;
 
-    eng::GameObject& coinsBadge =
-        ui::Panel(scene, "coinsBadge", &hudCanvas.gameObject(), Place::Pinned({1, 1}, {-24, -18}, {240, 64}),
-                  pal::kPanel)
-            .gameObject();
-    ui::Icon(scene, "coinIcon", &coinsBadge, Place::Pinned({0, 0.5f}, {10, 0}, {46, 46}), Shape::Coin, pal::kGold);
+    eng::GameObject& coinsBadge = ui::Panel(scene, "coinsBadge", &hudCanvas.gameObject(),
+                                            Place::Pinned({1, 1}, {-24, -18}, {240, 64}), pal::kPanel)
+                                      .gameObject();
+    ui::Icon(scene, "coinIcon", &coinsBadge, Place::Pinned({0, 0.5f}, {10, 0}, {46, 46}), Shape::Coin,
+             pal::kGold);
     m.coinsText = &b.Label("coinsText", &coinsBadge, {{0, 0}, {1, 1}, {0, 0.5f}, {66, 0}, {-66 - 18, 0}}, "0",
                            {34, pal::kGold, Align::MiddleRight, true});
 
@@ -374,7 +391,6 @@ void BuildMainMenu(eng::Scene& scene) {
         cam.nearClipPlane = 0.1f;
         cam.farClipPlane = 200;
         cam.depth = 1;
-        cam.rect = {kSidebarWidth / kCanvasWidth, 0, 1 - kSidebarWidth / kCanvasWidth, 1};
     }
     auto& orbit = showroomCamera.AddComponent<KDX_OrbitCamera>();
     orbit.target = &turntable.transform();
@@ -407,7 +423,8 @@ void BuildMainMenu(eng::Scene& scene) {
         light.type = eng::Light::Type::Point;
         light.range = 15;
         light.intensity = 1.3f;
-        Draw(lamp, lampMesh, eng::Material::Make("Showroom lamp", eng::MaterialLook::Plain, {0.1f, 0.1f, 0.1f, 1}));
+        Draw(lamp, lampMesh,
+             eng::Material::Make("Showroom lamp", eng::MaterialLook::Plain, {0.1f, 0.1f, 0.1f, 1}));
         lamp.AddComponent<eng::LightGlow>().light = &light;
     }
     lights.lightsMain = &lightsMain;
@@ -428,9 +445,9 @@ void BuildMainMenu(eng::Scene& scene) {
     b.IconButton("positiveCarIndex", &showroom, Place::Centre({kShowroomCentreX + 340, 0}, {84, 84}),
                  Shape::ArrowRight, pal::kPanel, [](Menu& x) { x.positiveCarIndex(); });
     // The bar under the turntable: the shown vehicle's name and price, then Buy or Select.
-    eng::GameObject& bar =
-        ui::Panel(scene, "showroomBar", &showroom, Place::Centre({kShowroomCentreX, -262}, {760, 124}), pal::kPanel)
-            .gameObject();
+    eng::GameObject& bar = ui::Panel(scene, "showroomBar", &showroom,
+                                     Place::Centre({kShowroomCentreX, -262}, {760, 124}), pal::kPanel)
+                               .gameObject();
     eng::Text& vehicleName = b.Label("vehicleName", &bar, Place::Pinned({0, 1}, {24, -12}, {400, 44}), "",
                                      {32, pal::kText, Align::MiddleLeft, true});
     m.priceText = &b.Label("priceText", &bar, Place::Pinned({0, 0}, {24, 16}, {70, 48}), "Price",
@@ -439,16 +456,18 @@ void BuildMainMenu(eng::Scene& scene) {
     m.truckcoinsText = &b.Label("truckcoinsText", &bar, Place::Pinned({0, 0}, {142, 16}, {220, 48}), "0",
                                 {32, pal::kGold, Align::MiddleLeft, true});
     const Place slot = Place::Pinned({1, 0.5f}, {-20, 0}, {300, 76});
-    eng::Button& buy =
-        b.MenuButton("BuyVehicle", &bar, slot, "Buy", WithIcon(pal::kAccent, Shape::Coin), [](Menu& x) { x.BuyVehicle(); });
+    eng::Button& buy = b.MenuButton("BuyVehicle", &bar, slot, "Buy", WithIcon(pal::kAccent, Shape::Coin),
+                                    [](Menu& x) { x.BuyVehicle(); });
     m.buyThisVehicle = &buy.gameObject();
     m.selectButton =
-        &b.MenuButton("SelectCar", &bar, slot, "Select", WithIcon(pal::kGo, Shape::Check), [](Menu& x) { x.SelectCar(); })
-             .gameObject();
+        &b.MenuButton("SelectCar", &bar, slot, "Select", WithIcon(pal::kGo, Shape::Check), [](Menu& x) {
+              x.SelectCar();
+          }).gameObject();
     const Place notice = Place::Pinned({1, 0.5f}, {-20, 0}, {430, 80});
     const ui::TextStyle noticeText{21, pal::kText, Align::MiddleCenter, true};
     for (auto [field, name, text] :
-         {std::tuple{&m.cantSelectThisVehicle, "cantSelectThisVehicle", "This vehicle cannot be used in this mode"},
+         {std::tuple{&m.cantSelectThisVehicle, "cantSelectThisVehicle",
+                     "This vehicle cannot be used in this mode"},
           std::tuple{&m.cantBuyThisVehicle, "cantBuyThisVehicle", "This vehicle is not for sale yet"}}) {
         eng::Text& t = b.Label(name, &bar, notice, text, noticeText, false);
         auto& pill = t.gameObject().AddComponent<eng::Image>();
@@ -460,6 +479,9 @@ void BuildMainMenu(eng::Scene& scene) {
         // On the lights, which are always out, so that the lamps cycle behind the entrance too.
         auto& dressing = lightsRoot.AddComponent<ShowroomDressing>();
         dressing.stand = &turntable.transform();
+        dressing.showroomView = showroomCamera.GetComponent<eng::Camera>();
+        dressing.canvas = &menuCanvas;
+        dressing.FitShowroomView();
         dressing.menu = &m;
         dressing.lights = &lights;
         dressing.glowRing = &glowRing;
@@ -473,11 +495,11 @@ void BuildMainMenu(eng::Scene& scene) {
     m.entranceMenu = &entrance;
     b.Label("gameTitle", &background, Place::Pinned({0, 1}, {48, -30}, {380, 80}), "TOWLINE",
             {66, pal::kAccent, Align::MiddleLeft, true});
-    b.Label("gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}), "Trucks, mud and a tow hook",
-            {22, pal::kMuted, Align::MiddleLeft});
+    b.Label("gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}),
+            "Trucks, mud and a tow hook", {22, pal::kMuted, Align::MiddleLeft});
     const float column = kSidebarWidth - 2 * 48;
-    b.MenuButton("EnableMenu:selectVehicleMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}), "Start",
-                 WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) {
+    b.MenuButton("EnableMenu:selectVehicleMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}),
+                 "Start", WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) {
                      if (x.showroomMenuOn) x.ShowroomMenu();
                      x.EnableMenu(x.selectVehicleMenu.get());
                  });
@@ -486,21 +508,21 @@ void BuildMainMenu(eng::Scene& scene) {
     b.MenuButton("OptionsMenu", &entrance, Place::Pinned({0, 0.5f}, {48, -96}, {column, 78}), "Options",
                  WithIcon(pal::kButton, Shape::Gear, 30), [](Menu& x) { x.OptionsMenu(); });
     const glm::vec4 small = pal::kPanelLight;
-    b.MenuButton("MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}), "More games", Style(small, 18),
-                 [](Menu& x) { x.MoreGames(); });
-    b.MenuButton("RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}), "Rate us", Style(small, 18),
-                 [](Menu& x) { x.RateUs(); });
+    b.MenuButton("MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}), "More games",
+                 Style(small, 18), [](Menu& x) { x.MoreGames(); });
+    b.MenuButton("RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}), "Rate us",
+                 Style(small, 18), [](Menu& x) { x.RateUs(); });
     b.MenuButton("Exit", &entrance, Place::Pinned({0, 0}, {312, 40}, {kSidebarWidth - 48 - 312, 58}), "Exit",
                  Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
 
     // ---- options
-    eng::GameObject& options =
-        ui::Card(scene, "optionsMenu", menuRoot, Place::Centre({kShowroomCentreX, 10}, {580, 370}), pal::kCard, false);
+    eng::GameObject& options = ui::Card(scene, "optionsMenu", menuRoot,
+                                        Place::Centre({kShowroomCentreX, 10}, {580, 370}), pal::kCard, false);
     m.optionsMenu = &options;
     b.Label("optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -18}, {400, 56}), "Options",
             {38, pal::kText, Align::MiddleCenter, true});
-    b.IconButton("OptionsMenu", &options, Place::Pinned({1, 1}, {-14, -14}, {54, 54}), Shape::Cross, pal::kButton,
-                 [](Menu& x) { x.OptionsMenu(); });
+    b.IconButton("OptionsMenu", &options, Place::Pinned({1, 1}, {-14, -14}, {54, 54}), Shape::Cross,
+                 pal::kButton, [](Menu& x) { x.OptionsMenu(); });
     b.Label("graphicsLabel", &options, Place::Pinned({0, 1}, {32, -92}, {300, 36}), "Graphics",
             {24, pal::kMuted, Align::MiddleLeft});
     {
@@ -508,45 +530,51 @@ void BuildMainMenu(eng::Scene& scene) {
         const char* captions[] = {"Low", "Medium", "High"};
         void (Menu::*ops[])() = {&Menu::LowGraphics, &Menu::MedGraphics, &Menu::HighGraphics};
         for (int i = 0; i < 3; ++i) {
-            eng::Button& level = b.MenuButton(names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -134}, {164, 68}),
-                                              captions[i], Style(pal::kButton, 26), [op = ops[i]](Menu& x) { (x.*op)(); });
-            ui::Look(level, false, [i] { return eng::Prefs::getInt(keys::kQuality, keys::kQualityDefault) == i; });
+            eng::Button& level =
+                b.MenuButton(names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -134}, {164, 68}),
+                             captions[i], Style(pal::kButton, 26), [op = ops[i]](Menu& x) { (x.*op)(); });
+            ui::Look(level, false,
+                     [i] { return eng::Prefs::getInt(keys::kQuality, keys::kQualityDefault) == i; });
         }
     }
     b.Label("soundLabel", &options, Place::Pinned({0, 1}, {32, -226}, {300, 36}), "Sound",
             {24, pal::kMuted, Align::MiddleLeft});
     {
-        eng::GameObject& sound = b.MenuButton("EnableSound", &options, Place::Pinned({0, 1}, {32, -268}, {240, 68}), "",
-                                              Style(pal::kButton), [](Menu& x) { x.EnableSound(); })
-                                     .gameObject();
+        eng::GameObject& sound =
+            b.MenuButton("EnableSound", &options, Place::Pinned({0, 1}, {32, -268}, {240, 68}), "",
+                         Style(pal::kButton), [](Menu& x) { x.EnableSound(); })
+                .gameObject();
         const Place icon = Place::Pinned({0, 0.5f}, {22, 0}, {40, 40});
         const Place state{{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {16, 0}, {140, 40}};
         const ui::TextStyle stateText{26, pal::kText, Align::MiddleLeft, true};
-        eng::GameObject& on = ui::Icon(scene, "soundsONSprite", &sound, icon, Shape::SpeakerOn, pal::kGo).gameObject();
+        eng::GameObject& on =
+            ui::Icon(scene, "soundsONSprite", &sound, icon, Shape::SpeakerOn, pal::kGo).gameObject();
         b.Label("soundState", &on, state, "On", stateText);
         eng::GameObject& off =
-            ui::Icon(scene, "soundsOFFSprite", &sound, icon, Shape::SpeakerOff, pal::kDanger, false).gameObject();
+            ui::Icon(scene, "soundsOFFSprite", &sound, icon, Shape::SpeakerOff, pal::kDanger, false)
+                .gameObject();
         b.Label("soundState", &off, state, "Off", stateText);
         m.soundsONSprite = &on;
         m.soundsOFFSprite = &off;
     }
 
     // ---- play setup: game type, career or free roam, level or map, day or night
-    eng::GameObject& setup =
-        ui::Panel(scene, "selectVehicleMenu", menuRoot, Place::Fill(), {0.04f, 0.05f, 0.07f, 0.97f},
-                  Shape::Rectangle, false)
-            .gameObject();
+    eng::GameObject& setup = ui::Panel(scene, "selectVehicleMenu", menuRoot, Place::Fill(),
+                                       {0.04f, 0.05f, 0.07f, 0.97f}, Shape::Rectangle, false)
+                                 .gameObject();
     m.selectVehicleMenu = &setup;
     b.Label("setupTitle", &setup, Place::Pinned({0.5f, 1}, {0, -24}, {700, 60}), "Choose your run",
             {42, pal::kText, Align::MiddleCenter, true});
-    eng::GameObject& modesPanel = ui::Group(scene, "Modes_Selection", &setup, Place::Centre({0, 150}, {960, 200}));
+    eng::GameObject& modesPanel =
+        ui::Group(scene, "Modes_Selection", &setup, Place::Centre({0, 150}, {960, 200}));
     m.Modes_Selection = &modesPanel;
     auto& modeSelector = modesPanel.AddComponent<KDX_LevelHandler>();
     const char* modeNames[] = {"Offroad", "Highway", "Arena"};
     for (int i = 0; i < 3; ++i) {
-        eng::Button& mode = b.MenuButton("SelectMode:" + std::to_string(i), &modesPanel,
-                                         Place::Pinned({0.5f, 1}, {(i - 1) * 320.0f, 0}, {300, 96}), modeNames[i],
-                                         Style(pal::kButton, 30), [i](Menu& x) { x.SelectMode(i); });
+        eng::Button& mode =
+            b.MenuButton("SelectMode:" + std::to_string(i), &modesPanel,
+                         Place::Pinned({0.5f, 1}, {(i - 1) * 320.0f, 0}, {300, 96}), modeNames[i],
+                         Style(pal::kButton, 30), [i](Menu& x) { x.SelectMode(i); });
         // The caption takes the upper part; notes about the mode go underneath it.
         if (auto* caption = ui::CaptionOf(mode)->GetComponent<eng::RectTransform>()) {
             caption->anchorMin.y = 0.38f;
@@ -559,8 +587,8 @@ void BuildMainMenu(eng::Scene& scene) {
         if (i > 0) {
             // Highway and arena have no scenes in this build yet.
             mode.interactable = false;
-            b.Label("comingSoon", &mode.gameObject(), {{0, 0}, {1, 0.42f}, {0.5f, 0}, {0, 6}, {0, 0}}, "Coming soon",
-                    {19, pal::kGold});
+            b.Label("comingSoon", &mode.gameObject(), {{0, 0}, {1, 0.42f}, {0.5f, 0}, {0, 6}, {0, 0}},
+                    "Coming soon", {19, pal::kGold});
         }
         eng::Ref<Menu> mr = &m;
         ui::Look(mode, false, [mr, i] { return mr && int(mr->gameType()) == i; });
@@ -570,21 +598,24 @@ void BuildMainMenu(eng::Scene& scene) {
     // Shown until the player picks career or free roam (the level and map panels cover it).
     b.Label("setupHint", &setup, Place::Centre({0, -95}, {900, 60}), "Pick career or free roam",
             {28, pal::kMuted});
-    eng::GameObject& careerLevels = ui::Card(scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
-    eng::GameObject& freeModes = ui::Card(scene, "FreeModes", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
+    eng::GameObject& careerLevels =
+        ui::Card(scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
+    eng::GameObject& freeModes =
+        ui::Card(scene, "FreeModes", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
     m.FreeModes = &freeModes;
     m.freeRideStagesMenu = &freeModes;
     eng::Ref<eng::GameObject> careerRef = &careerLevels, freeRef = &freeModes;
-    eng::Button& career = b.MenuButton("Career_mode", &modesPanel, Place::Pinned({0.5f, 0}, {-160, 0}, {300, 72}),
-                                       "Career", WithIcon(pal::kButton, Shape::Star, 28), [careerRef, freeRef](Menu& x) {
-                                           x.Career_mode();
-                                           if (careerRef) careerRef->SetActive(true);
-                                           if (freeRef) freeRef->SetActive(false);
-                                       });
+    eng::Button& career =
+        b.MenuButton("Career_mode", &modesPanel, Place::Pinned({0.5f, 0}, {-160, 0}, {300, 72}), "Career",
+                     WithIcon(pal::kButton, Shape::Star, 28), [careerRef, freeRef](Menu& x) {
+                         x.Career_mode();
+                         if (careerRef) careerRef->SetActive(true);
+                         if (freeRef) freeRef->SetActive(false);
+                     });
     ui::Look(career, false, [careerRef] { return careerRef && careerRef->activeSelf(); });
     eng::Button& freeRoam =
-        b.MenuButton("FreeModes_selection", &modesPanel, Place::Pinned({0.5f, 0}, {160, 0}, {300, 72}), "Free roam",
-                     WithIcon(pal::kButton, Shape::Steering, 28), [careerRef, freeRef](Menu& x) {
+        b.MenuButton("FreeModes_selection", &modesPanel, Place::Pinned({0.5f, 0}, {160, 0}, {300, 72}),
+                     "Free roam", WithIcon(pal::kButton, Shape::Steering, 28), [careerRef, freeRef](Menu& x) {
                          x.FreeModes_selection();
                          if (freeRef) freeRef->SetActive(true);
                          if (careerRef) careerRef->SetActive(false);
@@ -625,26 +656,29 @@ void BuildMainMenu(eng::Scene& scene) {
                      x.StartScene();
                  });
     b.MenuButton("EnableMenu:entranceMenu", &setup, Place::Pinned({0, 0}, {40, 30}, {180, 70}), "Back",
-                 WithIcon(pal::kButton, Shape::ArrowLeft), [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
+                 WithIcon(pal::kButton, Shape::ArrowLeft),
+                 [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
 
     // ---- coins, loading, quit
-    eng::GameObject& coins =
-        ui::Card(scene, "getCoinsMenu", menuRoot, Place::Centre({kShowroomCentreX, 0}, {580, 320}), pal::kCard, false);
+    eng::GameObject& coins = ui::Card(scene, "getCoinsMenu", menuRoot,
+                                      Place::Centre({kShowroomCentreX, 0}, {580, 320}), pal::kCard, false);
     m.getCoinsMenu = &coins;
-    ui::Icon(scene, "coinsIcon", &coins, Place::Pinned({0.5f, 1}, {0, -26}, {76, 76}), Shape::Coin, pal::kGold);
+    ui::Icon(scene, "coinsIcon", &coins, Place::Pinned({0.5f, 1}, {0, -26}, {76, 76}), Shape::Coin,
+             pal::kGold);
     b.Label("getCoinsInfo", &coins, Place::Centre({0, 0}, {500, 80}), "Watch a video to earn coins",
             {28, pal::kText, Align::MiddleCenter, true});
     b.MenuButton("EnableMenu:entranceMenu", &coins, Place::Pinned({0.5f, 0}, {0, 26}, {200, 66}), "Back",
-                 WithIcon(pal::kButton, Shape::ArrowLeft), [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
+                 WithIcon(pal::kButton, Shape::ArrowLeft),
+                 [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
 
-    eng::GameObject& loading =
-        ui::Panel(scene, "loadingMenu", menuRoot, Place::Fill(), {0.03f, 0.04f, 0.06f, 1}, Shape::Rectangle, false)
-            .gameObject();
+    eng::GameObject& loading = ui::Panel(scene, "loadingMenu", menuRoot, Place::Fill(),
+                                         {0.03f, 0.04f, 0.06f, 1}, Shape::Rectangle, false)
+                                   .gameObject();
     m.loadingMenu = &loading;
     b.Label("loadingTitle", &loading, Place::Centre({0, 90}, {600, 90}), "TOWLINE",
             {72, pal::kAccent, Align::MiddleCenter, true});
-    eng::Text& loadingText = b.Label("loadingText", &loading, Place::Centre({0, -20}, {600, 70}), "Loading...",
-                                     {40, pal::kText, Align::MiddleCenter, true});
+    eng::Text& loadingText = b.Label("loadingText", &loading, Place::Centre({0, -20}, {600, 70}),
+                                     "Loading...", {40, pal::kText, Align::MiddleCenter, true});
     {
         auto& pulse = loadingText.gameObject().AddComponent<eng::Animation>();
         eng::Motion beat = eng::Motion::Pulse(1.08f, 1.2f);
@@ -656,7 +690,8 @@ void BuildMainMenu(eng::Scene& scene) {
     }
 
     eng::GameObject& exitPanel =
-        ui::Panel(scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false).gameObject();
+        ui::Panel(scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
+            .gameObject();
     m.GameExitpanel = &exitPanel;
     b.DialogBox(exitPanel, {580, 290});
     b.Label("exitQuestion", &exitPanel, Place::Centre({0, 55}, {500, 80}), "Do you want to quit?",

@@ -246,8 +246,8 @@ void BuildMainMenuScene(eng::Scene& scene) {
 void BuildGameplayScene(eng::Scene& scene) {
     bool night = scene.name() == "NightGamePlay";
     eng::GameObject& cam = MakeCamera(scene);
-    cam.transform().setPosition({0, 4.5f, -9});
-    cam.transform().LookAt({0, 1, 2});
+    cam.transform().setPosition({3, 5, -17});
+    cam.transform().LookAt({0, 1, -2});
     eng::Log::info(scene.name() + ": placeholder gameplay");
     OffroadSet(scene, night);
 
@@ -257,6 +257,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     eng::GameObject& load = scene.CreateGameObject("TowedCar");
     load.transform().setLocalPosition({0, 0, -8});
     BuildVehicleLook(load, VehicleKind::TrafficCar, {0.85f, 0.85f, 0.8f, 1});
+    for (eng::Light* l : load.GetComponentsInChildren<eng::Light>()) l->setEnabled(false);  // a dead car on the hook
     auto& rope = scene.CreateGameObject("TowLine").AddComponent<eng::LineRenderer>();
     rope.positions = {{0, 0.8f, -3.6f}, {0, 0.55f, -5.0f}, {0, 0.5f, -5.9f}};
     rope.startColor = rope.endColor = {0.85f, 0.75f, 0.3f, 1};

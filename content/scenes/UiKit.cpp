@@ -39,8 +39,8 @@ eng::Canvas& Canvas(eng::Scene& scene, const std::string& name, int sortingOrder
     return canvas;
 }
 
-eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
-                       bool active) {
+eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
+                       const Place& place, bool active) {
     eng::GameObject& go = Object(scene, name, parent, active);
     Lay(go, place);
     return go;
@@ -59,7 +59,9 @@ eng::GameObject& Card(eng::Scene& scene, const std::string& name, eng::GameObjec
                       glm::vec4 color, bool active) {
     eng::GameObject& card = Group(scene, name, parent, place, active);
     const float r = kCardRadius;
-    auto piece = [&](const Place& p, eng::SpriteShape shape) { Panel(scene, "cardPiece", &card, p, color, shape); };
+    auto piece = [&](const Place& p, eng::SpriteShape shape) {
+        Panel(scene, "cardPiece", &card, p, color, shape);
+    };
     piece({{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -2 * r}}, eng::SpriteShape::Rectangle);
     piece({{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-2 * r, r}}, eng::SpriteShape::Rectangle);
     piece({{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-2 * r, r}}, eng::SpriteShape::Rectangle);
@@ -107,7 +109,8 @@ eng::Button& Button(eng::Scene& scene, const std::string& name, eng::GameObject*
 }
 
 eng::Text* CaptionOf(eng::Button& button) {
-    if (eng::Transform* t = button.transform().Find("Caption")) return t->gameObject().GetComponent<eng::Text>();
+    if (eng::Transform* t = button.transform().Find("Caption"))
+        return t->gameObject().GetComponent<eng::Text>();
     return nullptr;
 }
 
@@ -120,10 +123,9 @@ ButtonLook& Look(eng::Button& button, bool lockIcon, std::function<bool()> chose
     if (look.face) look.normalColor = look.face->color;
     if (lockIcon) {
         float side = 26;
-        look.lockIcon =
-            &Icon(go.scene(), "lockIcon", &go, Place::Pinned({1, 1}, {-8, -8}, {side, side}), eng::SpriteShape::Lock,
-                  palette::kGold, false)
-                 .gameObject();
+        look.lockIcon = &Icon(go.scene(), "lockIcon", &go, Place::Pinned({1, 1}, {-8, -8}, {side, side}),
+                              eng::SpriteShape::Lock, palette::kGold, false)
+                             .gameObject();
     }
     look.chosen = std::move(chosen);
     return look;
@@ -133,7 +135,8 @@ void ButtonLook::LateUpdate() {
     eng::Button* b = button.get();
     bool usable = b && b->IsInteractable();
     if (eng::Text* t = caption.get()) t->color.w = usable ? 1.0f : kDimmedCaptionAlpha;
-    if (eng::GameObject* lock = lockIcon.get(); lock && lock->activeSelf() == usable) lock->SetActive(!usable);
+    if (eng::GameObject* lock = lockIcon.get(); lock && lock->activeSelf() == usable)
+        lock->SetActive(!usable);
     if (eng::Image* f = face.get(); f && chosen) f->color = chosen() ? chosenColor : normalColor;
 }
 

@@ -27,7 +27,6 @@ inline constexpr glm::vec4 kPanel{0.07f, 0.09f, 0.12f, 0.88f};
 inline constexpr glm::vec4 kPanelLight{0.13f, 0.16f, 0.21f, 0.94f};
 inline constexpr glm::vec4 kCard{0.08f, 0.10f, 0.13f, 1.0f};
 inline constexpr glm::vec4 kCardLight{0.14f, 0.17f, 0.22f, 1.0f};
-inline constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.45f};
 inline constexpr glm::vec4 kDimmer{0.0f, 0.0f, 0.0f, 0.62f};
 inline constexpr glm::vec4 kButton{0.21f, 0.26f, 0.33f, 0.96f};
 inline constexpr glm::vec4 kAccent{0.96f, 0.55f, 0.12f, 1.0f};
@@ -53,10 +52,14 @@ struct Place {
     // Centred `position` units from the parent's centre.
     static Place Centre(glm::vec2 position, glm::vec2 size) { return At({0.5f, 0.5f}, position, size); }
     // Fills the parent, `inset` units in from every edge.
-    static Place Fill(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}}; }
+    static Place Fill(float inset = 0) {
+        return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}};
+    }
     // A corner- or edge-pinned box: `anchor` is both the anchor and the pivot, so (0, 1) puts the
     // box's top-left corner `position` units from the parent's top-left corner.
-    static Place Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return At(anchor, position, size); }
+    static Place Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+        return At(anchor, position, size);
+    }
 };
 
 struct TextStyle {
@@ -79,11 +82,12 @@ struct ButtonStyle {
 eng::Canvas& Canvas(eng::Scene& scene, const std::string& name, int sortingOrder = 0);
 
 // An element with a RectTransform and nothing drawn: a container for a group of elements.
-eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
-                       bool active = true);
+eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
+                       const Place& place, bool active = true);
 // A filled shape. Panels catch the pointer, so nothing behind them takes a click.
 eng::Image& Panel(eng::Scene& scene, const std::string& name, eng::GameObject* parent, const Place& place,
-                  glm::vec4 color, eng::SpriteShape shape = eng::SpriteShape::RoundedRectangle, bool active = true);
+                  glm::vec4 color, eng::SpriteShape shape = eng::SpriteShape::RoundedRectangle,
+                  bool active = true);
 // A large opaque panel with corners of a fixed radius (a rounded rectangle's corners grow with its
 // height, which makes tall panels look like pills). Built of pieces that overlap, so keep its
 // colour opaque; it catches the pointer like a panel.

@@ -27,6 +27,21 @@ public:
     }
 };
 
+eng::PerEngine<bool> g_testPanelAtStart;
+
+// F9 opens and closes the ads debug panel.
+class AdsTestPanelKey : public eng::Component {
+public:
+    static constexpr const char* kKey = "f9";
+    void Update() override {
+        if (!eng::Input::GetKeyDown(kKey)) return;
+        if (TestingAds* panel = eng::FindObjectOfType<TestingAds>(true))
+            panel->gameObject().SetActive(!panel->gameObject().activeSelf());
+        else
+            InstallTestingAdsPanel(eng::SceneManager::GetActiveScene());
+    }
+};
+
 void BuildRateDialog(eng::GameObject& root) {
     auto& listener = root.AddComponent<NativeAndroidRateDialogListener>();
     listener.passiveStar = eng::MakeSprite("StarPassive", eng::SpriteShape::Rectangle, {0.4f, 0.4f, 0.4f, 1});
@@ -70,6 +85,10 @@ void BuildNotice(eng::GameObject& root, const char* message) {
 
 }  // namespace
 
+void SetAdsTestPanelAtStart(bool on) {
+    g_testPanelAtStart.get() = on;
+}
+
 void RegisterAdsPrefabs(eng::Engine& engine) {
     if (engine.FindPrefab(PluginCallbacksTest::kLandscapeDialog)) return;
     engine.RegisterPrefab(eng::MakePrefab(PluginCallbacksTest::kLandscapeDialog, BuildRateDialog));
@@ -89,6 +108,7 @@ AdController& InstallAdsObject(eng::Scene& scene, AdsObjectOptions options) {
     eng::GameObject& ads = scene.CreateGameObject("AdsManager");
     AdController& facade = ads.AddComponent<AdController>();
     ads.AddComponent<AdsObjectStart>();
+    ads.AddComponent<AdsTestPanelKey>();
     MyAdsFunctions& calls = ads.AddComponent<MyAdsFunctions>();
     calls.internetNotAvailable = engine.FindPrefab("internetNotAvailable");
     calls.rewardedAdNotAvailable = engine.FindPrefab("rewardedAdNotAvailable");
@@ -103,6 +123,7 @@ AdController& InstallAdsObject(eng::Scene& scene, AdsObjectOptions options) {
     scene.CreateGameObject("AdmobInitlizationManager").AddComponent<AdmobInitlizationManager>();
     scene.CreateGameObject("AppOpenAdLauncher").AddComponent<VaskAdmobOpenAds::AppOpenAdLauncher>();
     scene.CreateGameObject("GoogleAppTracking").AddComponent<GpAppTrackingg::GoogleAppTracking>();
-    if (options.testPanel) InstallTestingAdsPanel(scene);
+    if ((options.testPanel || g_testPanelAtStart.get()) && !eng::FindObjectOfType<TestingAds>(true))
+        InstallTestingAdsPanel(scene);
     return facade;
 }

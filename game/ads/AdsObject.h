@@ -16,5 +16,7 @@ struct AdsObjectOptions {
 };
 
 AdController& InstallAdsObject(eng::Scene& scene, AdsObjectOptions options = {});
+// Asks for the debug panel in this run's ads object (--ads-test-panel); F9 toggles it any time.
+void SetAdsTestPanelAtStart(bool on);
 // The two rating dialogs and the two "not available" dialogs, by name.
 void RegisterAdsPrefabs(eng::Engine& engine);

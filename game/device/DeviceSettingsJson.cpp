@@ -62,7 +62,8 @@ json ParseText(std::string_view text) {
     CheckLimits(text);
     try {
         return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& ex) {
+    } catch (const json::exception& ex) {
+        // A syntax error, or a number too large for any JSON reader (out_of_range).
         throw DeviceSettingsError(std::string("syntax error: ") + ex.what());
     }
 }
@@ -117,7 +118,8 @@ std::string ReadEnumText(const json& obj, const char* key, const std::string& at
     WrongType(at + key, "a member name or number");
 }
 
-std::optional<DeviceLowMemorySettings> ReadClassification(const json& obj, const char* key, const std::string& at) {
+std::optional<DeviceLowMemorySettings> ReadClassification(const json& obj, const char* key,
+                                                          const std::string& at) {
     const json* v = ReadObject(obj, key, at);
     if (!v) return std::nullopt;
     std::string here = at + key + ".";
@@ -221,7 +223,7 @@ void WriteBlock(ojson& o, const char* key, const std::optional<AdsControl>& bloc
     if (block) o[key] = WriteAdsControl(*block);
 }
 
-template <class Device, class Os>
+template <class Device>
 ojson WriteEditorEntries(const std::vector<Device>& entries) {
     ojson arr = ojson::array();
     for (const Device& d : entries) {
@@ -297,7 +299,8 @@ DeviceSettings Convert(const DeviceSettingsJson& j, bool entryBattery) {
         AndroidDevice d;
         d.os = ParseAndroidOS(e.os);
         d.deviceHardware = e.deviceHardware;
-        if (d.deviceHardware && entryBattery) d.deviceHardware->threshold_BatteryLevel = e.threshold_BatteryLevel;
+        if (d.deviceHardware && entryBattery)
+            d.deviceHardware->threshold_BatteryLevel = e.threshold_BatteryLevel;
         s.androidSettings.push_back(std::move(d));
     }
     s.iosSettings.clear();
@@ -306,7 +309,8 @@ DeviceSettings Convert(const DeviceSettingsJson& j, bool entryBattery) {
         IOSDevice d;
         d.os = ParseIOSOS(e.os);
         d.deviceHardware = e.deviceHardware;
-        if (d.deviceHardware && entryBattery) d.deviceHardware->threshold_BatteryLevel = e.threshold_BatteryLevel;
+        if (d.deviceHardware && entryBattery)
+            d.deviceHardware->threshold_BatteryLevel = e.threshold_BatteryLevel;
         s.iosSettings.push_back(std::move(d));
     }
     s.allDevicesSettings = j.allDevicesSettings;
@@ -343,7 +347,8 @@ DeviceSettingsJson ToDeviceSettingsJson(const DeviceSettings& s, bool withAllDev
         if (hw) d.threshold_BatteryLevel = hw->threshold_BatteryLevel;
         return d;
     };
-    for (const AndroidDevice& d : s.androidSettings) j.androidSettings.push_back(entry(d.os, d.deviceHardware));
+    for (const AndroidDevice& d : s.androidSettings)
+        j.androidSettings.push_back(entry(d.os, d.deviceHardware));
     for (const IOSDevice& d : s.iosSettings) j.iosSettings.push_back(entry(d.os, d.deviceHardware));
     if (withAllDevices) j.allDevicesSettings = s.allDevicesSettings;
     j.lowEndDeviceSettings = s.lowEndDeviceSettings;
@@ -378,8 +383,8 @@ std::string WriteDeviceSettingsJson(const DeviceSettingsJson& j) {
 std::string WriteEditorJson(const DeviceSettings& s) {
     ojson o;
     o["platform"] = static_cast<std::int32_t>(s.platform);
-    o["androidSettings"] = WriteEditorEntries<AndroidDevice, AndroidOS>(s.androidSettings);
-    o["iosSettings"] = WriteEditorEntries<IOSDevice, IOSOS>(s.iosSettings);
+    o["androidSettings"] = WriteEditorEntries(s.androidSettings);
+    o["iosSettings"] = WriteEditorEntries(s.iosSettings);
     WriteBlock(o, "allDevicesSettings", s.allDevicesSettings);
     WriteBlock(o, "lowEndDeviceSettings", s.lowEndDeviceSettings);
     WriteBlock(o, "limitadsettings", s.limitadsettings);

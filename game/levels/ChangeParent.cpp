@@ -1,9 +1,12 @@
 #include "game/levels/ChangeParent.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "game/levels/GamePlayHandler.h"
 
 void ChangeParent::Start() {
+    GPH = eng::FindObjectOfType<GamePlayHandler>();
     NewParent = eng::GameObject::FindWithTag("Enviroment");
 }
 

@@ -7,6 +7,7 @@
 namespace eng {
 class GameObject;
 }
+class GamePlayHandler;
 
 class ChangeParent : public eng::Component {
 public:
@@ -15,4 +16,7 @@ public:
 
     void Start() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
+
+private:
+    eng::Ref<GamePlayHandler> GPH;  // the level controller, found on the first frame
 };

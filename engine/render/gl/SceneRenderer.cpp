@@ -114,6 +114,18 @@ int Program::Loc(const char* name) {
 
 SceneRenderer::SceneRenderer() = default;
 
+Program& SceneRenderer::Lit(int look, int pixelLights) {
+    Program& p = lit_[look][pixelLights];
+    if (p.id || litFailed_[look][pixelLights]) return p;
+    std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " + std::to_string(pixelLights) + "\n";
+    if (!Link(p, kLitVertex, kLitFragment, litError_, defines + kNoise)) {
+        Log::error("Renderer: lit shader failed: " + litError_);
+        litFailed_[look][pixelLights] = true;
+        p.id = 0;
+    }
+    return p;
+}
+
 SceneRenderer::~SceneRenderer() {
     for (auto& [_, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
@@ -127,20 +139,21 @@ SceneRenderer::~SceneRenderer() {
     }
     for (Program* p : {&sky_, &color_, &bright_, &blur_, &composite_})
         if (p->id) glDeleteProgram(p->id);
-    for (Program& p : lit_)
-        if (p.id) glDeleteProgram(p.id);
+    for (auto& row : lit_)
+        for (Program& p : row)
+            if (p.id) glDeleteProgram(p.id);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    for (int look = 0; look < kLooks; ++look)
-        if (!Link(lit_[look], kLitVertex, kLitFragment, error, "#define LOOK " + std::to_string(look) + "\n" + kNoise)) {
-            error = "shader: " + error;
-            return false;
-        }
-    if (!Link(sky_, kFullscreenVertex, kSkyFragment, error) ||
+    // The plain look with the sun alone proves the lit shader compiles here.
+    if (!Lit(0, 0).id) {
+        error = "shader: " + litError_;
+        return false;
+    }
+    if (!Link(sky_, kSkyVertex, kSkyFragment, error) ||
         !Link(color_, kColorVertex, kColorFragment, error) || !Link(bright_, kFullscreenVertex, kBrightFragment, error) ||
         !Link(blur_, kFullscreenVertex, kBlurFragment, error) ||
         !Link(composite_, kFullscreenVertex, kCompositeFragment, error)) {
@@ -343,7 +356,6 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj, Camera&) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(sky_.id);
-    glUniform1f(sky_.Loc("uDepth"), 1.0f);
     glUniformMatrix4fv(sky_.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
     glUniform3fv(sky_.Loc("uTop"), 1, glm::value_ptr(env.skyTopColor));
     glUniform3fv(sky_.Loc("uHorizon"), 1, glm::value_ptr(env.skyHorizonColor));
@@ -356,11 +368,14 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj, Camera&) {
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::SetLights(const Renderer& r, int layer) {
+SceneRenderer::LightSet SceneRenderer::ChooseLights(const Renderer& r, int layer) const {
     Bounds b = r.bounds();
     int pixelBudget = QualitySettings::pixelLightCount();
-    glm::vec4 pos[kMaxLights], col[kMaxLights], dir[kMaxLights];
-    int n = 0;
+    LightSet set;
+    glm::vec4* pos = set.pos;
+    glm::vec4* col = set.col;
+    glm::vec4* dir = set.dir;
+    int& n = set.count;
     // Nearest first among the local lights.
     struct Pick {
         const LightInfo* info;
@@ -384,29 +399,44 @@ void SceneRenderer::SetLights(const Renderer& r, int layer) {
         if (af != cf) return af;
         return a.score < c.score;
     });
-    // Pixel lights first (within the quality level's budget), then the rest as vertex lights.
+    // The strongest sun first, then pixel lights (within the quality level's budget, the sun
+    // counting as one), then the rest as vertex lights.
     auto add = [&](const LightInfo& l) {
         pos[n] = l.pos;
         col[n] = l.color;
         dir[n] = l.dir;
         ++n;
     };
+    const LightInfo* sun = nullptr;
+    for (int i = 0; i < np && !sun; ++i)
+        if (picks[i].info->directional && !picks[i].info->vertexOnly) {
+            sun = picks[i].info;
+            picks[i].info = nullptr;
+        }
     int pixel = 0;
+    int pixelSlots = std::min(kMaxPixelLights, pixelBudget - (sun ? 1 : 0));
     for (int i = 0; i < np && n < kMaxLights; ++i) {
-        if (picks[i].info->vertexOnly || pixel >= pixelBudget) continue;
+        if (!picks[i].info || picks[i].info->vertexOnly || pixel >= pixelSlots) continue;
         add(*picks[i].info);
         picks[i].info = nullptr;
         ++pixel;
     }
     for (int i = 0; i < np && n < kMaxLights; ++i)
         if (picks[i].info) add(*picks[i].info);
-    Program& p = *litCurrent_;
-    glUniform1i(p.Loc("uPixelLights"), pixel);
-    glUniform1i(p.Loc("uLightCount"), n);
-    if (n) {
-        glUniform4fv(p.Loc("uLightPos"), n, glm::value_ptr(pos[0]));
-        glUniform4fv(p.Loc("uLightColor"), n, glm::value_ptr(col[0]));
-        glUniform4fv(p.Loc("uLightDir"), n, glm::value_ptr(dir[0]));
+    set.pixel = pixel;
+    set.sunDir = sun ? glm::vec3(sun->pos) : glm::vec3(0, 1, 0);
+    set.sunColor = sun ? glm::vec3(sun->color) : glm::vec3(0);
+    return set;
+}
+
+void SceneRenderer::UploadLights(Program& p, const LightSet& set) {
+    glUniform3fv(p.Loc("uSunDir"), 1, glm::value_ptr(set.sunDir));
+    glUniform3fv(p.Loc("uSunColor"), 1, glm::value_ptr(set.sunColor));
+    glUniform1i(p.Loc("uLightCount"), set.count);
+    if (set.count) {
+        glUniform4fv(p.Loc("uLightPos"), set.count, glm::value_ptr(set.pos[0]));
+        glUniform4fv(p.Loc("uLightColor"), set.count, glm::value_ptr(set.col[0]));
+        glUniform4fv(p.Loc("uLightDir"), set.count, glm::value_ptr(set.dir[0]));
     }
 }
 
@@ -420,15 +450,15 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     glCullFace(GL_BACK);
     Frustum frustum(viewProj);
     // The per-camera uniforms go to each look's program the first time it draws.
-    bool primed[kLooks] = {};
+    bool primed[kLooks][4] = {};
     Program* current = nullptr;
-    auto use = [&](int look) {
-        Program& p = lit_[look];
+    auto use = [&](int look, int pixelLights) -> bool {
+        Program& p = Lit(look, pixelLights);
+        if (!p.id) return false;
         if (current != &p) glUseProgram(p.id);
         current = &p;
-        litCurrent_ = &p;
-        if (primed[look]) return;
-        primed[look] = true;
+        if (primed[look][pixelLights]) return true;
+        primed[look][pixelLights] = true;
         glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(camPos));
         glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
@@ -438,6 +468,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
         glUniform3f(p.Loc("uFogParams"), env.fogDensity, env.fogStartDistance, env.fogEndDistance);
         glUniform1i(p.Loc("uHdr"), hdr ? 1 : 0);
+        return true;
     };
 
     static const Material kDefault;
@@ -462,12 +493,12 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     }
     // Near to far for the opaque ones (hidden pixels are not shaded), far to near for blending.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-
     std::sort(clear.begin(), clear.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     auto draw = [&](const Item& it) {
         const Material& m = it.r->material ? *it.r->material : kDefault;
-        use(std::clamp(int(m.look), 0, kLooks - 1));
+        LightSet lights = ChooseLights(*it.r, it.r->gameObject().layer());
+        if (!use(std::clamp(int(m.look), 0, kLooks - 1), lights.pixel)) return;
         Program& p = *current;
         const glm::mat4& model = it.r->transform().localToWorldMatrix();
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -477,7 +508,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         glUniform3fv(p.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
         glUniform1f(p.Loc("uSmooth"), m.smoothness);
         glUniform1f(p.Loc("uPattern"), m.patternScale);
-        SetLights(*it.r, it.r->gameObject().layer());
+        UploadLights(p, lights);
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;

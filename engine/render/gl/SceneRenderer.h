@@ -57,15 +57,26 @@ private:
     void DrawSky(const glm::mat4& viewProj, Camera& cam);
     void DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr);
     void DrawLines(Camera& cam, const glm::mat4& viewProj);
-    void SetLights(const Renderer& r, int layer);
+    // The lights of one renderer: the sun, then pixel lights, then vertex lights.
+    struct LightSet {
+        glm::vec3 sunDir{0, 1, 0}, sunColor{0, 0, 0};
+        glm::vec4 pos[8], col[8], dir[8];
+        int count = 0;  // pixel and vertex lights in the arrays
+        int pixel = 0;  // of which lit per pixel (the first ones)
+    };
+    LightSet ChooseLights(const Renderer& r, int layer) const;
+    void UploadLights(Program& p, const LightSet& set);
     GpuMesh* Upload(const MeshRef& mesh);
     void EnsureTarget(RenderTarget& t, int w, int h, bool depth);
     void PostProcess(Engine& engine, int width, int height);
     void CollectGarbage();
 
     static constexpr int kLooks = 7;  // MaterialLook values
-    Program lit_[kLooks];
-    Program* litCurrent_ = nullptr;
+    // One lit program per look and number of pixel lights besides the sun, linked when first used.
+    Program lit_[kLooks][4];
+    Program& Lit(int look, int pixelLights);
+    bool litFailed_[kLooks][4] = {};
+    std::string litError_;
     Program sky_, color_, bright_, blur_, composite_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -74,7 +85,7 @@ private:
     std::vector<Renderer*> renderers_;
     int drawCalls_ = 0;
     int frame_ = 0;
-    bool hdrTargets_ = false;
+    bool hdrTargets_ = true;
 };
 
 }  // namespace eng::gl

@@ -5,6 +5,7 @@
 namespace eng::gl {
 
 inline constexpr int kMaxLights = 8;
+inline constexpr int kMaxPixelLights = 3;  // besides the sun
 
 // Value noise shared by the lit shaders (compiled in front of both).
 inline const char* kNoise = R"(
@@ -59,8 +60,7 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 const int uLook = LOOK;  // one program per look: the branches fold away
 uniform float uPattern;
-uniform int uPixelLights;  // lights [0, uPixelLights) are lit per pixel...
-uniform int uLightCount;   // ...the rest up to here per vertex, diffuse only
+uniform int uLightCount;  // lights [PIXEL_LIGHTS, uLightCount) are lit here, diffuse only
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
@@ -68,6 +68,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vPattern;      // the broad procedural variation, per vertex (cheap on slow rasterisers)
 out vec3 vVertexLight;  // the vertex lights' diffuse light
+out float vFog;         // 1 = clear, 0 = all fog
+uniform vec3 uCamPos;
+uniform int uFog;       // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 uFogParams;  // density, start, end
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -76,12 +80,16 @@ void main() {
     vec3 n = normalize(uNormalMat * aNormal);
     vNormal = n;
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = PIXEL_LIGHTS; i < 8; ++i) {
         if (i >= uLightCount) break;
-        if (i < uPixelLights) continue;
         sum += uLightColor[i].rgb * lightTerm(i, w.xyz, n, uLightPos[i], uLightColor[i], uLightDir[i]);
     }
     vVertexLight = sum;
+    float dist = length(uCamPos - w.xyz);
+    if (uFog == 0) vFog = 1.0;
+    else if (uFog == 1) vFog = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
+    else if (uFog == 2) vFog = exp(-uFogParams.x * dist);
+    else vFog = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
     gl_Position = uViewProj * w;
 }
 )";
@@ -92,6 +100,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vPattern;
 in vec3 vVertexLight;
+in float vFog;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -102,13 +111,12 @@ uniform vec3 uCamPos;
 uniform vec3 uAmbient;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform int uPixelLights;
+uniform vec3 uSunDir;         // towards the main directional light
+uniform vec3 uSunColor;       // its colour x intensity; black when none lights this object
 uniform vec4 uLightPos[8];    // xyz position (or direction towards the light), w kind: 0 sun, 1 point, 2 spot
 uniform vec4 uLightColor[8];  // rgb colour x intensity, a range
 uniform vec4 uLightDir[8];    // spot: xyz axis, w cosine of the half angle
-uniform int uFog;             // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;      // density, start, end
 uniform int uHdr;             // 1: linear out for the post pass
 
 void main() {
@@ -145,27 +153,29 @@ void main() {
         col = base * uAmbient * mix(uGround, uSky, n.y * 0.5 + 0.5) * 1.6;
         float shininess = mix(6.0, 160.0, gloss);
         col += base * vVertexLight;
-        for (int i = 0; i < 8; ++i) {
-            if (i >= uPixelLights) break;
+        vec3 specColor = uLook == 4 ? base : vec3(1.0);
+        // The sun, then the other pixel lights. One program per count: software rasterisers run
+        // every turn of a loop whatever its exit says, so the count must be known.
+        float sunLit = max(dot(n, uSunDir), 0.0);
+        col += uSunColor * base * sunLit;
+        if (gloss > 0.05) {
+            float spec = pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * gloss;
+            col += uSunColor * specColor * spec * min(sunLit * 4.0, 1.0);
+        }
+        for (int i = 0; i < PIXEL_LIGHTS; ++i) {
             vec4 lp = uLightPos[i];
             vec3 l = lp.w < 0.5 ? normalize(lp.xyz) : normalize(lp.xyz - vWorld);
             float lit = lightTerm(i, vWorld, n, lp, uLightColor[i], uLightDir[i]);
-            vec3 h = normalize(l + v);
-            float spec = lit > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * gloss : 0.0;
-            vec3 specColor = uLook == 4 ? base : vec3(1.0);
-            col += uLightColor[i].rgb * (base * lit + specColor * spec * min(lit * 4.0, 1.0));
+            col += uLightColor[i].rgb * base * lit;
+            if (gloss > 0.05) {
+                float spec = pow(max(dot(n, normalize(l + v)), 0.0), shininess) * gloss;
+                col += uLightColor[i].rgb * specColor * spec * min(lit * 4.0, 1.0);
+            }
         }
         if (uLook == 5) alpha = clamp(alpha + 0.4 * pow(1.0 - max(dot(n, v), 0.0), 3.0), 0.0, 1.0);
     }
     col += uEmission;
-    if (uFog > 0) {
-        float dist = length(uCamPos - vWorld);
-        float f;
-        if (uFog == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
-        else if (uFog == 2) f = exp(-uFogParams.x * dist);
-        else f = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
-        col = mix(uFogColor, col, f);
-    }
+    col = mix(uFogColor, col, vFog);
     if (uHdr == 0) col = clamp(col, 0.0, 1.0);
     fragColor = vec4(col, alpha);
 }
@@ -173,29 +183,38 @@ void main() {
 
 // A triangle that covers the screen, from the vertex number alone.
 inline const char* kFullscreenVertex = R"(
-uniform float uDepth;  // NDC depth: 1 puts it at the far plane
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, uDepth, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The sky's view rays, worked out at the corners and interpolated.
+inline const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* kSkyFragment = R"(
 precision highp float;
-in vec2 vUv;
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform int uFog;
 uniform vec3 uFogColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     vec3 col = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55)) : mix(uHorizon, uGround, pow(-dir.y, 0.35));
     if (uFog > 0) col = mix(uFogColor, col, smoothstep(0.0, 0.35, abs(dir.y)));
     fragColor = vec4(col, 1.0);

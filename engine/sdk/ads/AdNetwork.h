@@ -40,7 +40,7 @@ public:
     AdFormat format() const { return format_; }
     const std::string& unit() const { return unit_; }
     bool rewarded() const { return rewarded_; }
-    double length() const { return length_; }  // s of the countdown
+    double length() const { return length_; }      // s of the countdown
     double openedAt() const { return openedAt_; }  // engine real time
     bool rewardEarned() const { return rewardEarned_; }
     bool closed() const { return closed_; }
@@ -239,6 +239,8 @@ public:
     // Queues `fn` for the start of a later frame, at least `delay` seconds of real time from now.
     void Post(std::function<void()> fn, double delay = 0);
     void Note(std::string what, AdFormat format, std::string unit, std::string detail = {});
+    // No connection: the config says so, or the device profile reports no reachability.
+    bool Offline() const;
     double Roll();  // 0..1 from the network's own generator (the game's stream stays untouched)
     double Latency(const UnitBehaviour& b);
 

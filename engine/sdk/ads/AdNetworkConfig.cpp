@@ -93,6 +93,16 @@ AdNetworkConfig AdNetworkConfig::FromJson(const nlohmann::json& doc) {
     return c;
 }
 
+AdNetworkConfig AdNetworkConfig::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("ad network config " + file.string() + ": cannot open the file");
+    try {
+        return FromJson(nlohmann::json::parse(in));
+    } catch (const std::exception& ex) {
+        throw std::runtime_error("ad network config " + file.string() + ": " + ex.what());
+    }
+}
+
 AdNetworkConfig AdNetworkConfig::FromFile(const std::filesystem::path& file) {
     try {
         std::ifstream in(file);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/sdk/ads/AdNetwork.h"
+#include "engine/services/DeviceProfile.h"
 #include "tests/support/TestWorld.h"
 
 using namespace eng;
@@ -68,11 +69,18 @@ TEST_F(AdNetworkTest, LoadAnswersInALaterFrameAfterTheLatency) {
 TEST_F(AdNetworkTest, NoFillAndOfflineAnswerWithTheirErrors) {
     struct Case {
         bool offline;
+        bool deviceReachable;
         double fill;
         int code;
-    } cases[] = {{false, 0.0, kErrorNoFill}, {true, 1.0, kErrorNetwork}};
+    } cases[] = {{false, true, 0.0, kErrorNoFill},
+                 {true, true, 1.0, kErrorNetwork},
+                 {false, false, 1.0, kErrorNetwork}};
     for (const Case& c : cases) {
         net.config().offline = c.offline;
+        DeviceProfileData device = DeviceProfile::current();
+        device.reachability = c.deviceReachable ? NetworkReachability::ReachableViaCarrierDataNetwork
+                                                : NetworkReachability::NotReachable;
+        DeviceProfile::set(device);
         net.config().EditUnit("unit/x").fillRate = c.fill;
         std::optional<LoadAdError> error;
         RewardedAd::Load("unit/x", AdRequest{}, [&](std::shared_ptr<RewardedAd> ad, const LoadAdError* e) {
@@ -83,7 +91,7 @@ TEST_F(AdNetworkTest, NoFillAndOfflineAnswerWithTheirErrors) {
         EXPECT_EQ(error->code, c.code);
         EXPECT_NE(error->ToString().find(error->message), std::string::npos);
     }
-    EXPECT_EQ(net.Count("load-failed", AdFormat::Rewarded), 2);
+    EXPECT_EQ(net.Count("load-failed", AdFormat::Rewarded), 3);
 }
 
 TEST_F(AdNetworkTest, ViewerModelDecidesTheRewardAndPausesTheAppMeanwhile) {
@@ -168,7 +176,8 @@ TEST_F(AdNetworkTest, DestroyedAdsAndDeadOwnersGetNothing) {
     GameObject& go = world.engine().activeScene().CreateGameObject("owner");
     Listener& l = go.AddComponent<Listener>();
     int ran = 0;
-    RewardedAd::Load("unit/r", AdRequest{}, Guarded(l, [&ran, &l](std::shared_ptr<RewardedAd>, const LoadAdError*) {
+    RewardedAd::Load("unit/r", AdRequest{},
+                     Guarded(l, [&ran, &l](std::shared_ptr<RewardedAd>, const LoadAdError*) {
                          ++ran;
                          ++l.calls;
                      }));

@@ -2,6 +2,8 @@
 #include "engine/services/Screen.h"
 #include "game/ads/IOSRateMenuSupportManager.h"
 #include "game/ads/NativeAndroidRateDialogListener.h"
+#include "game/ads/TestingAds.h"
+#include "game/analytics/VaskAnalysisManager.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using namespace eng;
@@ -47,8 +49,8 @@ TEST_F(AdControllerTest, WithoutCallAdmobOnlyNothingIsRouted) {
     facade->ShowAd(AdController::AdType::REWARDED);
     EXPECT_FALSE(AdConstants::sawRewarded());
     EXPECT_TRUE(world.log().Contains("-------- Rewarded Ad Show Call Show ad function --------"));
-    for (auto type : {AdController::AdType::STATIC, AdController::AdType::INTERSTITIAL, AdController::AdType::REWARDED,
-                      AdController::AdType::REWARDED_INTERSTITIAL})
+    for (auto type : {AdController::AdType::STATIC, AdController::AdType::INTERSTITIAL,
+                      AdController::AdType::REWARDED, AdController::AdType::REWARDED_INTERSTITIAL})
         facade->LoadAd(type);
     facade->ShowBannerAd(AdController::BannerAdTypes::BANNER);
     world.RunSeconds(1.5);
@@ -66,7 +68,8 @@ TEST_F(AdControllerTest, RewardedLoadsIgnoreTheAdsOffFlagButInterstitialLoadsDoN
     facade->LoadAd(AdController::AdType::REWARDED);
     EXPECT_EQ(net.Loads(AdFormat::Interstitial).size(), interstitials);
     EXPECT_EQ(tiers->rewardedTier(), ThreeTierManager::NextTier(rewardedTier));
-    EXPECT_EQ(net.Loads(AdFormat::Rewarded).back(), units.rewardedTiers[std::size_t(tiers->rewardedTier() - 1)]);
+    EXPECT_EQ(net.Loads(AdFormat::Rewarded).back(),
+              units.rewardedTiers[std::size_t(tiers->rewardedTier() - 1)]);
 }
 
 TEST_F(AdControllerTest, AvailabilityQueriesAlwaysAnswerFalseAndSoundLinesStayOff) {
@@ -92,7 +95,8 @@ TEST_F(AdControllerTest, RatedUsersGetNoPromptAndRatingHidesTheBanner) {
     facade->PromptRateMenu(true);
     world.RunFrames(1);
     EXPECT_EQ(reviews, 1);
-    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"), nullptr);
+    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"),
+              nullptr);
     EXPECT_TRUE(world.log().Contains("Rate event called"));
 
     facade->ShowBannerAd(AdController::BannerAdTypes::BANNER);
@@ -111,7 +115,8 @@ TEST_F(AdControllerTest, PortraitOpensThePortraitDialog) {
     Screen::setOrientation(ScreenOrientation::Portrait);
     facade->PromptRateMenu(false);
     world.RunFrames(1);
-    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kPortraitDialog) + "(Clone)"), nullptr);
+    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kPortraitDialog) + "(Clone)"),
+              nullptr);
 }
 
 TEST_F(AdControllerTest, ASecondCallbackSinkLeavesTheFirstSubscribed) {
@@ -133,7 +138,8 @@ TEST_F(AdControllerTest, StartAdControllerFindsOrAddsTheReviewComponent) {
 // ---------------------------------------------------------------- game-facing calls
 
 TEST_F(AdControllerTest, ShowInterstitialSetsResumeFromAdsEvenWhenNothingShows) {
-    MyAdsFunctions& alone = world.engine().activeScene().CreateGameObject("calls").AddComponent<MyAdsFunctions>();
+    MyAdsFunctions& alone =
+        world.engine().activeScene().CreateGameObject("calls").AddComponent<MyAdsFunctions>();
     alone.ShowInterstitialAd();
     EXPECT_TRUE(AdConstants::resumeFromAds());
     EXPECT_TRUE(world.log().Contains("AdController instance is null", LogLevel::Error));
@@ -211,7 +217,8 @@ TEST_F(RatingTest, LowRatingClosesWithoutMarkingTheAppRated) {
     EXPECT_FALSE(dialog->finalPanel->activeSelf());
     world.Click("rateInStoreClicked");
     world.RunFrames(1);
-    EXPECT_EQ(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"), nullptr);
+    EXPECT_EQ(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"),
+              nullptr);
     EXPECT_TRUE(AdConstants::shouldDisplayRateMenu());
     EXPECT_EQ(Time::timeScale(), 1);
 }
@@ -252,6 +259,48 @@ TEST_F(RatingTest, ThePauseOverlayHoldsThePauseUntilOk) {
     overlay.okButtonCLicked();
     world.RunFrames(1);
     EXPECT_EQ(Time::timeScale(), 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- debug panel
+
+namespace {
+
+struct TestingAdsTest : AdsFixture {};
+
+TEST_F(TestingAdsTest, ButtonsCallTheFacadeAndTheTextMirrorsTheLatestLine) {
+    StartCore();
+    TestingAds& panel = InstallTestingAdsPanel(world.engine().activeScene());
+    Log::info("first line");
+    Log::info("second line");
+    EXPECT_EQ(panel.debugText->text, "\n======================================\nsecond line");
+
+    OutcomeCounter counter;
+    for (const auto& u : units.rewardedTiers) SetFill(u, 0);  // the ad already loaded is the last
+    world.Click("TestingAds:ShowRewardedAd");
+    world.RunSeconds(1.5);
+    EXPECT_EQ(counter.given, 1);
+    EXPECT_TRUE(world.log().Contains("-------- Rewarded Ad Show Call Test Canvas --------"));
+    world.Click("TestingAds:ShowRewardedAd");
+    EXPECT_EQ(counter.noAd, 1);
+}
+
+TEST_F(TestingAdsTest, F9TogglesThePanel) {
+    world.engine().AddSceneToBuild("Startup2", [](Scene& s) { InstallAdsObject(s); });
+    world.engine().AddSceneToBuild("After2", [](Scene& s) { s.CreateGameObject("Marker"); });
+    world.LoadScene("Startup2");
+    for (auto* a : world.engine().FindObjectsOfType<VaskAnalysisManager>(true)) a->setEnabled(false);
+    world.RunFrames(1);
+    EXPECT_EQ(FindObjectOfType<TestingAds>(), nullptr);
+    world.engine().input().SetKey("f9", true);
+    world.RunFrames(1);
+    world.engine().input().SetKey("f9", false);
+    world.RunFrames(1);
+    EXPECT_NE(FindObjectOfType<TestingAds>(), nullptr);
+    world.engine().input().SetKey("f9", true);
+    world.RunFrames(1);
+    EXPECT_EQ(FindObjectOfType<TestingAds>(), nullptr);
 }
 
 }  // namespace

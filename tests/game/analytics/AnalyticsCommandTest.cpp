@@ -10,6 +10,9 @@
 #include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/services/DeviceProfile.h"
+#include "engine/services/Prefs.h"
+#include "game/analytics/VaskAnalysisManager.h"
+#include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
 using testing_support::TempDir;
@@ -17,17 +20,16 @@ using testing_support::TempDir;
 namespace {
 
 TEST(AnalyticsCommand, PrintsTheRecordedEventsOrTheLastFew) {
-    TempDir dir;
-    {
-        eng::AnalyticsSdk sdk(dir.path() / eng::AnalyticsSdk::kFileName);
-        sdk.SetConsent({{eng::AnalyticsConsentType::AnalyticsStorage, eng::AnalyticsConsentStatus::Granted}});
-        sdk.LogEvent("career_mode_selected");
-        sdk.LogEvent("levelstart_career_mode_level_3");
-        sdk.LogEvent("custom", "score", "10");
-    }
-    std::ofstream(dir.path() / eng::AnalyticsSdk::kFileName, std::ios::app) << "{broken\n";
+    testing_support::TestWorld run;
+    eng::Prefs::setInt(keys::kGoogleAppTracking, 1);
+    auto& manager = eng::GameObject::Create("AdsObject").AddComponent<VaskAnalysisManager>();
+    run.RunFrames(3);  // consent and the dependency check
+    manager.ModeSelectionAnalytics(1);
+    manager.LevelStart(1, 3, 0);
+    manager.SendCustomEvent("custom", std::string("10"), std::string("score"));
+    std::ofstream(run.dataDir() / eng::AnalyticsSdk::kFileName, std::ios::app) << "{broken\n";
     app::WorldOptions world;
-    world.dataDir = dir.path().string();
+    world.dataDir = run.dataDir().string();
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(app::RunAnalytics(world, {}), 0);

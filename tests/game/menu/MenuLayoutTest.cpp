@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiTree.h"
+#include "game/shell/PrefKeys.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace {
@@ -22,13 +24,16 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
 }
 
 struct MenuLayoutTest : menu_testing::MenuWorld {
-    ~MenuLayoutTest() override { eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight); }
+    ~MenuLayoutTest() override {
+        eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight);
+    }
 
     // A button directly under an active panel (some operations have a second button elsewhere).
     eng::Button* ButtonIn(const std::string& panel, const std::string& name) {
         eng::GameObject* p = Active(panel);
         eng::Transform* t = p ? p->transform().Find(name) : nullptr;
-        return t && t->gameObject().activeInHierarchy() ? t->gameObject().GetComponent<eng::Button>() : nullptr;
+        return t && t->gameObject().activeInHierarchy() ? t->gameObject().GetComponent<eng::Button>()
+                                                        : nullptr;
     }
     static eng::Rect ScreenRect(eng::Button& b) { return b.GetComponent<eng::RectTransform>()->screenRect(); }
 
@@ -77,7 +82,24 @@ TEST_F(MenuLayoutTest, EntranceButtonsAreOnScreenApartAndUncoveredOnCommonScreen
         }
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j)
-                EXPECT_FALSE(Overlap(rects[i], rects[j])) << kEntranceButtons[i] << " and " << kEntranceButtons[j];
+                EXPECT_FALSE(Overlap(rects[i], rects[j]))
+                    << kEntranceButtons[i] << " and " << kEntranceButtons[j];
+    }
+}
+
+TEST_F(MenuLayoutTest, ShowroomViewStartsAtTheSidebarsEdgeOnCommonScreens) {
+    for (glm::ivec2 size : {glm::ivec2{1280, 720}, glm::ivec2{2400, 1080}, glm::ivec2{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::setSize(size.x, size.y);
+        OpenMenu();
+        world.Click("ShowroomMenu");
+        world.RunFrames(1);
+        auto* cam = Active("showroomCamera")->GetComponent<eng::Camera>();
+        auto* sidebar = Active("sidebar")->GetComponent<eng::RectTransform>();
+        ASSERT_TRUE(cam && sidebar);
+        // No strip of the entrance camera's still picture between the sidebar and the turntable.
+        EXPECT_NEAR(cam->rect.x * float(size.x), sidebar->screenRect().xMax(), 1.0f);
+        EXPECT_NEAR(cam->rect.x + cam->rect.width, 1.0f, 1e-5f);
     }
 }
 
@@ -126,6 +148,55 @@ TEST_F(MenuLayoutTest, GarageControlsSitBesideTheEntranceAndAnswerTaps) {
     Tap(ScreenRect(*ButtonOf("negativeCarIndex")).center());
     Tap(ScreenRect(*ButtonOf("negativeCarIndex")).center());
     EXPECT_EQ(m.vehicleIndex, int(m.showroomCopies().size()) - 1);
+}
+
+struct ShowroomStandTest : MenuLayoutTest {
+    // Vehicles visible on the turntable: display models and showroom copies that are out.
+    int VehiclesOnTheStand(const KDX_MenuHandlerMainMenu& m) {
+        int n = 0;
+        for (const auto& copy : m.showroomCopies()) n += copy && copy->activeSelf();
+        if (eng::Transform* stand = m.spawnTransform.get())
+            for (eng::Transform* child : stand->children())
+                n += child->gameObject().name() == "displayModel" && child->gameObject().activeSelf();
+        return n;
+    }
+};
+
+TEST_F(ShowroomStandTest, ExactlyOneVehicleStandsOnTheTurntableBeforeDuringAndAfterTheGarage) {
+    eng::Prefs::setInt(keys::kSelectedVehicleIndex, 2);
+    KDX_MenuHandlerMainMenu& m = OpenMenu();
+    world.RunFrames(1);
+    EXPECT_EQ(VehiclesOnTheStand(m), 1);  // the selected vehicle's display model
+
+    world.Click("ShowroomMenu");
+    world.Click("positiveCarIndex");
+    world.RunFrames(1);
+    EXPECT_EQ(VehiclesOnTheStand(m), 1);  // the browsed copy, no display beside it
+
+    world.Click("ShowroomMenu");  // closing the garage leaves the last copy out
+    world.RunFrames(1);
+    EXPECT_EQ(VehiclesOnTheStand(m), 1);
+}
+
+TEST_F(MenuLayoutTest, LockedLevelsShowALockAndDimmedCaptionUnlockedOnesDoNot) {
+    constexpr int kUnlocked = 2;
+    eng::Prefs::setInt(keys::kUnlockLevels, kUnlocked);
+    OpenMenu();
+    world.Click("EnableMenu:selectVehicleMenu");
+    world.Click("Career_mode");
+    world.RunFrames(1);
+    for (int level : {0, kUnlocked, kUnlocked + 1, 14}) {
+        SCOPED_TRACE(level);
+        eng::Button* b = ButtonOf("selectedlevel:" + std::to_string(level));
+        ASSERT_NE(b, nullptr);
+        bool locked = level > kUnlocked;
+        eng::Transform* lock = b->transform().Find("lockIcon");
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->gameObject().activeSelf(), locked);
+        eng::Text* caption = b->transform().Find("Caption")->gameObject().GetComponent<eng::Text>();
+        EXPECT_EQ(caption->color.w < 1.0f, locked);
+        EXPECT_EQ(TakesThePointer(*b), !locked);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "game/levels/TowLine.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
+
+namespace levels {
+
+eng::LineRenderer& AddTowLine(eng::GameObject& go) {
+    auto& line = go.AddComponent<eng::LineRenderer>();
+    line.setPositionCount(2);
+    line.startWidth = line.endWidth = 0.04f;           // a steel rope
+    line.startColor = line.endColor = {0.15f, 0.15f, 0.15f, 1};
+    line.setEnabled(false);
+    return line;
+}
+
+eng::Ref<eng::LineRenderer> LineOn(eng::GameObject& go) {
+    return go.GetComponent<eng::LineRenderer>();
+}
+
+void SetLinePoint(eng::LineRenderer& line, int index, const glm::vec3& p) {
+    if (line.positionCount() < 2) line.setPositionCount(2);
+    line.SetPosition(index, p);
+}
+
+glm::vec3 LinePoint(const eng::LineRenderer& line, int index) {
+    return line.GetPosition(index);
+}
+
+void ShowLine(eng::LineRenderer& line, bool on) {
+    line.setEnabled(on);
+}
+
+bool LineShown(const eng::LineRenderer& line) {
+    return line.enabled();
+}
+
+}  // namespace levels
