@@ -106,6 +106,21 @@ TEST_F(TankGunTest, TurretTurnsTowardTheAimByItsSidewaysShare) {
     }
 }
 
+TEST_F(TankGunTest, BarrelFollowsTheAimWithinItsElevationLimits) {
+    struct Case {
+        glm::vec3 aim;
+        float pitch;  // local, degrees: positive points down
+    };
+    for (Case c : {Case{{0, -48, 50}, 10}, Case{{0, 52, 50}, -25}, Case{{0, 2 - 50 * std::tan(glm::radians(5.0f)), 50}, 5}}) {
+        SCOPED_TRACE(c.pitch);
+        aim->transform().setPosition(c.aim);
+        world.RunSeconds(3);
+        float pitch = gun->barrel->transform().localEulerAngles().x;
+        if (pitch > 180) pitch -= 360;
+        EXPECT_NEAR(pitch, c.pitch, 0.2f);
+    }
+}
+
 TEST_F(TankGunTest, StartTagsTheTurretCollidersAndLimitsTheHinge) {
     world.RunFrames(1);
     EXPECT_EQ(gun->tag(), "Player");
