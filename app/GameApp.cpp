@@ -189,6 +189,8 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
     }
     engine->Quit();
     eng::AudioSource::setBackend(nullptr);
+    engine.reset();
+    if (windowed) eng::ShutdownPlatform();
     return exitCode;
 }
 

@@ -31,9 +31,11 @@ constexpr float kMudDrag = 0.6f;  // mud holds the truck back (1/s)
 
 float Height(float x, float z) {
     float h = 0;
-    if (z > kCourseSlopeStart) h = (std::min(z, kCourseSlopeEnd) - kCourseSlopeStart) * std::tan(glm::radians(kCourseSlopeDegrees));
+    if (z > kCourseSlopeStart)
+        h = (std::min(z, kCourseSlopeEnd) - kCourseSlopeStart) * std::tan(glm::radians(kCourseSlopeDegrees));
     if (z > kCourseSideSlopeStart) {
-        float share = std::clamp((z - kCourseSideSlopeStart) / (kCourseSideSlopeFull - kCourseSideSlopeStart), 0.0f, 1.0f);
+        float share = std::clamp((z - kCourseSideSlopeStart) / (kCourseSideSlopeFull - kCourseSideSlopeStart),
+                                 0.0f, 1.0f);
         // Down the slope a ditch floor catches what rolls off.
         h += std::max(x * std::tan(glm::radians(kCourseSideSlopeDegrees * share)), kDitchDepth);
     }
@@ -128,8 +130,9 @@ void BuildDriveTestCourse(eng::Scene& scene) {
     auto& car = eng::AssembleVehicle(truck, spec);
     car.useEngineHeat = true;
     car.maxspeed = 90;
-    car.finalRatio = 8;  // a truck's short gearing
+    car.finalRatio = 8;             // a truck's short gearing
     car.externalController = true;  // the drive test's autopilot drives
+    car.canControl = true;
 
     scene.CreateGameObject("Dashboard").AddComponent<eng::DashboardReadout>();
 }

@@ -90,6 +90,16 @@ struct Builder {
         if (!caption.empty()) Label("Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         return button;
     }
+
+    // A square button that shows only its icon.
+    eng::Button& IconButton(const std::string& name, eng::GameObject* parent, eng::SpriteRef icon, glm::vec2 anchor,
+                            glm::vec2 pos, std::function<void(Menu&)> op) {
+        eng::Button& button = MenuButton(name, parent, "", anchor, pos, std::move(op), {84, 84});
+        auto* image = button.gameObject().GetComponent<eng::Image>();
+        image->sprite = std::move(icon);
+        image->color = {0.95f, 0.95f, 0.95f, 1};
+        return button;
+    }
 };
 
 void BuildWorld(Builder& b, bool night) {
@@ -144,10 +154,8 @@ void BuildHud(Builder& b) {
     m.totalEnergyBar = &bar;
     b.Label("energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -72}, {320, 30}, 22);
     m.totalPointsLabel = &b.Label("totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -44}, {300, 56}, 40);
-    b.MenuButton("OptionsMenu", &hud, "", {1, 1}, {-60, -60}, [](Menu& x) { x.OptionsMenu(); }, {80, 80})
-        .gameObject()
-        .GetComponent<eng::Image>()
-        ->sprite = eng::MakeSprite("pause", eng::SpriteShape::Pause);
+    b.IconButton("OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -60},
+                 [](Menu& x) { x.OptionsMenu(); });
 
     eng::GameObject& popup = b.Ui("KDX_Viewport", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60}).gameObject();
     auto& viewport = popup.AddComponent<KDX_Viewport>();
@@ -163,18 +171,19 @@ void BuildHud(Builder& b) {
     m.tiltInfo = &tilt;
 
     // ---- pause menu
+    // The dimming lets the pointer through, so the pause button above still closes the menu.
     eng::GameObject& pause = b.Panel("optionsMenu", &canvas, false, {0, 0, 0, 0.55f});
+    pause.GetComponent<eng::Image>()->raycastTarget = false;
     m.optionsMenu = &pause;
     b.Label("title", &pause, "Paused", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {400, 70}, 48);
-    eng::Button& sound = b.MenuButton("EnableSound", &pause, "", {0.5f, 0.5f}, {0, 90},
-                                      [](Menu& x) { x.EnableSound(); }, {80, 80});
     m.soundsONSprite = eng::MakeSprite("soundsON", eng::SpriteShape::SpeakerOn);
     m.soundsOFFSprite = eng::MakeSprite("soundsOFF", eng::SpriteShape::SpeakerOff);
-    eng::Image* icon = sound.gameObject().GetComponent<eng::Image>();
-    icon->sprite = m.soundsONSprite;
-    m.soundSprite = icon;
-    b.MenuButton("RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -10}, [](Menu& x) { x.RestartScene(); });
-    b.MenuButton("MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -90}, [](Menu& x) { x.MainMenu(); });
+    eng::Button& sound = b.IconButton("EnableSound", &pause, m.soundsONSprite, {0.5f, 0.5f}, {0, 100},
+                                      [](Menu& x) { x.EnableSound(); });
+    m.soundSprite = sound.gameObject().GetComponent<eng::Image>();
+    b.MenuButton("OptionsMenu", &pause, "Resume", {0.5f, 0.5f}, {0, 10}, [](Menu& x) { x.OptionsMenu(); });
+    b.MenuButton("RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -70}, [](Menu& x) { x.RestartScene(); });
+    b.MenuButton("MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -150}, [](Menu& x) { x.MainMenu(); });
 
     // ---- game over, with the continue offer
     eng::GameObject& over = b.Panel("gameoverCanvas", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});

@@ -16,9 +16,9 @@ struct JointRec;
 class Joint : public Component {
 public:
     Ref<Rigidbody> connectedBody;
-    glm::vec3 anchor{0.0f};       // in the body's object frame (m)
+    glm::vec3 anchor{0.0f};            // in the body's object frame (m)
     glm::vec3 axis{1.0f, 0.0f, 0.0f};  // in the body's object frame
-    float breakForce = 0;         // N; 0 = unbreakable
+    float breakForce = 0;              // N; 0 = unbreakable
 
     Joint();
     ~Joint() override;

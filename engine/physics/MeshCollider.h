@@ -7,7 +7,7 @@ namespace eng {
 
 class MeshCollider : public Collider {
 public:
-    std::vector<glm::vec3> vertices;  // object frame (m)
+    std::vector<glm::vec3> vertices;     // object frame (m)
     std::vector<std::uint32_t> indices;  // three per triangle
 
     Kind kind() const override { return Kind::Mesh; }

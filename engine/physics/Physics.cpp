@@ -23,7 +23,8 @@ GameObject* RaycastHit::gameObject() const {
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
                       std::uint32_t layerMask, QueryTriggerInteraction triggers) {
-    return PhysicsWorld::Of(Engine::Current()).Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+    return PhysicsWorld::Of(Engine::Current())
+        .Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
 bool Physics::Linecast(const glm::vec3& from, const glm::vec3& to, RaycastHit* hit, std::uint32_t layerMask,

@@ -57,10 +57,10 @@ struct ContactPoint {
 
 // What a component sees of a collision: the other side and how hard the two met.
 struct Collision {
-    Collider* collider = nullptr;     // the other collider
-    Rigidbody* rigidbody = nullptr;   // the other body, if any
-    GameObject* gameObject = nullptr; // the other collider's object
-    glm::vec3 relativeVelocity{0.0f}; // velocity of the two against each other when they met (m/s)
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // the other body, if any
+    GameObject* gameObject = nullptr;  // the other collider's object
+    glm::vec3 relativeVelocity{0.0f};  // velocity of the two against each other when they met (m/s)
     std::vector<ContactPoint> contacts;
     Transform& transform() const;
 };

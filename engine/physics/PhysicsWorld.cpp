@@ -46,7 +46,9 @@ float DampingOf(float drag) {
     return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f);
 }
 
-glm::vec3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+glm::vec3 AbsScale(const Transform& t) {
+    return glm::abs(t.lossyScale());
+}
 
 // ---- trigger overlap tests: oriented boxes and spheres; other shapes through Bullet
 
@@ -101,7 +103,8 @@ bool BoxBox(const Volume& a, const Volume& b) {
     glm::vec3 d = b.c - a.c;
     float t[3] = {glm::dot(d, a.ax[0]), glm::dot(d, a.ax[1]), glm::dot(d, a.ax[2])};
     for (int i = 0; i < 3; ++i)
-        if (std::fabs(t[i]) > a.h[i] + b.h[0] * AR[i][0] + b.h[1] * AR[i][1] + b.h[2] * AR[i][2]) return false;
+        if (std::fabs(t[i]) > a.h[i] + b.h[0] * AR[i][0] + b.h[1] * AR[i][1] + b.h[2] * AR[i][2])
+            return false;
     for (int j = 0; j < 3; ++j)
         if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) >
             b.h[j] + a.h[0] * AR[0][j] + a.h[1] * AR[1][j] + a.h[2] * AR[2][j])
@@ -172,7 +175,8 @@ PhysicsWorld::Impl::Impl() {
     triggerTree = std::make_unique<btDbvtBroadphase>();
     triggerTree->m_deferedcollide = true;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      config.get());
     filter = std::make_unique<PairFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(gravity);
@@ -243,6 +247,8 @@ BodyRec* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     rec->body = std::make_unique<btRigidBody>(info);
     rec->body->setUserPointer(static_cast<Owner*>(rec.get()));
     rec->body->setActivationState(DISABLE_DEACTIVATION);
+    // No gyroscopic term: the game's bodies are cars and crates, not spinning tops.
+    rec->body->setFlags(rec->body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     rec->body->setWorldTransform(ObjectPose(rb.transform()));
     rec->body->setLinearVelocity(ToBt(rb.pendingVelocity_));
     rec->body->setAngularVelocity(ToBt(rb.pendingAngular_));
@@ -289,17 +295,25 @@ ColliderRec* PhysicsWorld::Impl::AddCollider(Collider& c) {
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
     if (rec->object) RemoveStandalone(*rec);
-    if (rec->inCompound && rec->body) {
-        rec->body->compound->removeChildShape(rec->shape.get());
-        std::erase(rec->body->parts, rec);
-        rec->body->shapeDirty = true;
-    }
-    rec->inCompound = false;
+    Detach(*rec);
     rec->dead = true;
     Forget(rec->id);
     byId.erase(rec->id);
     structureDirty = true;
     garbage = true;
+}
+
+// Takes a solid part out of its body's shape before the part's shape goes; the body is rebuilt
+// before the next step.
+void PhysicsWorld::Impl::Detach(ColliderRec& c) {
+    BodyRec* b = c.body;
+    if (c.inCompound && b && !b->dead) {
+        if (b->body->getCollisionShape() == c.shape.get()) b->body->setCollisionShape(b->compound.get());
+        if (c.shape) b->compound->removeChildShape(c.shape.get());
+        std::erase(b->parts, &c);
+        b->shapeDirty = true;
+    }
+    c.inCompound = false;
 }
 
 // Drops every remembered contact with this collider: it leaves without an exit.
@@ -387,13 +401,14 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& rec) {
 void PhysicsWorld::Impl::AddTriggerProxy(ColliderRec& rec) {
     btVector3 mn, mx;
     rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);
-    rec.object->setBroadphaseHandle(triggerTree->createProxy(mn, mx, rec.shape->getShapeType(), rec.object.get(),
-                                                             kGroupTrigger, 0, dispatcher.get()));
+    rec.object->setBroadphaseHandle(triggerTree->createProxy(
+        mn, mx, rec.shape->getShapeType(), rec.object.get(), kGroupTrigger, 0, dispatcher.get()));
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderRec& rec) {
     if (rec.trigger) {
-        if (auto* proxy = rec.object->getBroadphaseHandle()) triggerTree->destroyProxy(proxy, dispatcher.get());
+        if (auto* proxy = rec.object->getBroadphaseHandle())
+            triggerTree->destroyProxy(proxy, dispatcher.get());
         rec.object->setBroadphaseHandle(nullptr);
     } else {
         world->removeCollisionObject(rec.object.get());
@@ -429,7 +444,8 @@ ShapeKey KeyOf(const Collider& c) {
         }
         case Collider::Kind::Terrain: {
             auto& t = static_cast<const TerrainCollider&>(c);
-            k.v[4] = float(t.resolutionX), k.v[5] = float(t.resolutionZ), k.v[6] = t.size.x, k.v[7] = t.size.y;
+            k.v[4] = float(t.resolutionX), k.v[5] = float(t.resolutionZ), k.v[6] = t.size.x,
+            k.v[7] = t.size.y;
             k.data = t.heights.data();
             k.count = t.heights.size();
             break;
@@ -464,7 +480,8 @@ void PhysicsWorld::Impl::RebuildShape(ColliderRec& rec) {
         }
         case Collider::Kind::Sphere: {
             auto& b = static_cast<SphereCollider&>(c);
-            rec.shape = std::make_unique<btSphereShape>(std::max(0.001f, b.radius * std::max({s.x, s.y, s.z})));
+            rec.shape =
+                std::make_unique<btSphereShape>(std::max(0.001f, b.radius * std::max({s.x, s.y, s.z})));
             offset(b.center);
             break;
         }
@@ -474,9 +491,12 @@ void PhysicsWorld::Impl::RebuildShape(ColliderRec& rec) {
             float radial = d == 0 ? std::max(s.y, s.z) : d == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
             float r = std::max(0.001f, b.radius * radial);
             float h = std::max(0.0f, b.height * s[d] - 2 * r);
-            if (d == 0) rec.shape = std::make_unique<btCapsuleShapeX>(r, h);
-            else if (d == 1) rec.shape = std::make_unique<btCapsuleShape>(r, h);
-            else rec.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            if (d == 0)
+                rec.shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (d == 1)
+                rec.shape = std::make_unique<btCapsuleShape>(r, h);
+            else
+                rec.shape = std::make_unique<btCapsuleShapeZ>(r, h);
             offset(b.center);
             break;
         }
@@ -484,16 +504,19 @@ void PhysicsWorld::Impl::RebuildShape(ColliderRec& rec) {
             auto& t = static_cast<TerrainCollider&>(c);
             int nx = std::max(2, t.resolutionX), nz = std::max(2, t.resolutionZ);
             rec.heights.assign(std::size_t(nx) * nz, 0.0f);
-            for (std::size_t i = 0; i < rec.heights.size() && i < t.heights.size(); ++i) rec.heights[i] = t.heights[i];
+            for (std::size_t i = 0; i < rec.heights.size() && i < t.heights.size(); ++i)
+                rec.heights[i] = t.heights[i];
             auto [lo, hi] = std::minmax_element(rec.heights.begin(), rec.heights.end());
             float minH = *lo, maxH = std::max(*hi, *lo + 0.001f);
-            auto shape = std::make_unique<btHeightfieldTerrainShape>(nx, nz, rec.heights.data(), 1.0f, minH, maxH, 1,
-                                                                     PHY_FLOAT, false);
-            shape->setLocalScaling(btVector3(t.size.x / float(nx - 1) * s.x, s.y, t.size.y / float(nz - 1) * s.z));
+            auto shape = std::make_unique<btHeightfieldTerrainShape>(nx, nz, rec.heights.data(), 1.0f, minH,
+                                                                     maxH, 1, PHY_FLOAT, false);
+            shape->setLocalScaling(
+                btVector3(t.size.x / float(nx - 1) * s.x, s.y, t.size.y / float(nz - 1) * s.z));
             rec.shape = std::move(shape);
             // Bullet centres the grid on its middle; ours starts at the object's origin.
-            rec.shapeOffset = btTransform(btQuaternion::getIdentity(),
-                                          btVector3(t.size.x * 0.5f * s.x, (minH + maxH) * 0.5f * s.y, t.size.y * 0.5f * s.z));
+            rec.shapeOffset = btTransform(
+                btQuaternion::getIdentity(),
+                btVector3(t.size.x * 0.5f * s.x, (minH + maxH) * 0.5f * s.y, t.size.y * 0.5f * s.z));
             break;
         }
         case Collider::Kind::Mesh: {
@@ -523,7 +546,8 @@ void PhysicsWorld::Impl::RebuildShape(ColliderRec& rec) {
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRec& rec) {
     rec.shapeDirty = false;
-    while (rec.compound->getNumChildShapes() > 0) rec.compound->removeChildShapeByIndex(rec.compound->getNumChildShapes() - 1);
+    while (rec.compound->getNumChildShapes() > 0)
+        rec.compound->removeChildShapeByIndex(rec.compound->getNumChildShapes() - 1);
     for (auto* p : rec.parts) p->childIndex = -1;
     // Centre of mass: set by the game, or the volume-weighted middle of the solid parts.
     Transform& bt = rec.rb->transform();
@@ -566,7 +590,8 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& rec) {
     btCollisionShape* shape = rec.compound.get();
     if (rec.parts.size() == 1) {
         const btTransform& child = rec.compound->getChildTransform(0);
-        if (child.getOrigin().length2() < 1e-12 && child.getRotation().angle(btQuaternion::getIdentity()) < 1e-6)
+        if (child.getOrigin().length2() < 1e-12 &&
+            child.getRotation().angle(btQuaternion::getIdentity()) < 1e-6)
             shape = rec.parts.front()->shape.get();
     }
     rec.body->setCollisionShape(shape);
@@ -632,8 +657,10 @@ void PhysicsWorld::Impl::ApplySettings(BodyRec& rec) {
     }
     if (rb.useGravity != rec.gravity) {
         rec.gravity = rb.useGravity;
-        if (rec.gravity) body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        else body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (rec.gravity)
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        else
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(rec.gravity ? gravity : btVector3(0, 0, 0));
     }
     rec.maxAngular = rb.maxAngularVelocity;
@@ -648,11 +675,7 @@ void PhysicsWorld::Impl::Sync(double dt) {
             if (c->dead) continue;
             BodyRec* body = FindBodyFor(*c->collider);
             if (body != c->body) {
-                if (c->inCompound && c->body) {
-                    std::erase(c->body->parts, c.get());
-                    c->body->shapeDirty = true;
-                }
-                c->inCompound = false;
+                Detach(*c);
                 c->body = body;
                 c->key.v[13] = -1;  // rebuild and re-place
             }
@@ -673,16 +696,14 @@ void PhysicsWorld::Impl::Sync(double dt) {
         ShapeKey key = KeyOf(*c.collider);
         if (key == c.key && c.shape) continue;
         bool wasTrigger = c.trigger;
-        bool wasInCompound = c.inCompound;
         if (c.object) {
             RemoveStandalone(c);
             c.object.reset();
         }
+        Detach(c);
         RebuildShape(c);
         c.trigger = c.collider->isTrigger;
         if (wasTrigger != c.trigger || !c.trigger) std::erase(triggers, &c);
-        if (wasInCompound && c.body) std::erase(c.body->parts, &c);
-        c.inCompound = false;
         if (!c.trigger && c.body) {
             c.inCompound = true;
             c.body->parts.push_back(&c);
@@ -693,7 +714,8 @@ void PhysicsWorld::Impl::Sync(double dt) {
             c.object->setUserPointer(static_cast<Owner*>(&c));
             c.object->setActivationState(ISLAND_SLEEPING);
             if (c.trigger) {
-                c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+                c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                            btCollisionObject::CF_STATIC_OBJECT);
                 c.object->setWorldTransform(ObjectPose(c.collider->transform()) * c.shapeOffset);
                 AddTriggerProxy(c);
                 if (std::find(triggers.begin(), triggers.end(), &c) == triggers.end()) triggers.push_back(&c);
@@ -786,15 +808,15 @@ void PhysicsWorld::Impl::SyncJoint(JointRec& rec) {
             auto& cj = static_cast<ConfigurableJoint&>(j);
             auto six = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, bodyB, frameA, frameB);
             auto lin = [&](ConfigurableJointMotion m) {
-                return m == ConfigurableJointMotion::Locked ? std::pair(0.0f, 0.0f)
+                return m == ConfigurableJointMotion::Locked    ? std::pair(0.0f, 0.0f)
                        : m == ConfigurableJointMotion::Limited ? std::pair(-cj.linearLimit, cj.linearLimit)
-                                                              : std::pair(1.0f, -1.0f);
+                                                               : std::pair(1.0f, -1.0f);
             };
             auto ang = [&](ConfigurableJointMotion m) {
                 float l = glm::radians(cj.angularLimit);
-                return m == ConfigurableJointMotion::Locked ? std::pair(0.0f, 0.0f)
+                return m == ConfigurableJointMotion::Locked    ? std::pair(0.0f, 0.0f)
                        : m == ConfigurableJointMotion::Limited ? std::pair(-l, l)
-                                                              : std::pair(1.0f, -1.0f);
+                                                               : std::pair(1.0f, -1.0f);
             };
             auto [lx0, lx1] = lin(cj.xMotion);
             auto [ly0, ly1] = lin(cj.yMotion);
@@ -808,7 +830,12 @@ void PhysicsWorld::Impl::SyncJoint(JointRec& rec) {
             six->setAngularUpperLimit(btVector3(ax1, ay1, az1));
             rec.constraint = std::move(six);
         }
-        if (j.breakForce > 0) rec.constraint->setBreakingImpulseThreshold(j.breakForce * 0.02f);
+        if (j.breakForce > 0) {
+            // Bullet breaks on the impulse of one step.
+            Engine* e = Engine::TryCurrent();
+            rec.constraint->setBreakingImpulseThreshold(j.breakForce *
+                                                        float(e ? e->time().fixedDeltaTime : 0.02));
+        }
         world->addConstraint(rec.constraint.get(), true);
     }
     if (rec.hinge && rec.constraint) {
@@ -817,8 +844,10 @@ void PhysicsWorld::Impl::SyncJoint(JointRec& rec) {
             rec.limitsOn = h.useLimits;
             rec.limits = h.limits;
             auto* c = static_cast<btHingeConstraint*>(rec.constraint.get());
-            if (h.useLimits) c->setLimit(glm::radians(h.limits.min), glm::radians(h.limits.max));
-            else c->setLimit(1, -1);  // lower above upper: free
+            if (h.useLimits)
+                c->setLimit(glm::radians(h.limits.min), glm::radians(h.limits.max));
+            else
+                c->setLimit(1, -1);  // lower above upper: free
         }
     }
 }
@@ -831,7 +860,8 @@ void PhysicsWorld::Impl::WriteBack() {
         if (b.dead || !b.inWorld || b.kinematic) continue;
         btRigidBody& body = *b.body;
         btVector3 w = body.getAngularVelocity();
-        if (b.maxAngular > 0 && w.length() > b.maxAngular) body.setAngularVelocity(w * (b.maxAngular / w.length()));
+        if (b.maxAngular > 0 && w.length() > b.maxAngular)
+            body.setAngularVelocity(w * (b.maxAngular / w.length()));
         const btTransform& t = body.getWorldTransform();
         glm::quat rot = ToGlm(t.getRotation());
         glm::vec3 pivot = ToGlm(t.getOrigin()) - rot * b.com;
@@ -856,16 +886,11 @@ ColliderRec* PhysicsWorld::Impl::PartOf(const btCollisionObject* obj, int childI
 }
 
 namespace {
-struct TriggerEvent {
-    enum Kind { Enter, Stay, Exit } kind;
-    ColliderRec* trigger;
-    ColliderRec* other;
-};
 struct CollisionEvent {
     bool enter;
     ColliderRec* a;
     ColliderRec* b;
-    glm::vec3 relative;  // velocity of a against b
+    glm::vec3 relative;                  // velocity of a against b
     std::vector<ContactPoint> contacts;  // as seen from a
 };
 
@@ -893,11 +918,13 @@ Collision MakeCollision(ColliderRec* other, const glm::vec3& relative, std::vect
 }  // namespace
 
 void PhysicsWorld::Impl::Dispatch() {
-    static thread_local std::vector<TriggerEvent> triggerEvents;
-    static thread_local std::vector<std::uint32_t> now;
-    triggerEvents.clear();
+    // Trigger events by kind, delivered in this order: enters, stays, exits.
+    std::vector<TriggerEvent>& enters = triggerEvents_[0];
+    std::vector<TriggerEvent>& stays = triggerEvents_[1];
+    std::vector<TriggerEvent>& exits = triggerEvents_[2];
+    for (auto& list : triggerEvents_) list.clear();
+    std::vector<ColliderRec*>& now = overlapScratch_;
     Engine* engine = Engine::TryCurrent();
-    // Trigger overlaps: Bullet's broadphase finds the candidates, our own tests decide.
     // Trigger overlaps: one walk of the trigger tree against the main tree gives each trigger
     // its candidates; our own tests decide.
     for (ColliderRec* t : triggers) {
@@ -908,8 +935,8 @@ void PhysicsWorld::Impl::Dispatch() {
         void Process(const btDbvtNode* a, const btDbvtNode* b) override {
             auto* tp = static_cast<btBroadphaseProxy*>(a->data);
             auto* op = static_cast<btBroadphaseProxy*>(b->data);
-            auto* t = static_cast<ColliderRec*>(static_cast<Owner*>(
-                static_cast<btCollisionObject*>(tp->m_clientObject)->getUserPointer()));
+            auto* t = static_cast<ColliderRec*>(
+                static_cast<Owner*>(static_cast<btCollisionObject*>(tp->m_clientObject)->getUserPointer()));
             t->candidates.push_back(op);
         }
     } pairs;
@@ -931,11 +958,12 @@ void PhysicsWorld::Impl::Dispatch() {
             Engine* engine;
             Volume* tv;
             bool simple;
-            std::vector<std::uint32_t>* out;
+            std::vector<ColliderRec*>* out;
             void Test(ColliderRec* other, const btCollisionObject* obj) {
                 if (other->dead || other->trigger) return;
                 if (!tBody && !other->body) return;  // two static things never meet
-                if (engine && !engine->layers().Collides(tLayer, other->collider->gameObject().layer())) return;
+                if (engine && !engine->layers().Collides(tLayer, other->collider->gameObject().layer()))
+                    return;
                 Volume ov;
                 bool hit;
                 if (simple && VolumeOf(*other, ov)) {
@@ -945,7 +973,7 @@ void PhysicsWorld::Impl::Dispatch() {
                     w->world->contactPairTest(t->object.get(), const_cast<btCollisionObject*>(obj), cb);
                     hit = cb.hit;
                 }
-                if (hit) out->push_back(other->id);
+                if (hit) out->push_back(other);
             }
             bool process(const btBroadphaseProxy* proxy) override {
                 auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -960,31 +988,34 @@ void PhysicsWorld::Impl::Dispatch() {
                 return true;
             }
         } q;
-        q.w = this, q.t = t, q.tBody = tBody, q.tLayer = tLayer, q.engine = engine, q.tv = &tv, q.simple = simple;
+        q.w = this, q.t = t, q.tBody = tBody, q.tLayer = tLayer, q.engine = engine, q.tv = &tv,
+        q.simple = simple;
         q.out = &now;
         for (btBroadphaseProxy* candidate : t->candidates) q.process(candidate);
-        std::sort(now.begin(), now.end());
+        std::sort(now.begin(), now.end(),
+                  [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
         now.erase(std::unique(now.begin(), now.end()), now.end());
         // Compare with the last step: enters, stays (every step inside, the first included), exits.
         auto& before = t->inside;
         std::size_t i = 0, k = 0;
         while (i < now.size() || k < before.size()) {
-            if (k == before.size() || (i < now.size() && now[i] < before[k])) {
-                triggerEvents.push_back({TriggerEvent::Enter, t, byId.at(now[i])});
+            if (k == before.size() || (i < now.size() && now[i]->id < before[k])) {
+                enters.push_back({TriggerEvent::Enter, t, now[i]});
                 ++i;
-            } else if (i == now.size() || before[k] < now[i]) {
+            } else if (i == now.size() || before[k] < now[i]->id) {
                 auto it = byId.find(before[k]);
-                if (it != byId.end()) triggerEvents.push_back({TriggerEvent::Exit, t, it->second});
+                if (it != byId.end()) exits.push_back({TriggerEvent::Exit, t, it->second});
                 ++k;
             } else {
                 ++i, ++k;
             }
         }
-        for (std::uint32_t id : now) triggerEvents.push_back({TriggerEvent::Stay, t, byId.at(id)});
-        before.assign(now.begin(), now.end());
+        before.clear();
+        for (ColliderRec* other : now) {
+            stays.push_back({TriggerEvent::Stay, t, other});
+            before.push_back(other->id);
+        }
     }
-    std::stable_sort(triggerEvents.begin(), triggerEvents.end(),
-                     [](const TriggerEvent& a, const TriggerEvent& b) { return a.kind < b.kind; });
 
     // Solid contacts from Bullet's manifolds.
     std::vector<Touch> touches;
@@ -1020,7 +1051,8 @@ void PhysicsWorld::Impl::Dispatch() {
         collisionEvents.push_back(std::move(e));
     }
     std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-    touches.erase(std::unique(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+    touches.erase(std::unique(touches.begin(), touches.end(),
+                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                   touches.end());
     for (const Touch& old : touching) {
         bool still = std::binary_search(touches.begin(), touches.end(), old,
@@ -1032,30 +1064,30 @@ void PhysicsWorld::Impl::Dispatch() {
     }
     touching = std::move(touches);
 
-    if (triggerEvents.empty() && collisionEvents.empty()) return;
+    if (enters.empty() && stays.empty() && exits.empty() && collisionEvents.empty()) return;
     ++dispatching;
-    static thread_local std::vector<TriggerEvent> running;
-    std::vector<TriggerEvent> events;
-    events.swap(triggerEvents);
-    for (const TriggerEvent& e : events) {
-        if (Gone(e.trigger) || Gone(e.other)) continue;
-        const char* hook = e.kind == TriggerEvent::Enter ? "OnTriggerEnter"
-                           : e.kind == TriggerEvent::Stay ? "OnTriggerStay"
-                                                          : "OnTriggerExit";
-        auto call = [&](ColliderRec* self, ColliderRec* other) {
-            if (Gone(self) || Gone(other)) return;
-            Collider& o = *other->collider;
-            Deliver(self, hook, [&](Component& c) {
-                if (Gone(other)) return;
-                if (e.kind == TriggerEvent::Enter) c.OnTriggerEnter(o);
-                else if (e.kind == TriggerEvent::Stay) c.OnTriggerStay(o);
-                else c.OnTriggerExit(o);
-            });
-        };
-        call(e.trigger, e.other);
-        call(e.other, e.trigger);
-    }
-    events.swap(triggerEvents);
+    for (auto* list : {&enters, &stays, &exits})
+        for (const TriggerEvent& e : *list) {
+            if (Gone(e.trigger) || Gone(e.other)) continue;
+            const char* hook = e.kind == TriggerEvent::Enter  ? "OnTriggerEnter"
+                               : e.kind == TriggerEvent::Stay ? "OnTriggerStay"
+                                                              : "OnTriggerExit";
+            auto call = [&](ColliderRec* self, ColliderRec* other) {
+                if (Gone(self) || Gone(other)) return;
+                Collider& o = *other->collider;
+                Deliver(self, hook, [&](Component& c) {
+                    if (Gone(other)) return;
+                    if (e.kind == TriggerEvent::Enter)
+                        c.OnTriggerEnter(o);
+                    else if (e.kind == TriggerEvent::Stay)
+                        c.OnTriggerStay(o);
+                    else
+                        c.OnTriggerExit(o);
+                });
+            };
+            call(e.trigger, e.other);
+            call(e.other, e.trigger);
+        }
     for (CollisionEvent& e : collisionEvents) {
         auto call = [&](ColliderRec* self, ColliderRec* other, const glm::vec3& rel, bool flip) {
             if (Gone(self) || Gone(other)) return;
@@ -1065,8 +1097,10 @@ void PhysicsWorld::Impl::Dispatch() {
             Collision col = MakeCollision(other, rel, std::move(contacts));
             Deliver(self, e.enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
                 if (Gone(other)) return;
-                if (e.enter) c.OnCollisionEnter(col);
-                else c.OnCollisionExit(col);
+                if (e.enter)
+                    c.OnCollisionEnter(col);
+                else
+                    c.OnCollisionExit(col);
             });
         };
         call(e.a, e.b, e.relative, false);
@@ -1077,8 +1111,9 @@ void PhysicsWorld::Impl::Dispatch() {
 
 // ---------------------------------------------------------------- ray casts
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
-                           std::uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
+                           float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers,
+                           const Rigidbody* ignore) {
     bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                        (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     // Queries between steps see the colliders made or removed since the last one.
@@ -1125,8 +1160,9 @@ bool SphereHit(const btVector3& o, const btVector3& d, float r, float& t, btVect
 }
 }  // namespace
 
-bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
-                             std::uint32_t layerMask, bool hitTriggers, const BodyRec* ignore) const {
+bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
+                             float maxDistance, std::uint32_t layerMask, bool hitTriggers,
+                             const BodyRec* ignore) const {
     float len = glm::length(direction);
     if (len <= 0 || !(maxDistance > 0)) return false;
     glm::vec3 dir = direction / len;
@@ -1155,14 +1191,16 @@ bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction
             bool got = false;
             int type = c->shape->getShapeType();
             if (type == BOX_SHAPE_PROXYTYPE) {
-                got = SlabHit(o, d, static_cast<btBoxShape*>(c->shape.get())->getHalfExtentsWithMargin(), t, n);
+                got =
+                    SlabHit(o, d, static_cast<btBoxShape*>(c->shape.get())->getHalfExtentsWithMargin(), t, n);
             } else if (type == SPHERE_SHAPE_PROXYTYPE) {
                 got = SphereHit(o, d, static_cast<btSphereShape*>(c->shape.get())->getRadius(), t, n);
             } else {
                 btCollisionWorld::ClosestRayResultCallback single(from, to);
                 btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                                 btTransform(btQuaternion::getIdentity(), to),
-                                                const_cast<btCollisionObject*>(obj), c->shape.get(), pose, single);
+                                                const_cast<btCollisionObject*>(obj), c->shape.get(), pose,
+                                                single);
                 if (single.hasHit()) {
                     t = float(single.m_closestHitFraction);
                     n = pose.getBasis().transpose() * single.m_hitNormalWorld;

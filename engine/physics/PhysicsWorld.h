@@ -30,7 +30,8 @@ public:
     void Step(double dt);
 
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
-                 std::uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
+                 std::uint32_t layerMask, QueryTriggerInteraction triggers,
+                 const Rigidbody* ignore = nullptr);
 
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& g);

@@ -87,10 +87,18 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
     btRigidBody& b = *rec_->body;
     btVector3 v = ToBt(f);
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(v); break;
-        case ForceMode::Acceleration: b.applyCentralForce(v * mass); break;
-        case ForceMode::Impulse: b.applyCentralImpulse(v); break;
-        case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + v * b.getLinearFactor()); break;
+        case ForceMode::Force:
+            b.applyCentralForce(v);
+            break;
+        case ForceMode::Acceleration:
+            b.applyCentralForce(v * mass);
+            break;
+        case ForceMode::Impulse:
+            b.applyCentralImpulse(v);
+            break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + v * b.getLinearFactor());
+            break;
     }
 }
 
@@ -105,9 +113,15 @@ void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
     // Acceleration and velocity change ignore the inertia, as their names say.
     btMatrix3x3 inertia = b.getInvInertiaTensorWorld().inverse();
     switch (mode) {
-        case ForceMode::Force: b.applyTorque(v); break;
-        case ForceMode::Acceleration: b.applyTorque(inertia * v); break;
-        case ForceMode::Impulse: b.applyTorqueImpulse(v); break;
+        case ForceMode::Force:
+            b.applyTorque(v);
+            break;
+        case ForceMode::Acceleration:
+            b.applyTorque(inertia * v);
+            break;
+        case ForceMode::Impulse:
+            b.applyTorqueImpulse(v);
+            break;
         case ForceMode::VelocityChange:
             b.setAngularVelocity(b.getAngularVelocity() + v * b.getAngularFactor());
             break;
@@ -124,10 +138,18 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& p, Force
     btVector3 rel = ToBt(p) - b.getCenterOfMassPosition();
     btVector3 v = ToBt(f);
     switch (mode) {
-        case ForceMode::Force: b.applyForce(v, rel); break;
-        case ForceMode::Acceleration: b.applyForce(v * mass, rel); break;
-        case ForceMode::Impulse: b.applyImpulse(v, rel); break;
-        case ForceMode::VelocityChange: b.applyImpulse(v * mass, rel); break;
+        case ForceMode::Force:
+            b.applyForce(v, rel);
+            break;
+        case ForceMode::Acceleration:
+            b.applyForce(v * mass, rel);
+            break;
+        case ForceMode::Impulse:
+            b.applyImpulse(v, rel);
+            break;
+        case ForceMode::VelocityChange:
+            b.applyImpulse(v * mass, rel);
+            break;
     }
 }
 

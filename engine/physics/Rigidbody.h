@@ -19,13 +19,13 @@ enum class RigidbodyInterpolation { None, Interpolate };
 
 class Rigidbody : public Component {
 public:
-    float mass = 1;                 // kg, > 0
-    float drag = 0;                 // linear damping (1/s)
-    float angularDrag = 0.05f;      // angular damping (1/s)
+    float mass = 1;             // kg, > 0
+    float drag = 0;             // linear damping (1/s)
+    float angularDrag = 0.05f;  // angular damping (1/s)
     bool useGravity = true;
-    bool isKinematic = false;       // moved by its transform only; the pose is kept when switched
+    bool isKinematic = false;                 // moved by its transform only; the pose is kept when switched
     std::uint32_t constraints = kFreezeNone;  // RigidbodyConstraints flags
-    float maxAngularVelocity = 7;   // rad/s
+    float maxAngularVelocity = 7;             // rad/s
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;  // read by the renderer
 
     Rigidbody();
@@ -46,7 +46,8 @@ public:
     void AddRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     // Velocity of a world point fixed to the body.
     glm::vec3 GetPointVelocity(const glm::vec3& worldPoint) const;
 

@@ -160,7 +160,8 @@ void PhysicsWorld::Impl::StepWheels(double dt) {
         w.hit.sidewaysSlip = vLat;
         w.hit.collider = hit.collider;
         // A wheel on the ground rolls with it, and spins up when the drive overcomes the grip.
-        w.omega = vLong / r + (slip > 0 && drive != 0 ? std::copysign(std::min(slip, 4.0f) * 3.0f, drive) : 0.0f);
+        w.omega =
+            vLong / r + (slip > 0 && drive != 0 ? std::copysign(std::min(slip, 4.0f) * 3.0f, drive) : 0.0f);
         w.spin = std::fmod(w.spin + w.omega * h, 2.0f * glm::pi<float>());
     }
 }

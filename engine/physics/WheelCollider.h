@@ -15,8 +15,8 @@ struct WheelRec;
 }
 
 struct JointSpring {
-    float spring = 35000;      // N/m
-    float damper = 4500;       // N·s/m
+    float spring = 35000;         // N/m
+    float damper = 4500;          // N·s/m
     float targetPosition = 0.5f;  // rest point along the travel, 0 = fully out, 1 = fully in
 };
 
@@ -25,9 +25,9 @@ struct WheelHit {
     glm::vec3 normal{0.0f};
     glm::vec3 forwardDir{0.0f};
     glm::vec3 sidewaysDir{0.0f};
-    float force = 0;          // suspension force (N)
-    float forwardSlip = 0;    // share of the grip the drive or brake asked for beyond the limit
-    float sidewaysSlip = 0;   // sideways speed at the contact (m/s)
+    float force = 0;         // suspension force (N)
+    float forwardSlip = 0;   // share of the grip the drive or brake asked for beyond the limit
+    float sidewaysSlip = 0;  // sideways speed at the contact (m/s)
     Collider* collider = nullptr;
 };
 
@@ -36,12 +36,12 @@ public:
     float radius = 0.4f;              // m
     float suspensionDistance = 0.3f;  // travel (m)
     JointSpring suspensionSpring;
-    float wheelMass = 20;             // kg, for the spin of a wheel off the ground
-    float forwardFriction = 1.0f;     // grip along the wheel (multiplies the load)
-    float sidewaysFriction = 1.0f;    // grip across the wheel
-    float motorTorque = 0;            // N·m, positive drives forward
-    float brakeTorque = 0;            // N·m, ≥ 0
-    float steerAngle = 0;             // degrees about the body's up axis, positive towards +x
+    float wheelMass = 20;           // kg, for the spin of a wheel off the ground
+    float forwardFriction = 1.0f;   // grip along the wheel (multiplies the load)
+    float sidewaysFriction = 1.0f;  // grip across the wheel
+    float motorTorque = 0;          // N·m, positive drives forward
+    float brakeTorque = 0;          // N·m, ≥ 0
+    float steerAngle = 0;           // degrees about the body's up axis, positive towards +x
     // Height above the tyre's contact where the grip pushes the body (m). Low points let a tall
     // vehicle roll over on a side slope or in a hard turn, as it would.
     float forceAppPointDistance = 0;

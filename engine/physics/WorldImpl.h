@@ -23,10 +23,18 @@
 
 namespace eng::physics_detail {
 
-inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 ToGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat ToGlm(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {float(q.w()), float(q.x()), float(q.y()), float(q.z())};
+}
 
 // Broadphase groups. Triggers collect their own overlaps after the step, so Bullet never pairs them.
 enum : int { kGroupDynamic = 1, kGroupStatic = 2, kGroupKinematic = 4, kGroupTrigger = 16 };
@@ -58,11 +66,11 @@ struct ColliderRec : Owner {
     bool trigger = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
-    std::vector<float> heights;            // a terrain's samples, owned for Bullet
+    std::vector<float> heights;                            // a terrain's samples, owned for Bullet
     btTransform shapeOffset = btTransform::getIdentity();  // shape origin in the object's frame
-    std::unique_ptr<btCollisionObject> object;  // standalone: a static collider or a trigger
+    std::unique_ptr<btCollisionObject> object;             // standalone: a static collider or a trigger
     std::uint64_t version = ~0ull;
-    std::vector<std::uint32_t> inside;  // a trigger's current overlaps, sorted ids
+    std::vector<std::uint32_t> inside;           // a trigger's current overlaps, sorted ids
     std::vector<btBroadphaseProxy*> candidates;  // a trigger's broadphase overlaps this step
 };
 
@@ -73,9 +81,9 @@ struct WheelRec {
     bool grounded = false;
     WheelHit hit;
     float compression = 0;
-    float distance = 0;     // ray length to the ground (m)
-    float omega = 0;        // rad/s
-    float spin = 0;         // rad
+    float distance = 0;  // ray length to the ground (m)
+    float omega = 0;     // rad/s
+    float spin = 0;      // rad
 };
 
 struct JointRec {
@@ -111,7 +119,11 @@ struct BodyRec : Owner {
     btTransform lastPose = btTransform::getIdentity();
 };
 
-struct PendingContact;
+struct TriggerEvent {
+    enum Kind { Enter, Stay, Exit } kind;
+    ColliderRec* trigger;
+    ColliderRec* other;
+};
 
 }  // namespace eng::physics_detail
 
@@ -149,6 +161,9 @@ struct PhysicsWorld::Impl {
         std::uint32_t a, b;
     };
     std::vector<Touch> touching;
+    // Reused from step to step.
+    std::vector<physics_detail::TriggerEvent> triggerEvents_[3];
+    std::vector<physics_detail::ColliderRec*> overlapScratch_;
 
     physics_detail::BodyRec* AddBody(Rigidbody& rb);
     void RemoveBody(physics_detail::BodyRec* rec);
@@ -179,6 +194,7 @@ struct PhysicsWorld::Impl {
     btTransform ObjectPose(const Transform& t) const;
     physics_detail::ColliderRec* PartOf(const btCollisionObject* obj, int childIndex) const;
     void Forget(std::uint32_t id);
+    void Detach(physics_detail::ColliderRec& c);
     bool Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
              std::uint32_t layerMask, bool hitTriggers, const physics_detail::BodyRec* ignore) const;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -85,6 +86,10 @@ struct WindowSystem::Impl {
     }
 };
 
+void ShutdownPlatform() {
+    SDL_Quit();
+}
+
 std::string WritePng(const std::filesystem::path& file, int width, int height, const unsigned char* rgba) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -94,6 +99,13 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
 }
 
 std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options& options, std::string& error) {
+    // SDL would fall back to an off-screen window without a display; the game goes headless
+    // then instead. An explicit SDL_VIDEODRIVER is taken as asked.
+    auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        error = "no display";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;

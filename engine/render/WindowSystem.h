@@ -46,6 +46,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Shuts SDL down for good (its desktop-bus connection, drivers) once no window or sound is left;
+// call it at the very end of a run that opened them.
+void ShutdownPlatform();
+
 // Writes an RGBA image (top row first) as a PNG; returns an error text or empty.
 std::string WritePng(const std::filesystem::path& file, int width, int height, const unsigned char* rgba);
 

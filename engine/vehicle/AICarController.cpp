@@ -63,8 +63,10 @@ void AICarController::Update() {
         in.brake = 0.5f;
     }
     // Stuck: pushing but not moving.
-    if (speed < stuckSpeed) stuckFor_ += dt;
-    else stuckFor_ = 0;
+    if (speed < stuckSpeed)
+        stuckFor_ += dt;
+    else
+        stuckFor_ = 0;
     if (stuckFor_ > stuckTime) {
         stuckFor_ = 0;
         reverseLeft_ = reverseTime;

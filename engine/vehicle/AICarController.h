@@ -14,11 +14,11 @@ class AIWaypointsContainer;
 class AICarController : public Component {
 public:
     Ref<AIWaypointsContainer> waypointsContainer;  // found in the scene when empty
-    float nextWaypointDistance = 8;   // m: a waypoint this close counts as reached
-    float stuckSpeed = 3;             // km/h: slower than this while pushing counts as stuck
-    float stuckTime = 2;              // s stuck before backing up
-    float reverseTime = 1.5f;         // s of backing up
-    float slowDownAngle = 50;         // degrees off the target at which it brakes at speed
+    float nextWaypointDistance = 8;                // m: a waypoint this close counts as reached
+    float stuckSpeed = 3;                          // km/h: slower than this while pushing counts as stuck
+    float stuckTime = 2;                           // s stuck before backing up
+    float reverseTime = 1.5f;                      // s of backing up
+    float slowDownAngle = 50;                      // degrees off the target at which it brakes at speed
     int currentWaypoint = 0;
     bool reversing() const { return reverseLeft_ > 0; }
 

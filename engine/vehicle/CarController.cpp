@@ -55,7 +55,8 @@ CarController::CarController() {
     Answer("DisableAccelerometer", [this] { useAccelerometerForSteering = false; });
 }
 
-float CarController::EngineHeatStep(float heat, float rpm, float dt, float heatRate, float coolRate, float threshold) {
+float CarController::EngineHeatStep(float heat, float rpm, float dt, float heatRate, float coolRate,
+                                    float threshold) {
     heat += (rpm / 10000.0f) * heatRate * dt;
     if (heat > threshold) heat -= coolRate * dt;
     heat -= (coolRate / 10.0f) * dt;
@@ -83,8 +84,10 @@ void CarController::KillEngine() {
 }
 
 void CarController::StartStopEngine() {
-    if (engineRunning) KillEngine();
-    else StartEngine();
+    if (engineRunning)
+        KillEngine();
+    else
+        StartEngine();
 }
 
 void CarController::GearShiftUp() {
@@ -123,7 +126,9 @@ CarController* CarController::PlayerCar() {
 }
 
 float CarController::SteerAngleNow() const {
-    float t = highspeedsteerAngleAtspeed > 0 ? std::clamp(std::fabs(speed_) / highspeedsteerAngleAtspeed, 0.0f, 1.0f) : 1;
+    float t = highspeedsteerAngleAtspeed > 0
+                  ? std::clamp(std::fabs(speed_) / highspeedsteerAngleAtspeed, 0.0f, 1.0f)
+                  : 1;
     return steerAngle + (highspeedsteerAngle - steerAngle) * t;
 }
 
@@ -143,8 +148,10 @@ void CarController::Update() {
         model->SetPositionAndRotation(p, q);
     }
     if (overturn.Tick(transform(), rigid.get(), speed_, autoReset, Time::deltaTime())) {
-        if (onOverturned) onOverturned(*this);
-        else ResetVehicle();
+        if (onOverturned)
+            onOverturned(*this);
+        else
+            ResetVehicle();
     }
 }
 
@@ -179,9 +186,12 @@ void CarController::FixedUpdate() {
 
     auto powered = [&](const CarWheel& w) {
         switch (driveLayout) {
-            case DriveLayout::FWD: return w.front;
-            case DriveLayout::RWD: return !w.front;
-            default: return true;
+            case DriveLayout::FWD:
+                return w.front;
+            case DriveLayout::RWD:
+                return !w.front;
+            default:
+                return true;
         }
     };
     float wheelRpm = 0, radius = 0.4f;
@@ -195,8 +205,10 @@ void CarController::FixedUpdate() {
         radius = wc->radius;
         ++poweredCount;
     }
-    if (poweredCount > 0) wheelRpm /= float(poweredCount);
-    else wheelRpm = speed_ / 3.6f / radius * 60.0f / (2.0f * glm::pi<float>());
+    if (poweredCount > 0)
+        wheelRpm /= float(poweredCount);
+    else
+        wheelRpm = speed_ / 3.6f / radius * 60.0f / (2.0f * glm::pi<float>());
 
     if (canControl) UpdateGearbox(wheelRpm);
     int gear = std::clamp(currentGear, -1, int(gearRatios.size()) - 1);
@@ -224,15 +236,21 @@ void CarController::FixedUpdate() {
     // Share the torque out by the layout; a layout without wheels of its kind drives them all.
     float frontShare = 0, rearShare = 0;
     switch (driveLayout) {
-        case DriveLayout::FWD: frontShare = 1; break;
-        case DriveLayout::RWD: rearShare = 1; break;
+        case DriveLayout::FWD:
+            frontShare = 1;
+            break;
+        case DriveLayout::RWD:
+            rearShare = 1;
+            break;
         case DriveLayout::AWD: {
             float n = float(std::max(1, fronts + rears));
             frontShare = float(fronts) / n;
             rearShare = float(rears) / n;
             break;
         }
-        case DriveLayout::BIASED: frontShare = kBiasedFrontShare, rearShare = 1 - kBiasedFrontShare; break;
+        case DriveLayout::BIASED:
+            frontShare = kBiasedFrontShare, rearShare = 1 - kBiasedFrontShare;
+            break;
     }
     if (fronts == 0) rearShare += frontShare, frontShare = 0;
     if (rears == 0) frontShare += rearShare, rearShare = 0;
@@ -240,14 +258,16 @@ void CarController::FixedUpdate() {
     for (CarWheel& w : wheels) {
         WheelCollider* wc = w.collider.get();
         if (!wc) continue;
-        float share = w.front ? frontShare / float(std::max(1, fronts)) : rearShare / float(std::max(1, rears));
+        float share =
+            w.front ? frontShare / float(std::max(1, fronts)) : rearShare / float(std::max(1, rears));
         wc->motorTorque = total * share;
         wc->brakeTorque = braking * brakeTorque + (w.front ? 0.0f : in.handbrake * handbrakeTorque);
         wc->steerAngle = w.front ? steer : 0.0f;
     }
 
     if (useEngineHeat)
-        engineHeat = EngineHeatStep(engineHeat, engineRPM, dt, engineHeatRate, engineCoolRate, engineCoolingWaterThreshold);
+        engineHeat = EngineHeatStep(engineHeat, engineRPM, dt, engineHeatRate, engineCoolRate,
+                                    engineCoolingWaterThreshold);
 }
 
 }  // namespace eng

@@ -35,50 +35,52 @@ public:
 
     // ---- setup
     std::vector<CarWheel> wheels;
-    Ref<Rigidbody> rigid;                 // found on the object when empty
+    Ref<Rigidbody> rigid;  // found on the object when empty
 
     // ---- engine
-    float engineTorque = 2000;            // N·m at the wheels in first gear, all wheels together
+    float engineTorque = 2000;  // N·m at the wheels in first gear, all wheels together
     float minEngineRPM = 1000;
     float maxEngineRPM = 7000;
-    float engineRPM = 0;                  // follows the wheels and the gear
+    float engineRPM = 0;  // follows the wheels and the gear
     bool runEngineAtAwake = true;
     bool engineRunning = false;
-    float maxspeed = 160;                 // km/h; no drive above it
-    float maxReverseSpeed = 30;           // km/h
+    float maxspeed = 160;        // km/h; no drive above it
+    float maxReverseSpeed = 30;  // km/h
 
     // ---- gearbox
     std::vector<float> gearRatios{4.0f, 2.6f, 1.8f, 1.35f, 1.05f, 0.85f};
     float finalRatio = 5.5f;
-    int currentGear = 0;                  // 0.. forward gears, -1 reverse
-    bool NGear = false;                   // neutral: no torque reaches the wheels
-    bool automaticGear = true;            // shifts by engine speed; brake at a stop selects reverse
-    bool semiAutomaticGear = false;       // gears chosen by hand (GearShiftUp/Down), clutch automatic
+    int currentGear = 0;             // 0.. forward gears, -1 reverse
+    bool NGear = false;              // neutral: no torque reaches the wheels
+    bool automaticGear = true;       // shifts by engine speed; brake at a stop selects reverse
+    bool semiAutomaticGear = false;  // gears chosen by hand (GearShiftUp/Down), clutch automatic
 
     // ---- drive and brakes
     DriveLayout driveLayout = DriveLayout::RWD;
-    float brakeTorque = 2500;             // N·m per wheel at full brake
-    float handbrakeTorque = 5000;         // N·m per rear wheel
+    float brakeTorque = 2500;                 // N·m per wheel at full brake
+    float handbrakeTorque = 5000;             // N·m per rear wheel
     bool ABS = true, ESP = true, TCS = true;  // switches for the dashboard; the tyre model needs no help
 
     // ---- steering
-    float steerAngle = 40;                // degrees at a standstill
-    float highspeedsteerAngle = 15;       // degrees at `highspeedsteerAngleAtspeed` and above
+    float steerAngle = 40;                   // degrees at a standstill
+    float highspeedsteerAngle = 15;          // degrees at `highspeedsteerAngleAtspeed` and above
     float highspeedsteerAngleAtspeed = 100;  // km/h
 
     // ---- heat (see EngineHeatStep)
     bool useEngineHeat = false;
-    float engineHeat = 15;                // degrees, kept between 15 and 120
+    float engineHeat = 15;  // degrees, kept between 15 and 120
     float engineHeatRate = 0.8f;
     float engineCoolRate = 20;
     float engineCoolingWaterThreshold = 60;  // degrees
 
     // ---- control
-    bool canControl = true;               // the control switch: may this controller drive the car
-    bool externalController = false;      // true: `input` is written by another component
+    // The control switch: may this controller drive the car. Off until the game hands the car
+    // over ("EnableController"), so a vehicle on show never drives off.
+    bool canControl = false;
+    bool externalController = false;  // true: `input` is written by another component
     bool useAccelerometerForSteering = false;
-    bool autoReset = true;                // watch for an overturned vehicle
-    DriverInput input;                    // this frame's input
+    bool autoReset = true;  // watch for an overturned vehicle
+    DriverInput input;      // this frame's input
     bool lowBeamHeadLightsOn = false;
     AudioClipRef hornClip;
     // Called when the vehicle has been overturned for the reset time. While one is attached the
@@ -98,7 +100,8 @@ public:
     void ResetVehicle();
 
     // One physics step of the heat model: the four steps in order, dt in seconds.
-    static float EngineHeatStep(float heat, float rpm, float dt, float heatRate, float coolRate, float threshold);
+    static float EngineHeatStep(float heat, float rpm, float dt, float heatRate, float coolRate,
+                                float threshold);
 
     // The first active car controller on an object tagged "Player", if any.
     static CarController* PlayerCar();

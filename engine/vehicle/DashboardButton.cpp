@@ -61,9 +61,15 @@ void DashboardButton::OnClicked() {
         case ButtonType::Headlights:
             if (car) car->lowBeamHeadLightsOn = !car->lowBeamHeadLightsOn;
             break;
-        case ButtonType::LeftIndicator: toggleIndicator(Indicator::Left); break;
-        case ButtonType::RightIndicator: toggleIndicator(Indicator::Right); break;
-        case ButtonType::HazardLights: toggleIndicator(Indicator::All); break;
+        case ButtonType::LeftIndicator:
+            toggleIndicator(Indicator::Left);
+            break;
+        case ButtonType::RightIndicator:
+            toggleIndicator(Indicator::Right);
+            break;
+        case ButtonType::HazardLights:
+            toggleIndicator(Indicator::All);
+            break;
         case ButtonType::GearUp:
             if (car) car->GearShiftUp();
             break;
@@ -79,7 +85,9 @@ void DashboardButton::OnClicked() {
         case ButtonType::ResetVehicle:
             if (car) car->ResetVehicle();
             break;
-        case ButtonType::ChangeCamera: cameraChangeRequested().Raise(); break;
+        case ButtonType::ChangeCamera:
+            cameraChangeRequested().Raise();
+            break;
         case ButtonType::Handbrake:
             if (car) car->input.handbrake = car->input.handbrake > 0 ? 0.0f : 1.0f;
             break;

@@ -17,11 +17,11 @@ public:
     bool engineRunning = true;
     bool externalController = false;
     DriverInput input;
-    float liftPerInput = 0.6f;     // share of the weight added or removed at full throttle or brake
-    float maxPitch = 20;           // degrees of nose tilt at full throttle or brake
-    float maxRoll = 25;            // degrees of bank at full steer
-    float yawRate = 60;            // degrees per second at full steer
-    float stability = 6;           // 1/s: how firmly it rights itself
+    float liftPerInput = 0.6f;  // share of the weight added or removed at full throttle or brake
+    float maxPitch = 20;        // degrees of nose tilt at full throttle or brake
+    float maxRoll = 25;         // degrees of bank at full steer
+    float yawRate = 60;         // degrees per second at full steer
+    float stability = 6;        // 1/s: how firmly it rights itself
     float engineRPM = 0;
 
     HelicopterController();

@@ -48,7 +48,8 @@ DriverInput ReadPlayerInput(bool tiltSteering) {
     float vertical = Input::GetAxis("Vertical");
     in.throttle = std::max({0.0f, vertical, UIController::InputOf(UIController::Kind::Gas)});
     in.brake = std::max({0.0f, -vertical, UIController::InputOf(UIController::Kind::Brake)});
-    in.handbrake = std::max(Input::GetKey("space") ? 1.0f : 0.0f, UIController::InputOf(UIController::Kind::Handbrake));
+    in.handbrake =
+        std::max(Input::GetKey("space") ? 1.0f : 0.0f, UIController::InputOf(UIController::Kind::Handbrake));
     if (tiltSteering) {
         in.steer = Input::acceleration().x * CarSettings::Instance().tiltSensitivity;
     } else {

@@ -10,7 +10,7 @@ class Rigidbody;
 class Transform;
 
 struct OverturnWatch {
-    static constexpr float kRollMin = 60;   // degrees: strictly between these the vehicle is over
+    static constexpr float kRollMin = 60;  // degrees: strictly between these the vehicle is over
     static constexpr float kRollMax = 300;
 
     float timer = 0;  // s

@@ -13,9 +13,9 @@ class PathFollower : public Component {
 public:
     std::vector<glm::vec3> points;  // world positions
     bool closed = false;
-    float speed = 5;                // m/s of path length
+    float speed = 5;  // m/s of path length
     bool faceAlongPath = true;
-    float distance = 0;             // m travelled along the path
+    float distance = 0;  // m travelled along the path
 
     void Pause() { paused_ = true; }
     void Resume() { paused_ = false; }

@@ -66,7 +66,8 @@ void TankController::FixedUpdate() {
             WheelCollider* wc = w.get();
             if (!wc) continue;
             wc->motorTorque = tooFast ? 0.0f : engineTorque * share / float(std::max(1, n));
-            wc->brakeTorque = in.handbrake * brakeTorque + (share == 0 && in.steer == 0 ? 0.2f * brakeTorque : 0.0f);
+            wc->brakeTorque =
+                in.handbrake * brakeTorque + (share == 0 && in.steer == 0 ? 0.2f * brakeTorque : 0.0f);
             wc->steerAngle = 0;
         }
     };

@@ -23,9 +23,9 @@ public:
     std::vector<Ref<WheelCollider>> leftTrack, rightTrack;
     std::vector<Ref<Transform>> leftModels, rightModels;  // track wheel meshes, by index
     Ref<Rigidbody> rigid;
-    float engineTorque = 6000;   // N·m per track at full throttle
-    float brakeTorque = 4000;    // N·m per wheel
-    float maxSpeed = 50;         // km/h
+    float engineTorque = 6000;  // N·m per track at full throttle
+    float brakeTorque = 4000;   // N·m per wheel
+    float maxSpeed = 50;        // km/h
     bool canControl = true;
     bool engineRunning = true;
     bool externalController = false;

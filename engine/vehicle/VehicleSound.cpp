@@ -7,8 +7,8 @@
 namespace eng {
 
 AudioSource& VehicleSound::NewAudioSource(GameObject& owner, const std::string& name, float minDistance,
-                                          float maxDistance, float volume, const AudioClipRef& clip, bool loop,
-                                          bool playNow, bool destroyAfterFinished) {
+                                          float maxDistance, float volume, const AudioClipRef& clip,
+                                          bool loop, bool playNow, bool destroyAfterFinished) {
     GameObject& go = owner.scene().CreateGameObject(name);
     go.transform().SetParent(&owner.transform(), false);
     auto& src = go.AddComponent<AudioSource>();

@@ -29,20 +29,48 @@ ThreeTierManager* Tiered() {
 
 }  // namespace
 
-eng::Event<>& AdController::gaveRewardMethod() { return g_events->gaveReward; }
-eng::Event<>& AdController::cancelRewardedAdMethod() { return g_events->cancelRewarded; }
-eng::Event<>& AdController::noRewardedVideoMethod() { return g_events->noRewarded; }
-eng::Event<>& AdController::reviewDialogMethod() { return g_events->reviewDialog; }
-eng::Event<bool>& AdController::updateGameSoundMethod() { return g_events->updateGameSound; }
-eng::Event<>& AdController::bannerLoadingFailedMethod() { return g_events->bannerFailed; }
-eng::Event<>& AdController::bannerLoadingSuccessfulMethod() { return g_events->bannerOk; }
-eng::Event<>& AdController::nativeBannerLoadingFailedMethod() { return g_events->nativeFailed; }
-eng::Event<>& AdController::nativeBannerShowMethod() { return g_events->nativeShow; }
-eng::Event<>& AdController::maxSdkInitializationAddition() { return g_events->maxInit; }
-eng::Event<>& AdController::rewardedAdLoadMethod() { return g_events->rwLoad; }
-eng::Event<>& AdController::rewardedAdLoadFailedMethod() { return g_events->rwLoadFailed; }
-eng::Event<>& AdController::rewardedAdShowingMethod() { return g_events->rwShowing; }
-eng::Event<>& AdController::rewardedAdShowingFailedMethod() { return g_events->rwShowingFailed; }
+eng::Event<>& AdController::gaveRewardMethod() {
+    return g_events->gaveReward;
+}
+eng::Event<>& AdController::cancelRewardedAdMethod() {
+    return g_events->cancelRewarded;
+}
+eng::Event<>& AdController::noRewardedVideoMethod() {
+    return g_events->noRewarded;
+}
+eng::Event<>& AdController::reviewDialogMethod() {
+    return g_events->reviewDialog;
+}
+eng::Event<bool>& AdController::updateGameSoundMethod() {
+    return g_events->updateGameSound;
+}
+eng::Event<>& AdController::bannerLoadingFailedMethod() {
+    return g_events->bannerFailed;
+}
+eng::Event<>& AdController::bannerLoadingSuccessfulMethod() {
+    return g_events->bannerOk;
+}
+eng::Event<>& AdController::nativeBannerLoadingFailedMethod() {
+    return g_events->nativeFailed;
+}
+eng::Event<>& AdController::nativeBannerShowMethod() {
+    return g_events->nativeShow;
+}
+eng::Event<>& AdController::maxSdkInitializationAddition() {
+    return g_events->maxInit;
+}
+eng::Event<>& AdController::rewardedAdLoadMethod() {
+    return g_events->rwLoad;
+}
+eng::Event<>& AdController::rewardedAdLoadFailedMethod() {
+    return g_events->rwLoadFailed;
+}
+eng::Event<>& AdController::rewardedAdShowingMethod() {
+    return g_events->rwShowing;
+}
+eng::Event<>& AdController::rewardedAdShowingFailedMethod() {
+    return g_events->rwShowingFailed;
+}
 
 AdController* AdController::instance() {
     return g_instance->get();
@@ -50,7 +78,9 @@ AdController* AdController::instance() {
 
 AdController* AdController::Instance() {
     AdController* live = instance();
-    if (!live) Log::error("AdController instance is null. Make sure the instance is initialized before accessing it.");
+    if (!live)
+        Log::error(
+            "AdController instance is null. Make sure the instance is initialized before accessing it.");
     return live;
 }
 
@@ -90,7 +120,8 @@ void AdController::LoadAd(AdType type) {
         case AdType::REWARDED_INTERSTITIAL:
             if (auto* m = Tiered()) m->LoadRewardedInterstitiaAd(true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -119,7 +150,8 @@ void AdController::ShowAd(AdType type) {
                 ShowRewardedAd();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -19,9 +19,9 @@ public:
     using BannerAdTypes = AdKinds::BannerAdTypes;
     using Clock = std::chrono::system_clock;
 
-    bool callAdmobOnly = true;       // false: every request is dropped
+    bool callAdmobOnly = true;  // false: every request is dropped
     bool dontDestroyOnLoad = true;
-    bool isSdkInitialized = false;   // not consulted
+    bool isSdkInitialized = false;  // not consulted
     std::int32_t mRecRetryAttempt = 0;
     std::int32_t interstitialRetryAttempt = 0;
     Clock::time_point currentTime_Interstitial{};

@@ -34,7 +34,8 @@ AdUnitSettings Read() {
         s.isAdaptiveBanner = j.value("isAdaptiveBanner", s.isAdaptiveBanner);
         s.showBannerOnInilization = j.value("showBannerOnInilization", s.showBannerOnInilization);
         s.testDeviceIds = j.value("testDeviceIds", std::vector<std::string>{});
-        if (std::string dev = j.value("developerDeviceHashedId", ""); !dev.empty()) s.testDeviceIds.push_back(dev);
+        if (std::string dev = j.value("developerDeviceHashedId", ""); !dev.empty())
+            s.testDeviceIds.push_back(dev);
         std::string geo = j.value("debugGeography", "disabled");
         s.debugGeography = geo == "regulated"      ? eng::ads::DebugGeography::Regulated
                            : geo == "notRegulated" ? eng::ads::DebugGeography::NotRegulated

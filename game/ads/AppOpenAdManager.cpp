@@ -21,10 +21,18 @@ struct Statics {
 eng::PerEngine<Statics> g_statics;
 }  // namespace
 
-bool& AppOpenAdManager::ConfigOpenApp() { return g_statics->configOpenApp; }
-bool& AppOpenAdManager::ConfigResumeApp() { return g_statics->configResumeApp; }
-bool& AppOpenAdManager::hasDisplayedFirstAd() { return g_statics->hasDisplayedFirstAd; }
-std::function<AppOpenAdManager::Clock::time_point()>& AppOpenAdManager::clockOverride() { return g_statics->clock; }
+bool& AppOpenAdManager::ConfigOpenApp() {
+    return g_statics->configOpenApp;
+}
+bool& AppOpenAdManager::ConfigResumeApp() {
+    return g_statics->configResumeApp;
+}
+bool& AppOpenAdManager::hasDisplayedFirstAd() {
+    return g_statics->hasDisplayedFirstAd;
+}
+std::function<AppOpenAdManager::Clock::time_point()>& AppOpenAdManager::clockOverride() {
+    return g_statics->clock;
+}
 
 AppOpenAdManager& AppOpenAdManager::Instance() {
     auto& inst = g_statics->instance;
@@ -46,30 +54,31 @@ void AppOpenAdManager::LoadAOA() {
                              : tierIndex == 2 ? AdsIds::AppOpenAdTier2()
                                               : AdsIds::AppOpenAdTier1();
     // The manager lives as long as the run, and the network only calls back within it.
-    eng::ads::AppOpenAd::Load(unit, eng::ads::AdRequest{},
-                              [this, unit](std::shared_ptr<eng::ads::AppOpenAd> loaded, const eng::ads::LoadAdError* error) {
-                                  if (error || !loaded) {
-                                      Log::info(eng::Format("Failed to load AOA tier {0} - id: {1}. Reason: {2}", tierIndex,
-                                                            unit, error ? error->message : std::string()));
-                                      if (++tierIndex > 3) {
-                                          tierIndex = 1;
-                                          return;
-                                      }
-                                      LoadAOA();
-                                      return;
-                                  }
-                                  // Parallel loads: keep one object, never the one on screen twice.
-                                  if (ad && ad != loaded && !isShowingAd) ad->Destroy();
-                                  ad = loaded;
-                                  handlersAttached = false;
-                                  tierIndex = 1;
-                                  loadTime = Now();
-                                  AppOpenAdLauncher* launcher = AppOpenAdLauncher::Existing();
-                                  if (launcher && launcher->showShowOpenAdOnOpen && ConfigOpenApp()) {
-                                      ShowAdIfAvailable();
-                                      launcher->showShowOpenAdOnOpen = false;
-                                  }
-                              });
+    eng::ads::AppOpenAd::Load(
+        unit, eng::ads::AdRequest{},
+        [this, unit](std::shared_ptr<eng::ads::AppOpenAd> loaded, const eng::ads::LoadAdError* error) {
+            if (error || !loaded) {
+                Log::info(eng::Format("Failed to load AOA tier {0} - id: {1}. Reason: {2}", tierIndex, unit,
+                                      error ? error->message : std::string()));
+                if (++tierIndex > 3) {
+                    tierIndex = 1;
+                    return;
+                }
+                LoadAOA();
+                return;
+            }
+            // Parallel loads: keep one object, never the one on screen twice.
+            if (ad && ad != loaded && !isShowingAd) ad->Destroy();
+            ad = loaded;
+            handlersAttached = false;
+            tierIndex = 1;
+            loadTime = Now();
+            AppOpenAdLauncher* launcher = AppOpenAdLauncher::Existing();
+            if (launcher && launcher->showShowOpenAdOnOpen && ConfigOpenApp()) {
+                ShowAdIfAvailable();
+                launcher->showShowOpenAdOnOpen = false;
+            }
+        });
 }
 
 void AppOpenAdManager::ShowAdIfAvailable() {
@@ -96,7 +105,8 @@ void AppOpenAdManager::ShowAdIfAvailable() {
 }
 
 void AppOpenAdManager::AttachHandlers(eng::ads::AppOpenAd& shown) {
-    std::weak_ptr<eng::ads::AppOpenAd> weak = std::static_pointer_cast<eng::ads::AppOpenAd>(shown.shared_from_this());
+    std::weak_ptr<eng::ads::AppOpenAd> weak =
+        std::static_pointer_cast<eng::ads::AppOpenAd>(shown.shared_from_this());
     shown.onClosed.Subscribe([this, weak] {
         if (ad == weak.lock()) ad.reset();
         isShowingAd = false;
@@ -109,6 +119,7 @@ void AppOpenAdManager::AttachHandlers(eng::ads::AppOpenAd& shown) {
     });
     shown.onOpened.Subscribe([this] { isShowingAd = true; });
     shown.onPaid.Subscribe([](const eng::ads::AdValue& v) {
-        Log::info(eng::Format("Received paid event. (currency: {0}, value: {1}", v.currencyCode, v.valueMicros));
+        Log::info(
+            eng::Format("Received paid event. (currency: {0}, value: {1}", v.currencyCode, v.valueMicros));
     });
 }

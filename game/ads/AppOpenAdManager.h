@@ -12,7 +12,7 @@ public:
     using Clock = std::chrono::system_clock;
     static constexpr std::chrono::hours kAdLifetime{4};
 
-    bool showFirstOpen = false;  // copied from the launcher; not consulted
+    bool showFirstOpen = false;      // copied from the launcher; not consulted
     static bool& ConfigOpenApp();    // the first ad loaded after start may show at once (true)
     static bool& ConfigResumeApp();  // an ad may show when the app returns (true)
     static bool& hasDisplayedFirstAd();

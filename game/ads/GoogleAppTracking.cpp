@@ -61,16 +61,17 @@ void GoogleAppTracking::UpdateConsentInformation() {
     params.tagForUnderAgeOfConsent = tagForUnderAgeOfConsent;
     params.debugSettings.debugGeography = debugGeography;
     params.debugSettings.testDeviceHashedIds = TEST_DEVICE_IDS;
-    ConsentInformation::Update(params, Guarded(*this, [this](const FormError* error) {
-        if (error) {
-            Log::error("Failed to update consent information with error: " + error->message);
-            switchToPluginScene();
-            return;
-        }
-        Log::info(eng::Format("Consent information updated to {0}. You may load the consent form.",
-                              ConsentStatusName(ConsentInformation::consentStatus())));
-        LoadConsentForm();
-    }));
+    ConsentInformation::Update(
+        params, Guarded(*this, [this](const FormError* error) {
+            if (error) {
+                Log::error("Failed to update consent information with error: " + error->message);
+                switchToPluginScene();
+                return;
+            }
+            Log::info(eng::Format("Consent information updated to {0}. You may load the consent form.",
+                                  ConsentStatusName(ConsentInformation::consentStatus())));
+            LoadConsentForm();
+        }));
 }
 
 void GoogleAppTracking::LoadConsentForm() {
@@ -82,7 +83,8 @@ void GoogleAppTracking::LoadConsentForm() {
             ShowConsentForm();
             return;
         }
-        Log::error("Failed to load consent form with error: " + (error ? error->message : std::string("unknown error")));
+        Log::error("Failed to load consent form with error: " +
+                   (error ? error->message : std::string("unknown error")));
         switchToPluginScene();
     }));
 }

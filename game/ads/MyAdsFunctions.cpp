@@ -1,8 +1,8 @@
 #include "game/ads/MyAdsFunctions.h"
 
 #include "engine/core/Log.h"
-#include "engine/services/Prefs.h"
 #include "engine/sdk/ads/AdNetwork.h"
+#include "engine/services/Prefs.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdUnitSettings.h"
@@ -35,8 +35,10 @@ void MyAdsFunctions::Awake() {
 
 void MyAdsFunctions::OnEnable() {
     AdConstants::packageName() = GamePackageName;
-    gaveToken_ = AdController::gaveRewardMethod().Subscribe(eng::ads::Guarded(*this, [this] { RewardUser(); }));
-    cancelToken_ = AdController::cancelRewardedAdMethod().Subscribe(eng::ads::Guarded(*this, [this] { DontRewardUser(); }));
+    gaveToken_ =
+        AdController::gaveRewardMethod().Subscribe(eng::ads::Guarded(*this, [this] { RewardUser(); }));
+    cancelToken_ = AdController::cancelRewardedAdMethod().Subscribe(
+        eng::ads::Guarded(*this, [this] { DontRewardUser(); }));
     noAdToken_ = AdController::noRewardedVideoMethod().Subscribe(
         eng::ads::Guarded(*this, [this] { RewardedAdNotAvailable(); }));
 }
@@ -101,46 +103,45 @@ void MyAdsFunctions::ShowAdMobInterstitialAd() {
 }
 
 // The analytics forwarders; analytics never stops the game.
-#define FORWARD_ANALYTICS(call)                                           \
-    if (VaskAnalysisManager* a = vaskAnalysisManager.get()) {             \
-        try {                                                             \
-            a->call;                                                      \
-        } catch (const std::exception& ex) {                              \
-            Log::error(std::string("analytics call failed: ") + ex.what()); \
-        }                                                                 \
+namespace {
+template <class F>
+void Forward(const eng::Ref<VaskAnalysisManager>& manager, F&& call) {
+    VaskAnalysisManager* a = manager.get();
+    if (!a) return;
+    try {
+        call(*a);
+    } catch (const std::exception& ex) {
+        Log::error(std::string("analytics call failed: ") + ex.what());
     }
+}
+}  // namespace
 
 void MyAdsFunctions::ModeSelectionAnalytics(int mode) {
-    FORWARD_ANALYTICS(ModeSelectionAnalytics(mode))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.ModeSelectionAnalytics(mode); });
 }
 void MyAdsFunctions::LevelWinAnalytics(int lvl) {
-    FORWARD_ANALYTICS(LevelWinAnalytics(lvl))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.LevelWinAnalytics(lvl); });
 }
 void MyAdsFunctions::LevelFailAnalytics(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(LevelFailAnalytics(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.LevelFailAnalytics(mode, lvl, freelevel); });
 }
 void MyAdsFunctions::LevelStart(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(LevelStart(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.LevelStart(mode, lvl, freelevel); });
 }
 void MyAdsFunctions::Onpausepressed(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(Onpausepressed(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.Onpausepressed(mode, lvl, freelevel); });
 }
 void MyAdsFunctions::backToHome(int mode, int lvl, int freelevel) {
-    FORWARD_ANALYTICS(backToHome(mode, lvl, freelevel))
+    Forward(vaskAnalysisManager, [&](VaskAnalysisManager& a) { a.backToHome(mode, lvl, freelevel); });
 }
-#undef FORWARD_ANALYTICS
 
+// No scene attaches its reward to the menu, gameplay or loading scene names here: a scene that
+// offers a reward asks through ShowRewardedAdFor and gets the outcome itself.
 void MyAdsFunctions::RewardUser() {
-    // Scene-specific rewards go through ShowRewardedAdFor; the scene names are read as the
-    // hook's contract asks.
-    const std::string& scene = eng::SceneManager::GetActiveScene().name();
-    (void)(scene == mainMenuSceneName || scene == gameplaySceneName || scene == loadingSceneName);
     Settle(RewardOutcome::Given);
 }
 
 void MyAdsFunctions::DontRewardUser() {
-    const std::string& scene = eng::SceneManager::GetActiveScene().name();
-    (void)(scene == mainMenuSceneName || scene == gameplaySceneName || scene == loadingSceneName);
     Settle(RewardOutcome::Skipped);
 }
 
@@ -167,7 +168,8 @@ eng::Routine MyAdsFunctions::ShowDialogue(eng::PrefabRef dialogue) {
     if (eng::GameObject* go = copy.get()) eng::Destroy(*go);
 }
 
-void MyAdsFunctions::ShowRewardedAdFor(const eng::Component& owner, std::function<void(RewardOutcome)> onOutcome) {
+void MyAdsFunctions::ShowRewardedAdFor(const eng::Component& owner,
+                                       std::function<void(RewardOutcome)> onOutcome) {
     auto guarded = eng::ads::Guarded(owner, std::move(onOutcome));
     if (pendingOffer_) {
         Log::info("a rewarded offer is already running");
@@ -176,7 +178,8 @@ void MyAdsFunctions::ShowRewardedAdFor(const eng::Component& owner, std::functio
     }
     AdController* facade = AdController::instance();
     // Paths on which the facade raises no outcome at all answer here.
-    if (!facade || !facade->callAdmobOnly || !AdConstants::shouldDisplayAds() || !ThreeTierManager::Instance()) {
+    if (!facade || !facade->callAdmobOnly || !AdConstants::shouldDisplayAds() ||
+        !ThreeTierManager::Instance()) {
         guarded(RewardOutcome::NoAd);
         return;
     }

@@ -18,7 +18,7 @@ public:
 
     eng::Ref<InappReviewManager> inappReviewManager;
     eng::Ref<VaskAnalysisManager> vaskAnalysisManager;
-    eng::PrefabRef internetNotAvailable;     // scene-editor templates
+    eng::PrefabRef internetNotAvailable;  // scene-editor templates
     eng::PrefabRef rewardedAdNotAvailable;
 
     static MyAdsFunctions* instance();

@@ -1,8 +1,8 @@
 #include "game/ads/PluginCallbacksTest.h"
 
 #include "engine/core/Log.h"
-#include "engine/services/Screen.h"
 #include "engine/sdk/ads/AdNetwork.h"
+#include "engine/services/Screen.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
 
@@ -32,9 +32,12 @@ void PluginCallbacksTest::OnEnable() {
     if (gameObject().destroying()) return;  // a duplicate on its way out
     using eng::ads::Guarded;
     tokens_[0] = AdController::gaveRewardMethod().Subscribe(Guarded(*this, [this] { EarnedReward(); }));
-    tokens_[1] = AdController::noRewardedVideoMethod().Subscribe(Guarded(*this, [this] { NoRewardedVideo(); }));
-    tokens_[2] = AdController::cancelRewardedAdMethod().Subscribe(Guarded(*this, [this] { CancelRewardedAd(); }));
-    tokens_[3] = AdController::reviewDialogMethod().Subscribe(Guarded(*this, [this] { promptReviewDialog(); }));
+    tokens_[1] =
+        AdController::noRewardedVideoMethod().Subscribe(Guarded(*this, [this] { NoRewardedVideo(); }));
+    tokens_[2] =
+        AdController::cancelRewardedAdMethod().Subscribe(Guarded(*this, [this] { CancelRewardedAd(); }));
+    tokens_[3] =
+        AdController::reviewDialogMethod().Subscribe(Guarded(*this, [this] { promptReviewDialog(); }));
     subscribed_ = true;
 }
 
@@ -65,7 +68,8 @@ void PluginCallbacksTest::promptReviewDialog() {
     if (!AdConstants::shouldDisplayRateMenu()) return;
     Log::info("Rate event called");
     const auto o = eng::Screen::orientation();
-    const bool portrait = o == eng::ScreenOrientation::Portrait || o == eng::ScreenOrientation::PortraitUpsideDown;
+    const bool portrait =
+        o == eng::ScreenOrientation::Portrait || o == eng::ScreenOrientation::PortraitUpsideDown;
     const char* name = portrait ? kPortraitDialog : kLandscapeDialog;
     if (eng::PrefabRef dialog = eng::Engine::Current().FindPrefab(name))
         eng::Instantiate(dialog);

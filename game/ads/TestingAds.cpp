@@ -29,24 +29,48 @@ void TestingAds::OnDisable() {
     eng::Log::messageLogged().Unsubscribe(logToken_);
 }
 
-void TestingAds::ShowBanner() { WithFacade([](AdController& c) { c.ShowBannerAd(BannerAdTypes::BANNER, false); }); }
-void TestingAds::HideBanner() { WithFacade([](AdController& c) { c.HideBannerAd(BannerAdTypes::BANNER); }); }
-void TestingAds::DestroyBanner() { WithFacade([](AdController& c) { c.DestroyBannerAd(BannerAdTypes::BANNER); }); }
+void TestingAds::ShowBanner() {
+    WithFacade([](AdController& c) { c.ShowBannerAd(BannerAdTypes::BANNER, false); });
+}
+void TestingAds::HideBanner() {
+    WithFacade([](AdController& c) { c.HideBannerAd(BannerAdTypes::BANNER); });
+}
+void TestingAds::DestroyBanner() {
+    WithFacade([](AdController& c) { c.DestroyBannerAd(BannerAdTypes::BANNER); });
+}
 void TestingAds::ShowAdaptiveBanner() {
     WithFacade([](AdController& c) { c.ShowBannerAd(BannerAdTypes::ADAPTIVE, false); });
 }
-void TestingAds::HideAdaptiveBanner() { WithFacade([](AdController& c) { c.HideBannerAd(BannerAdTypes::ADAPTIVE); }); }
+void TestingAds::HideAdaptiveBanner() {
+    WithFacade([](AdController& c) { c.HideBannerAd(BannerAdTypes::ADAPTIVE); });
+}
 void TestingAds::DestroyAdaptiveBanner() {
     WithFacade([](AdController& c) { c.DestroyBannerAd(BannerAdTypes::ADAPTIVE); });
 }
-void TestingAds::ShowNativeBanner() { WithFacade([](AdController& c) { c.ShowBannerAd(BannerAdTypes::NATIVE, false); }); }
-void TestingAds::HideNativeBanner() { WithFacade([](AdController& c) { c.HideBannerAd(BannerAdTypes::NATIVE); }); }
-void TestingAds::DestroyNativeBanner() { WithFacade([](AdController& c) { c.DestroyBannerAd(BannerAdTypes::NATIVE); }); }
-void TestingAds::RequestStaticAd() { WithFacade([](AdController& c) { c.LoadAd(AdType::STATIC); }); }
-void TestingAds::ShowStaticAd() { WithFacade([](AdController& c) { c.ShowAd(AdType::STATIC); }); }
-void TestingAds::RequestInterstitilAd() { WithFacade([](AdController& c) { c.LoadAd(AdType::INTERSTITIAL); }); }
-void TestingAds::ShowInterstitilAd() { WithFacade([](AdController& c) { c.ShowAd(AdType::INTERSTITIAL); }); }
-void TestingAds::RequestRewardedAd() { WithFacade([](AdController& c) { c.LoadAd(AdType::REWARDED); }); }
+void TestingAds::ShowNativeBanner() {
+    WithFacade([](AdController& c) { c.ShowBannerAd(BannerAdTypes::NATIVE, false); });
+}
+void TestingAds::HideNativeBanner() {
+    WithFacade([](AdController& c) { c.HideBannerAd(BannerAdTypes::NATIVE); });
+}
+void TestingAds::DestroyNativeBanner() {
+    WithFacade([](AdController& c) { c.DestroyBannerAd(BannerAdTypes::NATIVE); });
+}
+void TestingAds::RequestStaticAd() {
+    WithFacade([](AdController& c) { c.LoadAd(AdType::STATIC); });
+}
+void TestingAds::ShowStaticAd() {
+    WithFacade([](AdController& c) { c.ShowAd(AdType::STATIC); });
+}
+void TestingAds::RequestInterstitilAd() {
+    WithFacade([](AdController& c) { c.LoadAd(AdType::INTERSTITIAL); });
+}
+void TestingAds::ShowInterstitilAd() {
+    WithFacade([](AdController& c) { c.ShowAd(AdType::INTERSTITIAL); });
+}
+void TestingAds::RequestRewardedAd() {
+    WithFacade([](AdController& c) { c.LoadAd(AdType::REWARDED); });
+}
 void TestingAds::ShowRewardedAd() {
     if (!AdController::instance()) return;
     eng::Log::info("-------- Rewarded Ad Show Call Test Canvas --------");
@@ -58,7 +82,9 @@ void TestingAds::RequestRewardedInterstitialAd() {
 void TestingAds::ShowRewardedInterstitialAd() {
     WithFacade([](AdController& c) { c.ShowAd(AdType::REWARDED_INTERSTITIAL); });
 }
-void TestingAds::ShowRateUs() { WithFacade([](AdController& c) { c.PromptRateMenu(false); }); }
+void TestingAds::ShowRateUs() {
+    WithFacade([](AdController& c) { c.PromptRateMenu(false); });
+}
 void TestingAds::CheckAndShowRewardedAd() {
     eng::Log::info("========== No Rewarded Ad Available ==========");
 }

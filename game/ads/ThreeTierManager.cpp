@@ -27,11 +27,16 @@ void BannerAnalytics(AdKinds::BannerAdTypes type) {
 
 const char* ThreeTierAdName(ThreeTierAd ad) {
     switch (ad) {
-        case ThreeTierAd::STATIC: return "STATIC";
-        case ThreeTierAd::INTERSTITIAL: return "INTERSTITIAL";
-        case ThreeTierAd::REWARDED: return "REWARDED";
-        case ThreeTierAd::REWARDED_INTERSTITIAL: return "REWARDED_INTERSTITIAL";
-        case ThreeTierAd::OPEN_AD: return "OPEN_AD";
+        case ThreeTierAd::STATIC:
+            return "STATIC";
+        case ThreeTierAd::INTERSTITIAL:
+            return "INTERSTITIAL";
+        case ThreeTierAd::REWARDED:
+            return "REWARDED";
+        case ThreeTierAd::REWARDED_INTERSTITIAL:
+            return "REWARDED_INTERSTITIAL";
+        case ThreeTierAd::OPEN_AD:
+            return "OPEN_AD";
     }
     return "?";
 }
@@ -48,7 +53,7 @@ const std::string& ThreeTierManager::UnitFor(const std::array<std::string, 3>& t
 
 void ThreeTierManager::Awake() {
     if (gameObject().destroying()) return;  // on a duplicate ads object that is going away
-    *g_instance = this;  // a later manager replaces this one
+    *g_instance = this;                     // a later manager replaces this one
     const AdUnitSettings& s = AdUnitSettings::Get();
     banner_id = s.banner;
     native_banner_id = s.nativeBanner;
@@ -79,15 +84,24 @@ void ThreeTierManager::OnSdkInitialized() {
 
 void ThreeTierManager::showAd(ThreeTierAd ad) {
     if (!AdConstants::shouldDisplayAds()) {
-        Log::info(std::string("[TierBasedAdManager] ") + ThreeTierAdName(ad) + " ad cannot be shown: ads are off");
+        Log::info(std::string("[TierBasedAdManager] ") + ThreeTierAdName(ad) +
+                  " ad cannot be shown: ads are off");
         return;
     }
     switch (ad) {
-        case ThreeTierAd::STATIC: showStaticAd(); break;
-        case ThreeTierAd::REWARDED: showRewardedAd(); break;
-        case ThreeTierAd::REWARDED_INTERSTITIAL: showRewardedInterstitialAd(); break;
+        case ThreeTierAd::STATIC:
+            showStaticAd();
+            break;
+        case ThreeTierAd::REWARDED:
+            showRewardedAd();
+            break;
+        case ThreeTierAd::REWARDED_INTERSTITIAL:
+            showRewardedInterstitialAd();
+            break;
         case ThreeTierAd::INTERSTITIAL:
-        case ThreeTierAd::OPEN_AD: Log::info("Ad not enable"); break;
+        case ThreeTierAd::OPEN_AD:
+            Log::info("Ad not enable");
+            break;
     }
 }
 
@@ -129,29 +143,30 @@ std::shared_ptr<InterstitialAd> ThreeTierManager::LoadStaticAd(bool idIncrement)
     }
     Log::info("Loading the admob static ad.");
     isLoadingStaticAd = true;
-    InterstitialAd::Load(unit, CreateAdRequest(),
-                         Guarded(*this, [this](std::shared_ptr<InterstitialAd> ad, const LoadAdError* error) {
-                             if (!ad || error) {
-                                 Log::info("admob static ad failed to load an ad with error : " + TextOf(error));
-                                 isLoadingStaticAd = false;
-                                 ++failedAttemptsToLoadStatic;
-                                 if (failedAttemptsToLoadStatic > kStaticFailuresBeforePause) {
-                                     Invoke("ResetStaticFailedCount", [this] { ResetStaticFailedCount(); },
-                                            kStaticResetDelay);
-                                     return;
-                                 }
-                                 LoadStaticAd(true);
-                                 return;
-                             }
-                             Log::info("admob Static ad loaded with response : " + ad->responseInfo().ToString());
-                             // Two loads in flight (a show and a facade load): keep one object.
-                             if (staticAd && staticAd != ad) staticAd->Destroy();
-                             staticAd = ad;
-                             isLoadingStaticAd = false;
-                             failedAttemptsToLoadStatic = 0;
-                             CancelInvoke("ResetStaticFailedCount");
-                             AttachStaticHandlers(*ad);
-                         }));
+    InterstitialAd::Load(
+        unit, CreateAdRequest(),
+        Guarded(*this, [this](std::shared_ptr<InterstitialAd> ad, const LoadAdError* error) {
+            if (!ad || error) {
+                Log::info("admob static ad failed to load an ad with error : " + TextOf(error));
+                isLoadingStaticAd = false;
+                ++failedAttemptsToLoadStatic;
+                if (failedAttemptsToLoadStatic > kStaticFailuresBeforePause) {
+                    Invoke(
+                        "ResetStaticFailedCount", [this] { ResetStaticFailedCount(); }, kStaticResetDelay);
+                    return;
+                }
+                LoadStaticAd(true);
+                return;
+            }
+            Log::info("admob Static ad loaded with response : " + ad->responseInfo().ToString());
+            // Two loads in flight (a show and a facade load): keep one object.
+            if (staticAd && staticAd != ad) staticAd->Destroy();
+            staticAd = ad;
+            isLoadingStaticAd = false;
+            failedAttemptsToLoadStatic = 0;
+            CancelInvoke("ResetStaticFailedCount");
+            AttachStaticHandlers(*ad);
+        }));
     return staticAd;
 }
 
@@ -171,9 +186,8 @@ void ThreeTierManager::AttachStaticHandlers(InterstitialAd& ad) {
         AdConstants::IsAdWasShowing() = true;
         Log::info("-------- Static ad dismissed --------");
     }));
-    ad.onFailedToOpen.Subscribe(Guarded(*this, [](const AdError& e) {
-        Log::info("-------- Static ad  Failed -------- " + e.ToString());
-    }));
+    ad.onFailedToOpen.Subscribe(Guarded(
+        *this, [](const AdError& e) { Log::info("-------- Static ad  Failed -------- " + e.ToString()); }));
     // Reload handlers.
     ad.onClosed.Subscribe(Guarded(*this, [this] {
         Log::info("admob static Ad full screen content closed.");
@@ -219,19 +233,20 @@ std::shared_ptr<InterstitialAd> ThreeTierManager::LoadAdmobInterstitialAd() {
     }
     Log::info("Loading the admob interstitial ad.");
     isLoadingAdmobInterstitialAd = true;
-    InterstitialAd::Load(GetCurrentaAdmobInterstitialAdID(), CreateAdRequest(),
-                         Guarded(*this, [this](std::shared_ptr<InterstitialAd> ad, const LoadAdError* error) {
-                             if (!ad || error) {
-                                 Log::info("admob interstitial ad failed to load an ad with error : " + TextOf(error));
-                                 LoadAdmobInterstitialAd();
-                                 return;
-                             }
-                             Log::info("admob interstitial ad loaded with response : " + ad->responseInfo().ToString());
-                             if (interstitialAdmobAd && interstitialAdmobAd != ad) interstitialAdmobAd->Destroy();
-                             interstitialAdmobAd = ad;
-                             isLoadingAdmobInterstitialAd = false;
-                             AttachInterstitialHandlers(*ad);
-                         }));
+    InterstitialAd::Load(
+        GetCurrentaAdmobInterstitialAdID(), CreateAdRequest(),
+        Guarded(*this, [this](std::shared_ptr<InterstitialAd> ad, const LoadAdError* error) {
+            if (!ad || error) {
+                Log::info("admob interstitial ad failed to load an ad with error : " + TextOf(error));
+                LoadAdmobInterstitialAd();
+                return;
+            }
+            Log::info("admob interstitial ad loaded with response : " + ad->responseInfo().ToString());
+            if (interstitialAdmobAd && interstitialAdmobAd != ad) interstitialAdmobAd->Destroy();
+            interstitialAdmobAd = ad;
+            isLoadingAdmobInterstitialAd = false;
+            AttachInterstitialHandlers(*ad);
+        }));
     return interstitialAdmobAd;
 }
 
@@ -239,7 +254,8 @@ void ThreeTierManager::AttachInterstitialHandlers(InterstitialAd& ad) {
     ad.onPaid.Subscribe(Guarded(*this, [](const AdValue& v) {
         Log::info(eng::Format("admob interstitial ad paid {0} {1}.", v.valueMicros, v.currencyCode));
     }));
-    ad.onImpression.Subscribe(Guarded(*this, [] { Log::info("-------- interstitial ad Imprasseioned --------"); }));
+    ad.onImpression.Subscribe(
+        Guarded(*this, [] { Log::info("-------- interstitial ad Imprasseioned --------"); }));
     ad.onClicked.Subscribe(Guarded(*this, [] { Log::info("a-------- interstitial ad Clicked --------"); }));
     ad.onOpened.Subscribe(Guarded(*this, [] { Log::info("-------- interstitial ad Opened --------"); }));
     ad.onClosed.Subscribe(Guarded(*this, [] {
@@ -298,13 +314,14 @@ void ThreeTierManager::LoadRewardedInterstitiaAd(bool idIncrement) {
         Guarded(*this, [this](std::shared_ptr<RewardedInterstitialAd> ad, const LoadAdError* error) {
             const std::string tier = std::to_string(rewardedInterstitialTierIndex);
             auto retry = [this] {
-                Invoke("LoadRewardedInterstitiaAd", [this] { LoadRewardedInterstitiaAd(true); },
-                       kRewardedInterstitialRetryDelay);
+                Invoke(
+                    "LoadRewardedInterstitiaAd", [this] { LoadRewardedInterstitiaAd(true); },
+                    kRewardedInterstitialRetryDelay);
             };
             if (error) {
                 isRewardedInterstitialAdAdBeingLoaded = false;
-                Log::info("Rewarded interstitial ad Tier" + tier + " failed to load an ad with error : " +
-                          error->ToString());
+                Log::info("Rewarded interstitial ad Tier" + tier +
+                          " failed to load an ad with error : " + error->ToString());
                 retry();
                 return;
             }
@@ -315,8 +332,8 @@ void ThreeTierManager::LoadRewardedInterstitiaAd(bool idIncrement) {
                 retry();
                 return;
             }
-            Log::info("Rewarded interstitial ad Tier " + tier + " loaded with response : " +
-                      ad->responseInfo().ToString());
+            Log::info("Rewarded interstitial ad Tier " + tier +
+                      " loaded with response : " + ad->responseInfo().ToString());
             if (rewardedInterstitialAd && rewardedInterstitialAd != ad) rewardedInterstitialAd->Destroy();
             rewardedInterstitialAd = ad;
             CancelInvoke("LoadRewardedInterstitiaAd");
@@ -326,13 +343,16 @@ void ThreeTierManager::LoadRewardedInterstitiaAd(bool idIncrement) {
         }));
 }
 
-void ThreeTierManager::AttachRewardedInterstitialHandlers(RewardedInterstitialAd& ad, std::shared_ptr<bool> reported) {
+void ThreeTierManager::AttachRewardedInterstitialHandlers(RewardedInterstitialAd& ad,
+                                                          std::shared_ptr<bool> reported) {
     ad.onPaid.Subscribe(Guarded(*this, [](const AdValue& v) {
         Log::info(eng::Format("Rewarded interstitial ad paid {0} {1}.", v.valueMicros, v.currencyCode));
     }));
-    ad.onImpression.Subscribe(Guarded(*this, [] { Log::info("Rewarded interstitial ad recorded an impression."); }));
+    ad.onImpression.Subscribe(
+        Guarded(*this, [] { Log::info("Rewarded interstitial ad recorded an impression."); }));
     ad.onClicked.Subscribe(Guarded(*this, [] { Log::info("Rewarded interstitial ad was clicked."); }));
-    ad.onOpened.Subscribe(Guarded(*this, [] { Log::info("Rewarded interstitial ad full screen content opened."); }));
+    ad.onOpened.Subscribe(
+        Guarded(*this, [] { Log::info("Rewarded interstitial ad full screen content opened."); }));
     ad.onClosed.Subscribe(Guarded(*this, [this, reported] {
         AdConstants::resumeFromAds() = false;
         if (!*reported) {
@@ -389,25 +409,26 @@ void ThreeTierManager::LoadRewardedAd(bool idIncrement) {
     }
     Log::info("Loading the rewarded ad, tier " + std::to_string(rewardedTierIndex) + ".");
     isRewardedAdAdBeingLoaded = true;
-    RewardedAd::Load(unit, CreateAdRequest(),
-                     Guarded(*this, [this](std::shared_ptr<RewardedAd> ad, const LoadAdError* error) {
-                         if (error) {
-                             Log::error("Rewarded ad failed to load an ad with error : " + error->ToString());
-                             Callback_RewardedAdLoadFailed();
-                             return;
-                         }
-                         if (!ad) {
-                             Log::error("Unexpected error: Rewarded load event fired with null ad and null error.");
-                             Callback_RewardedAdLoadFailed();
-                             return;
-                         }
-                         Log::info("Rewarded ad loaded with response : " + ad->responseInfo().ToString());
-                         if (rewardedAd && rewardedAd != ad) rewardedAd->Destroy();
-                         rewardedAd = ad;
-                         Callback_RewardedAdLoaded();
-                         rewardedReported = std::make_shared<bool>(false);
-                         AttachRewardedHandlers(*ad, rewardedReported);
-                     }));
+    RewardedAd::Load(
+        unit, CreateAdRequest(),
+        Guarded(*this, [this](std::shared_ptr<RewardedAd> ad, const LoadAdError* error) {
+            if (error) {
+                Log::error("Rewarded ad failed to load an ad with error : " + error->ToString());
+                Callback_RewardedAdLoadFailed();
+                return;
+            }
+            if (!ad) {
+                Log::error("Unexpected error: Rewarded load event fired with null ad and null error.");
+                Callback_RewardedAdLoadFailed();
+                return;
+            }
+            Log::info("Rewarded ad loaded with response : " + ad->responseInfo().ToString());
+            if (rewardedAd && rewardedAd != ad) rewardedAd->Destroy();
+            rewardedAd = ad;
+            Callback_RewardedAdLoaded();
+            rewardedReported = std::make_shared<bool>(false);
+            AttachRewardedHandlers(*ad, rewardedReported);
+        }));
 }
 
 void ThreeTierManager::Callback_RewardedAdLoaded() {
@@ -528,10 +549,12 @@ void ThreeTierManager::RequestBannerAd() {
         return;
     }
     Log::info("------ REQUESTING BANNER AD -------");
-    Banner_adSize = isAdaptiveBanner ? AdSize::LandscapeAnchoredAdaptive(AdSize::kFullWidth) : AdSize::Banner();
+    Banner_adSize =
+        isAdaptiveBanner ? AdSize::LandscapeAnchoredAdaptive(AdSize::kFullWidth) : AdSize::Banner();
     bannerView = BannerView::Create(banner_id, Banner_adSize, banner_Position);
     bannerView->onLoaded.Subscribe(Guarded(*this, [this] { Callback_BannerAdLoaded(); }));
-    bannerView->onLoadFailed.Subscribe(Guarded(*this, [this](const LoadAdError& e) { Callback_BannerAdLoadFailed(e); }));
+    bannerView->onLoadFailed.Subscribe(
+        Guarded(*this, [this](const LoadAdError& e) { Callback_BannerAdLoadFailed(e); }));
     bannerView->onOpened.Subscribe(Guarded(*this, [this] { Callback_BannerAdShowing(); }));
     bannerView->onPaid.Subscribe(Guarded(*this, [this](const AdValue& v) { Callback_BannerAdPaidEvent(v); }));
     isBannerAdBeingRequested = true;
@@ -539,7 +562,8 @@ void ThreeTierManager::RequestBannerAd() {
 }
 
 void ThreeTierManager::RequestNativeBannerAd(int) {
-    if (native_banner_id.empty() || isNativeBannerAdBeingRequested || !AdConstants::showNativeBannerAd()) return;
+    if (native_banner_id.empty() || isNativeBannerAdBeingRequested || !AdConstants::showNativeBannerAd())
+        return;
     if (nativeBannerView) nativeBannerView->Destroy();  // each native request loads a fresh banner
     Log::info("------ REQUESTING NATIVE BANNER AD -------");
     nativeBannerView = BannerView::Create(native_banner_id, AdSize::MediumRectangle(), mrec_banner_Position);
@@ -547,7 +571,8 @@ void ThreeTierManager::RequestNativeBannerAd(int) {
     nativeBannerView->onLoadFailed.Subscribe(
         Guarded(*this, [this](const LoadAdError& e) { Callback_NativeBannerAdLoadFailed(e); }));
     nativeBannerView->onOpened.Subscribe(Guarded(*this, [this] { Callback_NativeBannerAdShowing(); }));
-    nativeBannerView->onPaid.Subscribe(Guarded(*this, [this](const AdValue& v) { Callback_NativeBannerAdPaidEvent(v); }));
+    nativeBannerView->onPaid.Subscribe(
+        Guarded(*this, [this](const AdValue& v) { Callback_NativeBannerAdPaidEvent(v); }));
     isNativeBannerAdBeingRequested = true;
     nativeBannerView->LoadAd(CreateAdRequest());
 }

@@ -12,15 +12,21 @@
 #include "engine/sdk/ads/AdNetwork.h"
 #include "game/ads/AdConstants.h"
 
-enum class ThreeTierAd : std::int32_t { STATIC = 0, INTERSTITIAL = 1, REWARDED = 2, REWARDED_INTERSTITIAL = 3, OPEN_AD = 4 };
+enum class ThreeTierAd : std::int32_t {
+    STATIC = 0,
+    INTERSTITIAL = 1,
+    REWARDED = 2,
+    REWARDED_INTERSTITIAL = 3,
+    OPEN_AD = 4
+};
 const char* ThreeTierAdName(ThreeTierAd ad);
 
 class ThreeTierManager : public eng::Component {
 public:
     using BannerAdTypes = AdKinds::BannerAdTypes;
-    static constexpr float kStaticResetDelay = 60;                 // s of game time after 3 failures
-    static constexpr int kStaticFailuresBeforePause = 2;           // more than this pauses the chain
-    static constexpr float kRewardedInterstitialRetryDelay = 10;   // s of game time
+    static constexpr float kStaticResetDelay = 60;                // s of game time after 3 failures
+    static constexpr int kStaticFailuresBeforePause = 2;          // more than this pauses the chain
+    static constexpr float kRewardedInterstitialRetryDelay = 10;  // s of game time
 
     // Scene-editor values (defaults from the ad unit settings at creation).
     eng::ads::AdPosition banner_Position = eng::ads::AdPosition::Top;
@@ -87,7 +93,9 @@ public:
 private:
     static const std::string& UnitFor(const std::array<std::string, 3>& tiers, int index);
     std::string GetCurrentStaticAdID() const { return UnitFor(staticTiers, staticTierIndex); }
-    std::string GetCurrentRewardedInterstitialAdID() const { return UnitFor(rewardedInterstitialTiers, rewardedInterstitialTierIndex); }
+    std::string GetCurrentRewardedInterstitialAdID() const {
+        return UnitFor(rewardedInterstitialTiers, rewardedInterstitialTierIndex);
+    }
     std::string GetCurrentRewardedAdID() const { return UnitFor(rewardedTiers, rewardedTierIndex); }
     std::string GetCurrentaAdmobInterstitialAdID() const { return INTERSTITIAL_ID; }
     bool isAdmobRWAdAvailable() const { return rewardedAd && rewardedAd->CanShow(); }
@@ -99,7 +107,8 @@ private:
     void showRewardedAd();
     void AttachStaticHandlers(eng::ads::InterstitialAd& ad);
     void AttachInterstitialHandlers(eng::ads::InterstitialAd& ad);
-    void AttachRewardedInterstitialHandlers(eng::ads::RewardedInterstitialAd& ad, std::shared_ptr<bool> reported);
+    void AttachRewardedInterstitialHandlers(eng::ads::RewardedInterstitialAd& ad,
+                                            std::shared_ptr<bool> reported);
     void AttachRewardedHandlers(eng::ads::RewardedAd& ad, std::shared_ptr<bool> reported);
     void AdAnalysis(const std::string& adType);
     static void ReportDecide();

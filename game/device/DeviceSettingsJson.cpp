@@ -62,7 +62,8 @@ json ParseText(std::string_view text) {
     CheckLimits(text);
     try {
         return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& ex) {
+    } catch (const json::exception& ex) {
+        // A syntax error, or a number too large for any JSON reader (out_of_range).
         throw DeviceSettingsError(std::string("syntax error: ") + ex.what());
     }
 }

@@ -21,9 +21,14 @@ glm::vec3 CenterOfMass(const eng::GameObject& vehicle) {
     return body ? body->worldCenterOfMass() : vehicle.transform().position();
 }
 
+// An acceleration over one physics step is that step's change of velocity. The vehicle was created
+// this frame and its body joins the world only at the next step, which would drop a force given
+// now; a velocity is kept until then, so the push is given as one.
 void LaunchPush(eng::GameObject& vehicle, float acceleration) {
-    if (eng::Rigidbody* body = Body(vehicle))
-        body->AddRelativeForce(glm::vec3(0, 0, acceleration), eng::ForceMode::Acceleration);
+    eng::Rigidbody* body = Body(vehicle);
+    if (!body) return;
+    glm::vec3 dv = vehicle.transform().forward() * (acceleration * eng::Time::fixedDeltaTime());
+    body->setVelocity(body->velocity() + dv);
 }
 
 void SetHighSpeedSteerAngle(eng::GameObject& vehicle, float degrees) {

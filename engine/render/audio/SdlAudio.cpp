@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -17,6 +19,19 @@ constexpr int kSampleRate = 44100;
 constexpr int kChannels = 2;
 constexpr float kMasterGain = 0.8f;
 constexpr const char* kRecipeFile = "audio/voices.json";
+
+// The desktop's sound servers, then ALSA when there is sound hardware; the other drivers print
+// their failures or make no sound. SDL_AUDIODRIVER is obeyed as it is.
+std::vector<std::string> AudioDrivers() {
+    if (const char* forced = std::getenv("SDL_AUDIODRIVER"); forced && *forced) return {forced};
+    std::vector<std::string> out;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        std::string name = SDL_GetAudioDriver(i);
+        if (name == "pipewire" || name == "pulseaudio" || (name == "alsa" && std::filesystem::exists("/dev/snd")))
+            out.push_back(name);
+    }
+    return out;
+}
 }  // namespace
 
 struct SdlAudio::Impl {
@@ -105,10 +120,6 @@ float SdlAudio::Attenuation(float distance, float minDistance, float maxDistance
 }
 
 std::unique_ptr<SdlAudio> SdlAudio::Create(Engine& engine, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound (") + SDL_GetError() + ")";
-        return nullptr;
-    }
     auto impl = std::make_unique<Impl>();
     impl->engine = &engine;
     try {
@@ -123,12 +134,16 @@ std::unique_ptr<SdlAudio> SdlAudio::Create(Engine& engine, std::string& error) {
     want.samples = 1024;
     want.callback = &Impl::Callback;
     want.userdata = impl.get();
-    impl->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!impl->device) {
+    error = "no sound device";
+    for (const std::string& driver : AudioDrivers()) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+        impl->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (impl->device) break;
         error = std::string("no sound device (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
     }
+    if (!impl->device) return nullptr;
     SDL_PauseAudioDevice(impl->device, 0);
     return std::unique_ptr<SdlAudio>(new SdlAudio(std::move(impl)));
 }

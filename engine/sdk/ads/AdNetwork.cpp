@@ -12,24 +12,36 @@ namespace eng::ads {
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::RewardedInterstitial: return "rewarded_interstitial";
-        case AdFormat::AppOpen: return "app_open";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::RewardedInterstitial:
+            return "rewarded_interstitial";
+        case AdFormat::AppOpen:
+            return "app_open";
     }
     return "?";
 }
 
 const char* AdPositionName(AdPosition position) {
     switch (position) {
-        case AdPosition::Top: return "Top";
-        case AdPosition::Bottom: return "Bottom";
-        case AdPosition::TopLeft: return "TopLeft";
-        case AdPosition::TopRight: return "TopRight";
-        case AdPosition::BottomLeft: return "BottomLeft";
-        case AdPosition::BottomRight: return "BottomRight";
-        case AdPosition::Center: return "Center";
+        case AdPosition::Top:
+            return "Top";
+        case AdPosition::Bottom:
+            return "Bottom";
+        case AdPosition::TopLeft:
+            return "TopLeft";
+        case AdPosition::TopRight:
+            return "TopRight";
+        case AdPosition::BottomLeft:
+            return "BottomLeft";
+        case AdPosition::BottomRight:
+            return "BottomRight";
+        case AdPosition::Center:
+            return "Center";
     }
     return "?";
 }
@@ -85,7 +97,8 @@ AdNetwork& AdNetwork::Get() {
     Engine& engine = Engine::Current();
     if (auto* net = engine.GetSystem<AdNetwork>()) return *net;
     std::filesystem::path file = engine.config().contentDir / kConfigFile;
-    AdNetworkConfig config = std::filesystem::exists(file) ? AdNetworkConfig::FromFile(file) : AdNetworkConfig{};
+    AdNetworkConfig config =
+        std::filesystem::exists(file) ? AdNetworkConfig::FromFile(file) : AdNetworkConfig{};
     return engine.AddSystem(std::make_unique<AdNetwork>(std::move(config), engine.config().seed));
 }
 
@@ -104,8 +117,8 @@ void AdNetwork::Post(std::function<void()> fn, double delay) {
 }
 
 void AdNetwork::Note(std::string what, AdFormat format, std::string unit, std::string detail) {
-    record_.push_back(NetworkRecord{Engine::Current().time().frameCount, std::move(what), format, std::move(unit),
-                                    std::move(detail)});
+    record_.push_back(NetworkRecord{Engine::Current().time().frameCount, std::move(what), format,
+                                    std::move(unit), std::move(detail)});
 }
 
 bool AdNetwork::Offline() const {
@@ -134,7 +147,8 @@ int AdNetwork::Count(std::string_view what, AdFormat format) const {
 }
 
 int AdNetwork::Count(std::string_view what) const {
-    return int(std::count_if(record_.begin(), record_.end(), [&](const NetworkRecord& r) { return r.what == what; }));
+    return int(std::count_if(record_.begin(), record_.end(),
+                             [&](const NetworkRecord& r) { return r.what == what; }));
 }
 
 std::vector<std::shared_ptr<BannerView>> AdNetwork::VisibleBanners() const {
@@ -206,7 +220,8 @@ void AdNetwork::SetDeliverEventsOnMainThread(bool on) {
 void AdNetwork::SetRequestConfiguration(const RequestConfiguration& configuration) {
     AdNetwork& net = Get();
     net.requestConfiguration_ = configuration;
-    net.Note("request-configuration", AdFormat::Banner, "", std::to_string(configuration.testDeviceIds.size()));
+    net.Note("request-configuration", AdFormat::Banner, "",
+             std::to_string(configuration.testDeviceIds.size()));
 }
 
 // ---------------------------------------------------------------- full-screen ads

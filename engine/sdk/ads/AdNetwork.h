@@ -40,7 +40,7 @@ public:
     AdFormat format() const { return format_; }
     const std::string& unit() const { return unit_; }
     bool rewarded() const { return rewarded_; }
-    double length() const { return length_; }  // s of the countdown
+    double length() const { return length_; }      // s of the countdown
     double openedAt() const { return openedAt_; }  // engine real time
     bool rewardEarned() const { return rewardEarned_; }
     bool closed() const { return closed_; }

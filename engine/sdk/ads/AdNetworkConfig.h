@@ -15,15 +15,15 @@ enum class ViewerAction {
 };
 
 struct UnitBehaviour {
-    double fillRate = 1.0;          // 0..1: share of loads that return an ad
-    double latencyMin = 0.2;        // s of real time from the request to the answer
-    double latencyMax = 0.8;        // s
-    double failToOpenRate = 0.0;    // 0..1: share of shows that fail to open
+    double fillRate = 1.0;        // 0..1: share of loads that return an ad
+    double latencyMin = 0.2;      // s of real time from the request to the answer
+    double latencyMax = 0.8;      // s
+    double failToOpenRate = 0.0;  // 0..1: share of shows that fail to open
     ViewerAction viewer = ViewerAction::WatchToEnd;
-    double adLength = 5.0;          // s of real time a watched ad runs
-    double closeAfter = 1.5;        // s before a viewer who closes early does so
-    bool repeatReward = false;      // deliver the reward callback twice, as some networks do
-    std::int64_t paidMicros = 1500; // the ad value reported by the paid event
+    double adLength = 5.0;           // s of real time a watched ad runs
+    double closeAfter = 1.5;         // s before a viewer who closes early does so
+    bool repeatReward = false;       // deliver the reward callback twice, as some networks do
+    std::int64_t paidMicros = 1500;  // the ad value reported by the paid event
 };
 
 enum class ConsentGeography { Regulated, NotRegulated };  // where the user is, for the consent form
@@ -39,9 +39,9 @@ struct ConsentBehaviour {
 };
 
 struct AdNetworkConfig {
-    bool offline = false;     // no connection: every load fails with a network error
-    bool initFails = false;   // start-up completes without a status
-    double initLatency = 0.2; // s
+    bool offline = false;      // no connection: every load fails with a network error
+    bool initFails = false;    // start-up completes without a status
+    double initLatency = 0.2;  // s
     std::map<std::string, bool> adapters{{"sim.network", true}, {"sim.mediation", true}};
     UnitBehaviour defaults;
     std::map<std::string, UnitBehaviour> units;

@@ -88,15 +88,20 @@ double ConsentLatency() {
 
 const char* ConsentStatusName(ConsentStatus status) {
     switch (status) {
-        case ConsentStatus::Unknown: return "Unknown";
-        case ConsentStatus::NotRequired: return "NotRequired";
-        case ConsentStatus::Required: return "Required";
-        case ConsentStatus::Obtained: return "Obtained";
+        case ConsentStatus::Unknown:
+            return "Unknown";
+        case ConsentStatus::NotRequired:
+            return "NotRequired";
+        case ConsentStatus::Required:
+            return "Required";
+        case ConsentStatus::Obtained:
+            return "Obtained";
     }
     return "Unknown";
 }
 
-void ConsentInformation::Update(const ConsentRequestParameters& parameters, std::function<void(const FormError*)> done) {
+void ConsentInformation::Update(const ConsentRequestParameters& parameters,
+                                std::function<void(const FormError*)> done) {
     ConsentState& st = State();
     st.parameters = parameters;
     st.record.push_back("update");
@@ -107,15 +112,16 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters, std:
             const ConsentBehaviour& k = net.config().consent;
             if (k.updateFails || net.Offline()) {
                 FormError err{1, net.Offline() ? "The consent server cannot be reached."
-                                                      : "Consent information could not be updated."};
+                                               : "Consent information could not be updated."};
                 st.record.push_back("update-failed");
                 if (done) done(&err);
                 return;
             }
             if (st.status != ConsentStatus::Obtained) {
                 DebugGeography g = st.parameters.debugSettings.debugGeography;
-                bool regulated = g == DebugGeography::Regulated ||
-                                 (g == DebugGeography::Disabled && k.geography == ConsentGeography::Regulated);
+                bool regulated =
+                    g == DebugGeography::Regulated ||
+                    (g == DebugGeography::Disabled && k.geography == ConsentGeography::Regulated);
                 st.status = regulated ? ConsentStatus::Required : ConsentStatus::NotRequired;
             }
             st.record.push_back(std::string("updated:") + ConsentStatusName(st.status));
@@ -188,7 +194,8 @@ void ConsentForm::Show(std::function<void(const FormError*)> dismissed) {
         st.record.push_back("show-failed");
         return finish(std::move(dismissed), FormError{3, "The consent form could not be shown."});
     }
-    if (st.onScreen) return finish(std::move(dismissed), FormError{4, "The consent form is already showing."});
+    if (st.onScreen)
+        return finish(std::move(dismissed), FormError{4, "The consent form is already showing."});
     // Nothing to ask where consent is not required, or once the user has answered.
     if (st.status == ConsentStatus::NotRequired || st.status == ConsentStatus::Obtained)
         return finish(std::move(dismissed), std::nullopt);

@@ -51,7 +51,8 @@ class ConsentInformation {
 public:
     static constexpr const char* kFileName = "consent.json";
 
-    static void Update(const ConsentRequestParameters& parameters, std::function<void(const FormError*)> done);
+    static void Update(const ConsentRequestParameters& parameters,
+                       std::function<void(const FormError*)> done);
     static ConsentStatus consentStatus();
     // The form's answer, once the user has given one (kept across runs).
     static std::optional<bool> userConsented();

@@ -2,10 +2,12 @@
 // clips for their real lengths; distance fades 3-D sources between their two distances.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "engine/render/audio/SdlAudio.h"
 #include "engine/render/audio/Synth.h"
 #include "tests/support/TestWorld.h"
@@ -102,6 +104,31 @@ TEST_F(AudioFixture, BackEndHearsPlayStopAndOneShotsWithTheirOwnClip) {
     s.Stop();  // already stopped: not passed on
     eng::AudioSource::setBackend(nullptr);
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"play Clip", "oneshot Coin 50", "stop Clip"}));
+}
+
+TEST_F(AudioFixture, SdlBackEndKeepsOneVoicePerSourceAndDropsStoppedOrDestroyedOnes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // a real mixer thread, no sound card needed
+    std::string why;
+    auto sound = eng::SdlAudio::Create(world_.engine(), why);
+    ASSERT_TRUE(sound) << why;
+    eng::SdlAudio& sdl = world_.engine().AddSystem<eng::SdlAudio>(std::move(sound));
+    eng::AudioSource::setBackend(&sdl);
+    auto& engineLoop = Source(2.0f, true);
+    auto& horn = Source(2.0f);
+    engineLoop.Play();
+    engineLoop.Play();  // a restart replaces the source's voice
+    horn.Play();
+    horn.PlayOneShot(std::make_shared<eng::AudioClip>("Coin", 5.0f));  // laid over it
+    world_.RunFrames(1);
+    EXPECT_EQ(sdl.voiceCount(), 3);
+    engineLoop.Stop();
+    world_.RunFrames(1);
+    EXPECT_EQ(sdl.voiceCount(), 2);
+    eng::Destroy(horn.gameObject());
+    world_.RunFrames(2);
+    EXPECT_EQ(sdl.voiceCount(), 0) << "a destroyed source takes its sounds with it";
+    eng::AudioSource::setBackend(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(SynthTest, VoicesSoundForTheClipLengthAndLoopsKeepGoing) {

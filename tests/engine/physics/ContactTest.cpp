@@ -1,5 +1,6 @@
 // Trigger and collision contacts: counts, who hears them, relative speed, the layer matrix and
 // contacts with objects destroyed during the same delivery.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,11 +146,12 @@ TEST_F(ContactTest, ContactWithAnObjectDestroyedEarlierInTheDeliveryIsDropped) {
     ContactProbe& volume = Volume();
     volume.destroyOtherOnEnter = true;
     Rigidbody& rb = Mover("Doomed", -3, 10);
-    auto& doomed = rb.gameObject().AddComponent<ContactProbe>();
+    rb.gameObject().AddComponent<ContactProbe>();
     Ref<GameObject> handle(rb.gameObject());
     world.RunSeconds(1);
     EXPECT_EQ(volume.enters, 1);
-    EXPECT_EQ(doomed.enters, 0) << "its own side of the enter comes after it was destroyed";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Doomed: enter Volume"), 0)
+        << "its own side of the enter comes after it was destroyed";
     EXPECT_EQ(volume.exits, 0) << "a removed collider leaves without an exit";
     EXPECT_FALSE(handle);
 }

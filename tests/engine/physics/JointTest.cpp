@@ -26,7 +26,8 @@ TEST_F(PhysicsTest, HingeLimitsHoldOnlyWhileSwitchedOn) {
         Steps(1);
     }
     EXPECT_GT(std::fabs(hinge.angle()), 45);
-    EXPECT_NEAR(glm::distance(door.transform().TransformPoint({0, 0, -0.5f}), glm::vec3(0, 5, -0.5f)), 0, 0.05f)
+    EXPECT_NEAR(glm::distance(door.transform().TransformPoint({0, 0, -0.5f}), glm::vec3(0, 5, -0.5f)), 0,
+                0.05f)
         << "the anchor stays on the hinge line";
 }
 

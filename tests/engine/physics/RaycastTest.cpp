@@ -1,5 +1,8 @@
 // Ray casts: distance, layer masks, the trigger choice, terrain and the hit's fields.
 #include "engine/core/Layers.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -44,8 +47,8 @@ TEST_F(RaycastTest, HonoursLayerMaskTriggerChoiceAndDistance) {
     for (const Case& c : cases) {
         RaycastHit hit;
         bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit, c.maxDistance, c.mask, c.triggers);
-        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " triggers " << int(c.triggers) << " max "
-                                        << c.maxDistance);
+        SCOPED_TRACE(testing::Message()
+                     << "mask " << c.mask << " triggers " << int(c.triggers) << " max " << c.maxDistance);
         ASSERT_EQ(got, c.expected != nullptr);
         if (got) {
             EXPECT_EQ(hit.gameObject()->name(), c.expected);
@@ -93,4 +96,35 @@ TEST_F(RaycastTest, BoxRestsOnTerrainAtItsHeight) {
     Rigidbody& rb = Box("Box", {10, 5, 10});
     world.RunSeconds(2);
     EXPECT_NEAR(rb.transform().position().y, 2.5f, 0.05f);
+}
+
+TEST_F(RaycastTest, EveryShapeAnswersARayAtItsSurface) {
+    // Each shape placed at z = 10, scaled or offset so that its near surface faces the ray at 8.
+    auto place = [](const char* name, glm::vec3 at) -> GameObject& {
+        auto& go = GameObject::Create(name);
+        go.transform().setPosition(at);
+        return go;
+    };
+    auto& box = place("Box", {0, 0, 10}).AddComponent<BoxCollider>();
+    box.size = {1, 1, 2};
+    box.center = {0, 0, -1};  // spans z 8..10
+    auto& sphere = place("Sphere", {5, 0, 10}).AddComponent<SphereCollider>();
+    sphere.radius = 1;
+    sphere.transform().setLocalScale({2, 2, 2});  // radius 2: surface at 8
+    auto& capsule = place("Capsule", {10, 0, 10}).AddComponent<CapsuleCollider>();
+    capsule.direction = 2;  // along z: 4 long, caps of 0.5
+    capsule.radius = 0.5f;
+    capsule.height = 4;  // tip at 8
+    auto& mesh = place("Mesh", {15, 0, 8}).AddComponent<MeshCollider>();
+    mesh.vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    for (float x : {0.0f, 5.0f, 10.0f, 15.0f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, &hit, 50)) << x;
+        EXPECT_NEAR(hit.distance, 8, 0.02f) << hit.gameObject()->name();
+        EXPECT_NEAR(hit.normal.z, -1, 0.02f) << hit.gameObject()->name();
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 9}, {0, 0, 1}, &hit, 50))
+        << "a ray from inside a box does not hit it";
 }

@@ -108,3 +108,23 @@ TEST_F(PhysicsTest, CentreOfMassFollowsTheCollidersUntilSet) {
     EXPECT_NEAR(rb.centerOfMass().y, 0.2f, 1e-4f);
     EXPECT_NEAR(rb.worldCenterOfMass().y, go.transform().position().y + 0.2f, 1e-3f);
 }
+
+TEST_F(PhysicsTest, ShapeFieldsChangedAtRunTimeTakeEffect) {
+    Ground();
+    Rigidbody& rb = Box("Box", {0, 0.5f, 0});
+    world.RunSeconds(1);
+    rb.GetComponent<BoxCollider>()->size = {3, 3, 3};
+    world.RunSeconds(2);
+    EXPECT_NEAR(rb.transform().position().y, 1.5f, 0.05f) << "pushed up out of the ground by its new size";
+    // A second part under the body joins its shape; removing it takes it out again.
+    auto& leg = GameObject::Create("Leg");
+    leg.transform().SetParent(&rb.transform(), false);
+    leg.transform().setLocalPosition({0, -1.6f, 0});
+    leg.AddComponent<BoxCollider>().size = {1, 1, 1};
+    rb.transform().setPosition({0, 4, 0});
+    world.RunSeconds(3);
+    EXPECT_NEAR(rb.transform().position().y, 2.1f, 0.05f) << "stands on its leg";
+    Destroy(leg);
+    world.RunSeconds(2);
+    EXPECT_NEAR(rb.transform().position().y, 1.5f, 0.05f);
+}

@@ -21,8 +21,14 @@ TEST(WindowSmokeTest, DrawsTheLitBoxAndTheButtonWhereItsRectTransformSays) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     testing_support::TempDir dir;
     std::filesystem::path shot = dir.path() / "smoke.png";
-    std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x720x24' ") + TOWLINE_RENDER_SMOKE + " " + shot.string() +
-                      " 2>&1";
+    std::string env;
+#if defined(__SANITIZE_ADDRESS__)
+    // The desktop bus and the software GL driver keep a few allocations to the end that the leak
+    // checker cannot attribute (their frames have no symbols); leak checking is off for this one
+    // windowed child only. Address errors are still caught.
+    env = "ASAN_OPTIONS=detect_leaks=0 ";
+#endif
+    std::string cmd = env + "xvfb-run -a -s '-screen 0 1280x720x24' " + TOWLINE_RENDER_SMOKE + " " + shot.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

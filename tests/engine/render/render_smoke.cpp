@@ -10,7 +10,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
+int Run(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    int code = Run(argc, argv);
+    eng::ShutdownPlatform();
+    return code;
+}
+
+int Run(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: render_smoke OUT.png\n");
         return 2;

@@ -72,7 +72,9 @@ TEST_F(AdNetworkTest, NoFillAndOfflineAnswerWithTheirErrors) {
         bool deviceReachable;
         double fill;
         int code;
-    } cases[] = {{false, true, 0.0, kErrorNoFill}, {true, true, 1.0, kErrorNetwork}, {false, false, 1.0, kErrorNetwork}};
+    } cases[] = {{false, true, 0.0, kErrorNoFill},
+                 {true, true, 1.0, kErrorNetwork},
+                 {false, false, 1.0, kErrorNetwork}};
     for (const Case& c : cases) {
         net.config().offline = c.offline;
         DeviceProfileData device = DeviceProfile::current();
@@ -174,7 +176,8 @@ TEST_F(AdNetworkTest, DestroyedAdsAndDeadOwnersGetNothing) {
     GameObject& go = world.engine().activeScene().CreateGameObject("owner");
     Listener& l = go.AddComponent<Listener>();
     int ran = 0;
-    RewardedAd::Load("unit/r", AdRequest{}, Guarded(l, [&ran, &l](std::shared_ptr<RewardedAd>, const LoadAdError*) {
+    RewardedAd::Load("unit/r", AdRequest{},
+                     Guarded(l, [&ran, &l](std::shared_ptr<RewardedAd>, const LoadAdError*) {
                          ++ran;
                          ++l.calls;
                      }));

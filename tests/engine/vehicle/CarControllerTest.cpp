@@ -100,8 +100,10 @@ TEST_F(VehicleTest, HeavyTruckClimbsAMildSlopeOnlyWithTheExtraTorque) {
         car.input.throttle = 1;
         fresh.RunSeconds(10);
         float moved = car.transform().position().z - z0;
-        if (c.climbs) EXPECT_GT(moved, 10) << c.torque;
-        else EXPECT_LT(moved, 0) << c.torque << ": rolls back down";
+        if (c.climbs)
+            EXPECT_GT(moved, 10) << c.torque;
+        else
+            EXPECT_LT(moved, 0) << c.torque << ": rolls back down";
     }
 }
 
@@ -131,7 +133,8 @@ TEST_F(VehicleTest, CarOnItsSideReportsAnOverturnAndOneOnItsWheelsDoesNot) {
     world.RunSeconds(0.8);
     EXPECT_EQ(sideReports, 1);
     EXPECT_EQ(uprightReports, 0);
-    EXPECT_TRUE(OverturnWatch::Overturned(side.transform())) << "with a hook attached the kit leaves it lying";
+    EXPECT_TRUE(OverturnWatch::Overturned(side.transform()))
+        << "with a hook attached the kit leaves it lying";
     side.onOverturned = nullptr;
     world.RunSeconds(3.5);
     EXPECT_FALSE(OverturnWatch::Overturned(side.transform())) << "without one the kit puts it back";
@@ -161,11 +164,12 @@ TEST_F(VehicleTest, EngineHeatFollowsTheFourStepsOfEachPhysicsStep) {
     } cases[] = {
         {50, 5000, 10, 3, 90, 50 + 0.1f - 0.006f},          // power on, below the threshold
         {95, 5000, 10, 3, 90, 95 + 0.1f - 0.06f - 0.006f},  // above it the water cools too
-        {15, 0, 0.8f, 20, 90, 15},                           // never below 15
-        {119.99f, 7000, 10, 3, 130, 120},                    // never above 120
+        {15, 0, 0.8f, 20, 90, 15},                          // never below 15
+        {119.99f, 7000, 10, 3, 130, 120},                   // never above 120
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(CarController::EngineHeatStep(c.heat, c.rpm, 0.02f, c.rate, c.cool, c.threshold), c.expected, 1e-4f)
+        EXPECT_NEAR(CarController::EngineHeatStep(c.heat, c.rpm, 0.02f, c.rate, c.cool, c.threshold),
+                    c.expected, 1e-4f)
             << c.heat << " at " << c.rpm;
 }
 
@@ -188,6 +192,7 @@ TEST_F(VehicleTest, HeatSimulationRunsEveryPhysicsStepWhenSwitchedOn) {
 
 TEST_F(VehicleTest, MessagesSwitchControlEngineLightsAndTilt) {
     FlatGround();
+    EXPECT_FALSE(AssembleVehicle(GameObject::Create("OnShow"), {}).canControl) << "inert until handed over";
     CarController& car = Car();
     GameObject& go = car.gameObject();
     go.BroadcastMessage("DisableController");

@@ -42,7 +42,8 @@ TEST_F(VehicleTest, AiCarClosesInOnAMovingTargetAndRespectsTheControlSwitch) {
     car.gameObject().AddComponent<AICarController>();
     car.canControl = false;
     world.RunSeconds(3);
-    EXPECT_LT(glm::distance(car.transform().position(), glm::vec3(0, 0.6f, 0)), 0.3f) << "waits while switched off";
+    EXPECT_LT(glm::distance(car.transform().position(), glm::vec3(0, 0.6f, 0)), 0.3f)
+        << "waits while switched off";
     car.canControl = true;
     float start = glm::distance(car.transform().position(), target.transform().position());
     world.RunSeconds(20);
@@ -92,7 +93,8 @@ TEST_F(VehicleTest, PathFollowerPausesUntilResumedAndGoesRoundAClosedPath) {
     EXPECT_GT(lap, 70);
     path.distance = lap - 0.01f;
     world.RunSeconds(0.2);
-    EXPECT_LT(glm::distance(go.transform().position(), glm::vec3(0, 0, 0)), 3) << "round again from the start";
+    EXPECT_LT(glm::distance(go.transform().position(), glm::vec3(0, 0, 0)), 3)
+        << "round again from the start";
     EXPECT_FALSE(path.finished());
 }
 
@@ -138,7 +140,8 @@ TEST_F(VehicleTest, TankTurnsOnTheSpotWithTracksAgainstEachOther) {
     CarController& hullWheels = AssembleVehicle(go, spec);
     auto& tank = go.AddComponent<TankController>();
     for (auto& w : hullWheels.wheels)
-        (w.collider->transform().localPosition().x < 0 ? tank.leftTrack : tank.rightTrack).push_back(w.collider);
+        (w.collider->transform().localPosition().x < 0 ? tank.leftTrack : tank.rightTrack)
+            .push_back(w.collider);
     hullWheels.setEnabled(false);
     tank.externalController = true;
     tank.engineTorque = 30000;

@@ -29,7 +29,8 @@ struct VehicleTest : ::testing::Test {
         t.resolutionZ = 31;
         t.size = {20, 300};
         for (int z = 0; z < 31; ++z)
-            for (int x = 0; x < 3; ++x) t.heights.push_back(float(z) * 10.0f * std::tan(glm::radians(degrees)));
+            for (int x = 0; x < 3; ++x)
+                t.heights.push_back(float(z) * 10.0f * std::tan(glm::radians(degrees)));
     }
     eng::CarController& Car(glm::vec3 at = {0, 0.8f, 0}, eng::VehicleSpec spec = {}, glm::vec3 euler = {}) {
         auto& go = eng::GameObject::Create("Car");
@@ -37,6 +38,7 @@ struct VehicleTest : ::testing::Test {
         go.transform().setEulerAngles(euler);
         auto& car = eng::AssembleVehicle(go, spec);
         car.externalController = true;
+        car.canControl = true;
         return car;
     }
     static float SpeedKmh(eng::CarController& car) { return car.speed(); }

@@ -49,8 +49,8 @@ TEST_F(AdControllerTest, WithoutCallAdmobOnlyNothingIsRouted) {
     facade->ShowAd(AdController::AdType::REWARDED);
     EXPECT_FALSE(AdConstants::sawRewarded());
     EXPECT_TRUE(world.log().Contains("-------- Rewarded Ad Show Call Show ad function --------"));
-    for (auto type : {AdController::AdType::STATIC, AdController::AdType::INTERSTITIAL, AdController::AdType::REWARDED,
-                      AdController::AdType::REWARDED_INTERSTITIAL})
+    for (auto type : {AdController::AdType::STATIC, AdController::AdType::INTERSTITIAL,
+                      AdController::AdType::REWARDED, AdController::AdType::REWARDED_INTERSTITIAL})
         facade->LoadAd(type);
     facade->ShowBannerAd(AdController::BannerAdTypes::BANNER);
     world.RunSeconds(1.5);
@@ -68,7 +68,8 @@ TEST_F(AdControllerTest, RewardedLoadsIgnoreTheAdsOffFlagButInterstitialLoadsDoN
     facade->LoadAd(AdController::AdType::REWARDED);
     EXPECT_EQ(net.Loads(AdFormat::Interstitial).size(), interstitials);
     EXPECT_EQ(tiers->rewardedTier(), ThreeTierManager::NextTier(rewardedTier));
-    EXPECT_EQ(net.Loads(AdFormat::Rewarded).back(), units.rewardedTiers[std::size_t(tiers->rewardedTier() - 1)]);
+    EXPECT_EQ(net.Loads(AdFormat::Rewarded).back(),
+              units.rewardedTiers[std::size_t(tiers->rewardedTier() - 1)]);
 }
 
 TEST_F(AdControllerTest, AvailabilityQueriesAlwaysAnswerFalseAndSoundLinesStayOff) {
@@ -94,7 +95,8 @@ TEST_F(AdControllerTest, RatedUsersGetNoPromptAndRatingHidesTheBanner) {
     facade->PromptRateMenu(true);
     world.RunFrames(1);
     EXPECT_EQ(reviews, 1);
-    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"), nullptr);
+    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"),
+              nullptr);
     EXPECT_TRUE(world.log().Contains("Rate event called"));
 
     facade->ShowBannerAd(AdController::BannerAdTypes::BANNER);
@@ -113,7 +115,8 @@ TEST_F(AdControllerTest, PortraitOpensThePortraitDialog) {
     Screen::setOrientation(ScreenOrientation::Portrait);
     facade->PromptRateMenu(false);
     world.RunFrames(1);
-    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kPortraitDialog) + "(Clone)"), nullptr);
+    EXPECT_NE(world.engine().FindByName(std::string(PluginCallbacksTest::kPortraitDialog) + "(Clone)"),
+              nullptr);
 }
 
 TEST_F(AdControllerTest, ASecondCallbackSinkLeavesTheFirstSubscribed) {
@@ -135,7 +138,8 @@ TEST_F(AdControllerTest, StartAdControllerFindsOrAddsTheReviewComponent) {
 // ---------------------------------------------------------------- game-facing calls
 
 TEST_F(AdControllerTest, ShowInterstitialSetsResumeFromAdsEvenWhenNothingShows) {
-    MyAdsFunctions& alone = world.engine().activeScene().CreateGameObject("calls").AddComponent<MyAdsFunctions>();
+    MyAdsFunctions& alone =
+        world.engine().activeScene().CreateGameObject("calls").AddComponent<MyAdsFunctions>();
     alone.ShowInterstitialAd();
     EXPECT_TRUE(AdConstants::resumeFromAds());
     EXPECT_TRUE(world.log().Contains("AdController instance is null", LogLevel::Error));
@@ -213,7 +217,8 @@ TEST_F(RatingTest, LowRatingClosesWithoutMarkingTheAppRated) {
     EXPECT_FALSE(dialog->finalPanel->activeSelf());
     world.Click("rateInStoreClicked");
     world.RunFrames(1);
-    EXPECT_EQ(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"), nullptr);
+    EXPECT_EQ(world.engine().FindByName(std::string(PluginCallbacksTest::kLandscapeDialog) + "(Clone)"),
+              nullptr);
     EXPECT_TRUE(AdConstants::shouldDisplayRateMenu());
     EXPECT_EQ(Time::timeScale(), 1);
 }

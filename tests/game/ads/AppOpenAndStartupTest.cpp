@@ -22,11 +22,18 @@ struct AppOpenTest : AdsFixture {
     void SetUp() override {
         AppOpenAdManager::clockOverride() = [this] { return now; };
         StartCore();
-        launcher = &world.engine().activeScene().CreateGameObject("AppOpenAdLauncher").AddComponent<AppOpenAdLauncher>();
+        launcher = &world.engine()
+                        .activeScene()
+                        .CreateGameObject("AppOpenAdLauncher")
+                        .AddComponent<AppOpenAdLauncher>();
         launcher->showShowOpenAdOnOpen = false;
         // The app-open ad shows only while the analytics manager exists; its own start-up stays
         // off here (see KeepAnalyticsStartUpOff).
-        world.engine().activeScene().CreateGameObject("Analytics").AddComponent<VaskAnalysisManager>().setEnabled(false);
+        world.engine()
+            .activeScene()
+            .CreateGameObject("Analytics")
+            .AddComponent<VaskAnalysisManager>()
+            .setEnabled(false);
         world.RunSeconds(0.5);
     }
     int AppOpenShows() const { return net.Count("show", AdFormat::AppOpen); }
@@ -92,9 +99,11 @@ TEST_F(AppOpenTest, TiersFailOnceAroundThenWait) {
     AppOpenAdManager::Instance().LoadAd();
     world.RunSeconds(1);
     EXPECT_EQ(net.Loads(AdFormat::AppOpen),
-              (std::vector<std::string>{AdsIds::AppOpenAdTier1(), AdsIds::AppOpenAdTier2(), AdsIds::AppOpenAdTier3()}));
+              (std::vector<std::string>{AdsIds::AppOpenAdTier1(), AdsIds::AppOpenAdTier2(),
+                                        AdsIds::AppOpenAdTier3()}));
     EXPECT_EQ(AppOpenAdManager::Instance().tier(), 1);
-    EXPECT_TRUE(world.log().Contains("Failed to load AOA tier 3 - id: " + AdsIds::AppOpenAdTier3() + ". Reason: No fill."));
+    EXPECT_TRUE(world.log().Contains("Failed to load AOA tier 3 - id: " + AdsIds::AppOpenAdTier3() +
+                                     ". Reason: No fill."));
 
     SetFill(AdsIds::AppOpenAdTier2(), 1);
     AppOpenAdManager::Instance().ShowAdIfAvailable();  // no fresh ad: a new cycle from tier 1
@@ -180,14 +189,16 @@ TEST_F(StartupTest, AStoredFlagSkipsTheFormAndKeepsTheStoredAnswer) {
     world.Restart();
     Install();
     ASSERT_TRUE(RunStartup());
-    EXPECT_TRUE(std::none_of(eng::ads::ConsentInformation::record().begin(), eng::ads::ConsentInformation::record().end(),
+    EXPECT_TRUE(std::none_of(eng::ads::ConsentInformation::record().begin(),
+                             eng::ads::ConsentInformation::record().end(),
                              [](const std::string& r) { return r == "update" || r == "show"; }));
     EXPECT_EQ(Consent(), All(AnalyticsConsentStatus::Denied));
 }
 
 TEST_F(StartupTest, FailuresStillMoveOnAndAShowFailureAsksAgainNextTime) {
-    for (bool eng::ads::ConsentBehaviour::*flag : {&eng::ads::ConsentBehaviour::updateFails, &eng::ads::ConsentBehaviour::loadFails,
-                                                   &eng::ads::ConsentBehaviour::showFails}) {
+    for (bool eng::ads::ConsentBehaviour::*flag :
+         {&eng::ads::ConsentBehaviour::updateFails, &eng::ads::ConsentBehaviour::loadFails,
+          &eng::ads::ConsentBehaviour::showFails}) {
         world.Restart();
         Install();
         net->config().consent.*flag = true;
@@ -212,7 +223,8 @@ TEST_F(StartupTest, TheAdsObjectSurvivesAndADuplicateGoesAway) {
     AdController* facade = AdController::instance();
     ThreeTierManager* tiers = ThreeTierManager::Instance();
     ASSERT_NE(facade, nullptr);
-    EXPECT_EQ(facade->iapInstance.get(), facade->GetComponent<InappReviewManager>());  // StartAdController ran
+    EXPECT_EQ(facade->iapInstance.get(),
+              facade->GetComponent<InappReviewManager>());  // StartAdController ran
     EXPECT_NE(VaskAnalysisManager::Instance(), nullptr);
     ASSERT_TRUE(RunStartup());  // the chain runs again on the return to the menu
     world.RunFrames(2);
@@ -263,7 +275,8 @@ TEST(ShippedAdsTest, PlayOnTheShippedNetworkLogsNoUnexpectedErrors) {
     EXPECT_EQ(outcomes, 6);
     // A failed rewarded load is an error line by design; nothing else may be.
     for (const auto& m : log.messages())
-        if (m.level == LogLevel::Error && m.text.rfind("Rewarded ad failed to load", 0) != 0) ADD_FAILURE() << m.text;
+        if (m.level == LogLevel::Error && m.text.rfind("Rewarded ad failed to load", 0) != 0)
+            ADD_FAILURE() << m.text;
     EXPECT_FALSE(log.Contains("Exception in"));
     EXPECT_GT(eng::ads::AdNetwork::Get().Count("closed"), 3);
 }

@@ -58,17 +58,21 @@ TEST_F(ChaosTest, RandomOperationsKeepTheAdsInvariants) {
     int worstInterstitial = 0, worstRewarded = 0, worstRewardedInterstitial = 0, worstBanner = 0;
     using AdType = AdController::AdType;
     using Banner = AdController::BannerAdTypes;
-    const AdType kinds[] = {AdType::STATIC, AdType::INTERSTITIAL, AdType::REWARDED, AdType::REWARDED_INTERSTITIAL,
-                            AdType::NO_AD, AdType::OPEN_AD};
+    const AdType kinds[] = {AdType::STATIC,   AdType::INTERSTITIAL,
+                            AdType::REWARDED, AdType::REWARDED_INTERSTITIAL,
+                            AdType::NO_AD,    AdType::OPEN_AD};
     const Banner banners[] = {Banner::BANNER, Banner::ADAPTIVE, Banner::NATIVE, Banner::IDLE_NATIVE};
 
     for (int op = 0; op < 4000; ++op) {
         switch (pick(9)) {
-            case 0: facade->LoadAd(kinds[pick(6)]); break;
+            case 0:
+                facade->LoadAd(kinds[pick(6)]);
+                break;
             case 1:
             case 2: {
                 AdType k = kinds[pick(6)];
-                if ((k == AdType::REWARDED || k == AdType::REWARDED_INTERSTITIAL) && AdConstants::shouldDisplayAds())
+                if ((k == AdType::REWARDED || k == AdType::REWARDED_INTERSTITIAL) &&
+                    AdConstants::shouldDisplayAds())
                     ++expectedOutcomes;
                 facade->ShowAd(k);
                 break;
@@ -76,9 +80,12 @@ TEST_F(ChaosTest, RandomOperationsKeepTheAdsInvariants) {
             case 3: {
                 Banner b = banners[pick(4)];
                 int what = pick(3);
-                if (what == 0) facade->ShowBannerAd(b);
-                else if (what == 1) facade->HideBannerAd(b);
-                else facade->DestroyBannerAd(b);
+                if (what == 0)
+                    facade->ShowBannerAd(b);
+                else if (what == 1)
+                    facade->HideBannerAd(b);
+                else
+                    facade->DestroyBannerAd(b);
                 break;
             }
             case 4: {
@@ -89,11 +96,14 @@ TEST_F(ChaosTest, RandomOperationsKeepTheAdsInvariants) {
                 ++offers;
                 Ref<OfferOwner> ref = owner;
                 owners.push_back(ref);
-                calls->ShowRewardedAdFor(*owner, [ref, &offerAnswers, &ranOnDead](MyAdsFunctions::RewardOutcome) {
-                    if (!ref) ++ranOnDead;
-                    else ++ref->outcomes;
-                    ++offerAnswers;
-                });
+                calls->ShowRewardedAdFor(*owner,
+                                         [ref, &offerAnswers, &ranOnDead](MyAdsFunctions::RewardOutcome) {
+                                             if (!ref)
+                                                 ++ranOnDead;
+                                             else
+                                                 ++ref->outcomes;
+                                             ++offerAnswers;
+                                         });
                 break;
             }
             case 5:
@@ -105,12 +115,15 @@ TEST_F(ChaosTest, RandomOperationsKeepTheAdsInvariants) {
             case 7:
                 world.engine().SetPaused(chance(0.5));
                 break;
-            default: world.RunFrames(1 + pick(20)); break;
+            default:
+                world.RunFrames(1 + pick(20));
+                break;
         }
         if (!world.engine().inFrame()) {
             worstInterstitial = std::max(worstInterstitial, net.liveAds(AdFormat::Interstitial));
             worstRewarded = std::max(worstRewarded, net.liveAds(AdFormat::Rewarded));
-            worstRewardedInterstitial = std::max(worstRewardedInterstitial, net.liveAds(AdFormat::RewardedInterstitial));
+            worstRewardedInterstitial =
+                std::max(worstRewardedInterstitial, net.liveAds(AdFormat::RewardedInterstitial));
             worstBanner = std::max(worstBanner, net.liveAds(AdFormat::Banner));
         }
     }
@@ -124,7 +137,9 @@ TEST_F(ChaosTest, RandomOperationsKeepTheAdsInvariants) {
     EXPECT_EQ(ranOnDead, 0);
     EXPECT_LE(offerAnswers, offers);
     for (const auto& o : owners)
-        if (o) EXPECT_EQ(o->outcomes, int(std::count(owners.begin(), owners.end(), o)));
+        if (o) {
+            EXPECT_EQ(o->outcomes, int(std::count(owners.begin(), owners.end(), o)));
+        }
     // The static ad and the single-unit interstitial are both interstitial objects.
     EXPECT_LE(worstInterstitial, 2);
     EXPECT_LE(worstRewarded, 1);

@@ -14,8 +14,10 @@ struct ThreeTierManagerTest : AdsFixture {};
 TEST_F(ThreeTierManagerTest, FirstLoadsAskTiersOneOneAndTwo) {
     StartCore();
     // Static tier 1, then the single-unit interstitial (the same unit in the shipped settings).
-    EXPECT_EQ(net.Loads(AdFormat::Interstitial), (std::vector<std::string>{units.staticTiers[0], units.interstitial}));
-    EXPECT_EQ(net.Loads(AdFormat::RewardedInterstitial), std::vector<std::string>{units.rewardedInterstitialTiers[0]});
+    EXPECT_EQ(net.Loads(AdFormat::Interstitial),
+              (std::vector<std::string>{units.staticTiers[0], units.interstitial}));
+    EXPECT_EQ(net.Loads(AdFormat::RewardedInterstitial),
+              std::vector<std::string>{units.rewardedInterstitialTiers[0]});
     EXPECT_EQ(net.Loads(AdFormat::Rewarded), std::vector<std::string>{units.rewardedTiers[1]});
     EXPECT_TRUE(tiers->staticReady());
     EXPECT_TRUE(tiers->rewardedReady());
@@ -107,7 +109,7 @@ TEST_F(ThreeTierManagerTest, RewardedShowsEndInExactlyOneOutcome) {
         EXPECT_EQ(counter.skipped, c.skipped);
         EXPECT_EQ(counter.noAd, c.noAd);
         ASSERT_EQ(offers.size(), 1u);
-        EXPECT_EQ(offers[0], c.given ? MyAdsFunctions::RewardOutcome::Given
+        EXPECT_EQ(offers[0], c.given     ? MyAdsFunctions::RewardOutcome::Given
                              : c.skipped ? MyAdsFunctions::RewardOutcome::Skipped
                                          : MyAdsFunctions::RewardOutcome::NoAd);
     }
@@ -136,7 +138,8 @@ TEST_F(ThreeTierManagerTest, RewardedWithNothingLoadedAndALoadInFlightStartsNoLo
     EXPECT_EQ(counter.noAd, 1);
     EXPECT_TRUE(world.log().Contains("Add being loaded"));
     EXPECT_GE(net.Loads(AdFormat::Rewarded).size(), loads);
-    EXPECT_EQ(net.Loads(AdFormat::Rewarded).size(), std::size_t(net.Count("load-failed", AdFormat::Rewarded) + 1));
+    EXPECT_EQ(net.Loads(AdFormat::Rewarded).size(),
+              std::size_t(net.Count("load-failed", AdFormat::Rewarded) + 1));
 }
 
 TEST_F(ThreeTierManagerTest, RewardedInterstitialRewardThenCloseReportsOnce) {

@@ -127,6 +127,7 @@ TEST(DeviceSettingsJson, BadTextsAreRejectedWithAReason) {
         {"array of numbers", R"({"platform":"Android","androidSettings":[1,2]})"},
         {"string threshold", R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":{"threshold_SystemMemory":"2048"}}]})"},
         {"huge threshold", R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":{"threshold_SystemMemory":99999999999999999999}}]})"},
+        {"number past any double", R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":4e44444}]})"},
         {"over int32", R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":2147483648}]})"},
         {"fractional", R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":20.5}]})"},
         {"number flag", R"({"platform":"Android","limitadsettings":{"banner":1}})"},

@@ -9,6 +9,7 @@
 #include "content/Content.h"
 #include "engine/services/DeviceProfile.h"
 #include "game/ads/AdConstants.h"
+#include "game/ads/AdsObject.h"
 #include "game/analytics/AdsObjectSetup.h"
 #include "game/device/AdsSettings.h"
 #include "game/device/DeviceSettingsManager.h"
@@ -72,6 +73,25 @@ TEST(ShippedProfiles, EachProfileGetsTheSwitchesItsHardwareCallsFor) {
         EXPECT_EQ(world.log().CountLevel(eng::LogLevel::Error), 0);
     }
     EXPECT_EQ(seen, int(expected.size()));
+}
+
+// The same profiles through the ads object as the game builds it: the facade's start-up on its
+// first frame classifies, and the analytics manager then offers the working copy as defaults.
+TEST(ShippedProfiles, TheAdsObjectClassifiesOnItsFirstFrame) {
+    const std::map<std::string, Switches> expected = {
+        {"old_2gb_android81", kLimited}, {"mid_android11_4gb", kOrdinary}, {"unknown_battery", kLimitedOnly}};
+    for (const auto& [name, switches] : expected) {
+        SCOPED_TRACE(name);
+        TestWorld world;
+        eng::DeviceProfile::set(
+            eng::DeviceProfile::LoadFile(content::DefaultContentDir() / "devices" / (name + ".json")));
+        world.engine().AddSceneToBuild("AdsOnly", [](eng::Scene& s) { InstallAdsObject(s); });
+        world.LoadScene("AdsOnly");
+        world.RunFrames(2);
+        EXPECT_EQ(Current(), switches);
+        EXPECT_EQ(world.log().Count("<================ Current Ads Settings ================>"), 1);
+        EXPECT_TRUE(world.log().Contains("Defaul Device Json Settings {"));
+    }
 }
 
 TEST(ShippedProfiles, TemplateHasSeveralVersionsAnyAndTheModelList) {

@@ -80,6 +80,11 @@ TEST_F(MatchTest, HighwaySceneSetsTheChaseCameraWhateverTheEditorSet) {
     EXPECT_FALSE(cam.reverseCam);
     EXPECT_EQ(cam._playerCar(), &vehicle().transform());
     EXPECT_TRUE(world.log().Contains("this scene has no road, traffic or coin pools"));
+    // The launch push: 100 m/s² along the vehicle's heading for one physics step, whatever its mass.
+    world.RunFrames(2);
+    glm::vec3 v = body().velocity();
+    EXPECT_NEAR(glm::dot(v, vehicle().transform().forward()), 100 * 0.02f, 0.05f);
+    EXPECT_NEAR(glm::length(v), 100 * 0.02f, 0.05f);
 }
 
 TEST_F(MatchTest, NightSceneSwitchesTheVehicleLightsOn) {

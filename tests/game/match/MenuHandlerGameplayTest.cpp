@@ -1,6 +1,9 @@
 // The in-match menus: pause and resume, sound, restart, next, main menu with the tow-hook flags,
 // the HUD loop and the continue offer.
 #include "engine/audio/Audio.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
@@ -189,6 +192,36 @@ TEST_F(MatchTest, HelicopterPilotsGetTheTiltHintAndNoPlatform) {
     Play("heli");
     EXPECT_TRUE(menu().tiltInfo->activeSelf());
     EXPECT_FALSE(Active("platform02"));
+}
+
+}  // namespace
+
+namespace {
+
+// In the window the pointer must reach the controls of each screen, under any dimming.
+TEST_F(MatchTest, PointerReachesTheButtonsOfEachScreen) {
+    Play();
+    auto reachable = [&](eng::GameObject& button) {
+        std::vector<eng::UiElement> ui;
+        eng::CollectUi(world.engine(), ui);
+        glm::vec2 centre = button.GetComponent<eng::RectTransform>()->screenRect().center();
+        eng::UiHit hit = eng::UiEventSystem::Raycast(ui, centre);
+        return hit.control == button.GetComponent<eng::Button>() && hit.controlInteractable;
+    };
+    auto buttonsNamed = [&](const std::string& name, eng::GameObject& under) {
+        std::vector<eng::GameObject*> out;
+        for (auto* b : under.GetComponentsInChildren<eng::Button>())
+            if (b->gameObject().name() == name) out.push_back(&b->gameObject());
+        return out;
+    };
+    eng::GameObject& canvas = eng::Deref(eng::GameObject::Find("Canvas"));
+    menu().OptionsMenu();
+    for (const char* name : {"OptionsMenu", "EnableSound", "RestartScene", "MainMenu"})
+        for (eng::GameObject* b : buttonsNamed(name, canvas)) EXPECT_TRUE(reachable(*b)) << name << " under " << b->transform().parent()->gameObject().name();
+    menu().OptionsMenu();
+    handler().GameOver(KDX_GameplayHandler::GameOverState::GameOver);
+    for (const char* name : {"ContinueToGame", "RestartScene", "MainMenu"})
+        for (eng::GameObject* b : buttonsNamed(name, *menu().gameoverCanvas)) EXPECT_TRUE(reachable(*b)) << name;
 }
 
 }  // namespace
