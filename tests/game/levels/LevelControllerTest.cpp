@@ -3,6 +3,7 @@
 // small scripts placed in the levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/Prefab.h"
@@ -10,8 +11,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/PostProcessing.h"
+#include "engine/sdk/AnalyticsSdk.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Animator.h"
+#include "game/ads/AdConstants.h"
+#include "game/ads/AdController.h"
+#include "game/ads/MyAdsFunctions.h"
+#include "game/analytics/VaskAnalysisManager.h"
 #include "game/levels/CheckPointsHandler.h"
 #include "game/levels/CoinsCollection.h"
 #include "game/levels/LevelFail.h"
@@ -338,6 +344,29 @@ TEST(LevelScriptsTest, MenuSwitchesBetweenItsTwoPanels) {
     EXPECT_TRUE(levels.activeSelf());
     menu.GoToMainMenu();
     EXPECT_TRUE(main.activeSelf());
+}
+
+}  // namespace
+
+
+namespace {
+
+// With the ads object alive, the level reports its start, win and fail and asks for its ads.
+TEST_F(ControllerTest, WithTheAdsFacadeTheLevelReportsAndAsksForItsAds) {
+    eng::GameObject& ads = eng::GameObject::Create("AdsManager");
+    auto& facade = ads.AddComponent<AdController>();
+    auto& calls = ads.AddComponent<MyAdsFunctions>();
+    facade.myAdsFunctions = calls;
+    calls.vaskAnalysisManager = &ads.AddComponent<VaskAnalysisManager>();
+    Setup(1, 3, 0);
+    const auto sent = [] { return eng::AnalyticsSdk::Get().eventNames(); };
+    EXPECT_NE(std::find(sent().begin(), sent().end(), "levelstart_career_mode_level_3"), sent().end());
+    AdConstants::resumeFromAds() = false;
+    gph->LevelWin();
+    EXPECT_TRUE(AdConstants::resumeFromAds());
+    AdConstants::resumeFromAds() = false;
+    gph->LevelFail();
+    EXPECT_TRUE(AdConstants::resumeFromAds());
 }
 
 }  // namespace
