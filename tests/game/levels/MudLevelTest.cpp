@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Prefs.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
 #include "engine/vehicle/VehicleAssembly.h"
 #include "game/levels/CustomScript.h"
@@ -33,91 +34,145 @@ eng::GameObject& Trigger(const char* name, float z0, float z1) {
     return go;
 }
 
-TEST(MudLevelTest, TrappedInTheMudUntilTowedOutThenTheGoalWins) {
+// The level: ground, the driving UI, the level controller and script, the truck with its hook
+// point, a mud pit with its far side, the tow's release volume, an anchor and the goal.
+struct MudLevel {
     testing_support::TestWorld world{{.registerContent = false}};
-    eng::Prefs::setInt(keys::kModeSelection, 1);
-    eng::Prefs::setInt(keys::kLevelIndex, 2);
+    eng::UIController* gas = nullptr;
+    eng::GameObject* hookButtonObject = nullptr;
+    eng::GameObject* releaseHolderObject = nullptr;
+    GamePlayHandler* gph = nullptr;
+    CustomScript* scriptPtr = nullptr;
+    eng::GameObject* truckObject = nullptr;
+    eng::CarController* carPtr = nullptr;
+    DashboardButton* startPtr = nullptr;
+    mudDetectorScript* mudPtr = nullptr;
 
-    auto& ground = eng::GameObject::Create("Ground");
-    ground.setTag("OffRoad");
-    ground.transform().setPosition({0, -0.5f, 0});
-    ground.AddComponent<eng::BoxCollider>().size = {400, 1, 400};
+    MudLevel() {
+        eng::Prefs::setInt(keys::kModeSelection, 1);
+        eng::Prefs::setInt(keys::kLevelIndex, 2);
 
-    // The level's driving UI: gas and brake pedals, the start button.
-    auto& gasPedal = eng::GameObject::Create("gas").AddComponent<eng::UIController>();
-    gasPedal.kind = eng::UIController::Kind::Gas;
-    auto& brakeObject = eng::GameObject::Create("brakebutton");
-    auto& brakePedal = brakeObject.AddComponent<eng::UIController>();
-    brakePedal.kind = eng::UIController::Kind::Brake;
+        auto& ground = eng::GameObject::Create("Ground");
+        ground.setTag("OffRoad");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.AddComponent<eng::BoxCollider>().size = {400, 1, 400};
 
-    auto& controller = eng::GameObject::Create("GamePlayHandler").AddComponent<GamePlayHandler>();
-    controller.brakebutton = brakeObject;
-    auto& hookButton = eng::GameObject::Create("hookbutton");
-    hookButton.SetActive(false);
-    controller.hookbutton = hookButton;
-    auto& script = eng::GameObject::Create("CustomScript").AddComponent<CustomScript>();
+        // The level's driving UI: gas and brake pedals, the start button.
+        auto& gasPedal = eng::GameObject::Create("gas").AddComponent<eng::UIController>();
+        gasPedal.kind = eng::UIController::Kind::Gas;
+        auto& brakeObject = eng::GameObject::Create("brakebutton");
+        auto& brakePedal = brakeObject.AddComponent<eng::UIController>();
+        brakePedal.kind = eng::UIController::Kind::Brake;
 
-    auto& truck = eng::GameObject::Create("Truck");
-    truck.setTag("Player");
-    truck.transform().setPosition({0, 0.8f, 0});
-    eng::CarController& car = eng::AssembleVehicle(truck, {.mass = 7500, .engineTorque = 3000});
-    car.KillEngine();
-    truck.BroadcastMessage("EnableController");  // as the match controller does at the spawn
-    auto& hookPoint = eng::GameObject::Create("HookPoint");
-    hookPoint.transform().SetParent(&truck.transform(), false);
-    hookPoint.transform().setLocalPosition({0, 1, 2.2f});
-    levels::AddTowLine(hookPoint);
-    hookPoint.AddComponent<HookStart>();
+        auto& controller = eng::GameObject::Create("GamePlayHandler").AddComponent<GamePlayHandler>();
+        controller.brakebutton = brakeObject;
+        auto& hookButton = eng::GameObject::Create("hookbutton");
+        hookButton.SetActive(false);
+        controller.hookbutton = hookButton;
+        auto& script = eng::GameObject::Create("CustomScript").AddComponent<CustomScript>();
 
-    auto& startButton = eng::GameObject::Create("StartEngine");
-    auto& start = startButton.AddComponent<DashboardButton>();
-    start._buttonType = eng::DashboardButton::ButtonType::Start;
+        auto& truck = eng::GameObject::Create("Truck");
+        truck.setTag("Player");
+        truck.transform().setPosition({0, 0.8f, 0});
+        eng::CarController& car = eng::AssembleVehicle(truck, {.mass = 7500, .engineTorque = 3000});
+        car.KillEngine();
+        truck.BroadcastMessage("EnableController");  // as the match controller does at the spawn
+        auto& hookPoint = eng::GameObject::Create("HookPoint");
+        hookPoint.transform().SetParent(&truck.transform(), false);
+        hookPoint.transform().setLocalPosition({0, 1, 2.2f});
+        levels::AddTowLine(hookPoint);
+        hookPoint.AddComponent<HookStart>();
 
-    // Mud from 15 to 25 m, its far side at 25 to 26, the tow's release volume past it, an anchor
-    // on the far bank, and the goal.
-    auto& mud = Trigger("Mud", 15, 25).AddComponent<mudDetectorScript>();
-    Trigger("MudExit", 25, 26).AddComponent<MudScript>();
-    auto& releaseHolder = eng::GameObject::Create("mudfalse_object");
-    auto& release = Trigger("HookFalse", 32, 34);
-    release.transform().SetParent(&releaseHolder.transform(), true);
-    release.AddComponent<HookFalse>().mds = mud;
-    releaseHolder.SetActive(false);
-    mud.mudfalse_object = releaseHolder;
-    auto& anchor = eng::GameObject::Create("Tree");
-    anchor.setTag("hookTree");
-    anchor.transform().setPosition({4, 0, 45});
-    Trigger("Goal", 50, 54).AddComponent<LevelObjective>();
+        auto& startButton = eng::GameObject::Create("StartEngine");
+        auto& start = startButton.AddComponent<DashboardButton>();
+        start._buttonType = eng::DashboardButton::ButtonType::Start;
 
-    world.RunSeconds(1);
-    eng::Rigidbody& body = *truck.GetComponent<eng::Rigidbody>();
-    ASSERT_TRUE(body.isKinematic);  // frozen until the engine starts
-    start.OnClicked();
-    EXPECT_TRUE(car.engineRunning);
+        // Mud from 15 to 25 m, its far side at 25 to 26, the tow's release volume past it, an anchor
+        // on the far bank, and the goal.
+        auto& mud = Trigger("Mud", 15, 25).AddComponent<mudDetectorScript>();
+        Trigger("MudExit", 25, 26).AddComponent<MudScript>();
+        auto& releaseHolder = eng::GameObject::Create("mudfalse_object");
+        auto& release = Trigger("HookFalse", 32, 34);
+        release.transform().SetParent(&releaseHolder.transform(), true);
+        release.AddComponent<HookFalse>().mds = mud;
+        releaseHolder.SetActive(false);
+        mud.mudfalse_object = releaseHolder;
+        auto& anchor = eng::GameObject::Create("Tree");
+        anchor.setTag("hookTree");
+        anchor.transform().setPosition({4, 0, 45});
+        Trigger("Goal", 50, 54).AddComponent<LevelObjective>();
+
+        gas = &gasPedal;
+        hookButtonObject = &hookButton;
+        releaseHolderObject = &releaseHolder;
+        gph = &controller;
+        scriptPtr = &script;
+        truckObject = &truck;
+        carPtr = &car;
+        startPtr = &start;
+        mudPtr = &mud;
+    }
+};
+
+// Starts the engine of the frozen truck and drives it into the mud at full throttle; returns
+// where it came to a stop, ten seconds later.
+float DriveIntoTheMud(MudLevel& l) {
+    l.world.RunSeconds(1);
+    eng::Rigidbody& body = *l.truckObject->GetComponent<eng::Rigidbody>();
+    EXPECT_TRUE(body.isKinematic);  // frozen until the engine starts
+    l.startPtr->OnClicked();
+    EXPECT_TRUE(l.carPtr->engineRunning);
     EXPECT_FALSE(body.isKinematic);
-
-    gasPedal.pressed = true;  // full throttle from here on
-    ASSERT_TRUE(world.RunUntil([&] { return mud.true_race; }, 10));
+    l.gas->pressed = true;
+    EXPECT_TRUE(l.world.RunUntil([&] { return l.mudPtr->true_race; }, 10));
     EXPECT_EQ(body.mass, 12000);
-    world.RunSeconds(8);  // the brake lets go after 5 s, but ten newton-metres move nothing
-    const float stuckAt = truck.transform().position().z;
+    l.world.RunSeconds(8);  // the brake lets go after 5 s, but ten newton-metres move nothing
+    const float stuckAt = l.truckObject->transform().position().z;
     EXPECT_LT(stuckAt, 25);
-    EXPECT_TRUE(hookButton.activeSelf());
-    world.RunSeconds(2);
-    EXPECT_NEAR(truck.transform().position().z, stuckAt, 0.3f);
+    EXPECT_TRUE(l.hookButtonObject->activeSelf());
+    l.world.RunSeconds(2);
+    EXPECT_NEAR(l.truckObject->transform().position().z, stuckAt, 0.3f);
+    return stuckAt;
+}
 
-    script.HookStartClicked();
+TEST(MudLevelTest, TrappedInTheMudUntilTowedOutThenTheGoalWins) {
+    MudLevel l;
+    DriveIntoTheMud(l);
+    eng::Rigidbody& body = *l.truckObject->GetComponent<eng::Rigidbody>();
+    l.scriptPtr->HookStartClicked();
     EXPECT_TRUE(HookStart::hookTrue());
-    EXPECT_TRUE(releaseHolder.activeSelf());
-    EXPECT_FALSE(hookButton.activeSelf());
-    ASSERT_TRUE(world.RunUntil([&] { return HookStart::hookfalse(); }, 20));  // pulled out to the release
-    EXPECT_FALSE(mud.check_hook);
+    EXPECT_TRUE(l.releaseHolderObject->activeSelf());
+    EXPECT_FALSE(l.hookButtonObject->activeSelf());
+    ASSERT_TRUE(l.world.RunUntil([&] { return HookStart::hookfalse(); }, 20));  // pulled out to the release
+    EXPECT_FALSE(l.mudPtr->check_hook);
     EXPECT_EQ(body.mass, 7500);
-    world.RunFrames(1);
-    EXPECT_EQ(car.engineTorque, 3000);
+    l.world.RunFrames(1);
+    EXPECT_EQ(l.carPtr->engineTorque, 3000);
 
-    ASSERT_TRUE(world.RunUntil([&] { return eng::Time::timeScale() == 0.0f; }, 20));
-    EXPECT_TRUE(world.log().Contains("Level win"));
+    ASSERT_TRUE(l.world.RunUntil([&] { return eng::Time::timeScale() == 0.0f; }, 20));
+    EXPECT_TRUE(l.world.log().Contains("Level win"));
     EXPECT_EQ(eng::Prefs::getInt(keys::kPlayerCoins), 250);
+}
+
+TEST(MudLevelTest, PowerModeDrivesOutButOverheatsIfLeftOn) {
+    MudLevel l;
+    l.carPtr->useEngineHeat = true;
+    l.truckObject->AddComponent<eng::DashboardReadout>();
+    auto& failed = eng::GameObject::Create("levelfail");
+    failed.SetActive(false);
+    l.gph->levelfail = failed;
+    DriveIntoTheMud(l);
+    l.scriptPtr->PowerON();
+    // Out of the mud and past its far side: power mode keeps its torque there.
+    ASSERT_TRUE(l.world.RunUntil([&] { return l.truckObject->transform().position().z > 27; }, 20));
+    EXPECT_EQ(l.carPtr->engineTorque, 3000 + 8000);
+    // Revved at full power the engine runs hot: the level-failed panel, once. (Stopped short of
+    // the goal, in neutral.)
+    eng::Destroy(*eng::GameObject::Find("Goal"));
+    l.carPtr->NGear = true;
+    ASSERT_TRUE(l.world.RunUntil([&] { return failed.activeSelf(); }, 120));
+    EXPECT_GT(eng::Prefs::getFloat(keys::kEngineHeatValue), 95);
+    EXPECT_EQ(l.world.log().Count("level failed"), 1);
 }
 
 }  // namespace
