@@ -277,10 +277,14 @@ void WindowSystem::OnFrameStart() {
     m.UpdatePause();
 
     // Tilt: the steering keys lean the simulated phone, for the tilt steering option.
+    // Only while the keys lean it or it settles back, so a script's tilt is left alone.
     float steer = input.GetAxis("Horizontal");
-    float dt = float(std::min(m.engine->time().unscaledDeltaTime, 0.1));
-    m.tilt.x += (steer * kTiltPerKey - m.tilt.x) * std::min(1.0f, kTiltRate * dt);
-    input.SetAcceleration(glm::vec3(m.tilt.x, -std::sqrt(std::max(0.0f, 1 - m.tilt.x * m.tilt.x)), 0));
+    if (steer != 0 || m.tilt.x != 0) {
+        float dt = float(std::min(m.engine->time().unscaledDeltaTime, 0.1));
+        m.tilt.x += (steer * kTiltPerKey - m.tilt.x) * std::min(1.0f, kTiltRate * dt);
+        if (steer == 0 && std::abs(m.tilt.x) < 1e-3f) m.tilt.x = 0;
+        input.SetAcceleration(glm::vec3(m.tilt.x, -std::sqrt(std::max(0.0f, 1 - m.tilt.x * m.tilt.x)), 0));
+    }
 
     // A debug panel under the pointer keeps it from the game's UI.
     PointerInput p = m.pointer;

@@ -7,15 +7,33 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/support/TestWorld.h"
 
 namespace {
 
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
 struct Pixel {
     int r, g, b;
 };
+
+Result RunCommand(const std::string& cmd) {
+    Result r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 
 TEST(WindowSmokeTest, DrawsTheLitBoxAndTheButtonWhereItsRectTransformSays) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
@@ -28,14 +46,9 @@ TEST(WindowSmokeTest, DrawsTheLitBoxAndTheButtonWhereItsRectTransformSays) {
     // windowed child only. Address errors are still caught.
     env = "ASAN_OPTIONS=detect_leaks=0 ";
 #endif
-    std::string cmd = env + "xvfb-run -a -s '-screen 0 1280x720x24' " + TOWLINE_RENDER_SMOKE + " " + shot.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    Result run = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + TOWLINE_RENDER_SMOKE + " " + shot.string());
+    const std::string& out = run.out;
+    ASSERT_EQ(run.code, 0) << out;
 
     float bx = 0, by = 0, bw = 0, bh = 0;
     auto at = out.find("button ");
@@ -74,6 +87,51 @@ TEST(WindowSmokeTest, DrawsTheLitBoxAndTheButtonWhereItsRectTransformSays) {
         last = r;
     }
     EXPECT_GE(distinctReds, 2) << "a lit box shows faces of different brightness";
+    stbi_image_free(img);
+
+    EXPECT_NE(out.find("clicks 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("paused 1 0 1 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("space 1\n"), std::string::npos) << out;
+}
+
+TEST(WindowSmokeTest, WithoutADisplayTheGameRunsHeadlessAfterOneLine) {
+    testing_support::TempDir dir;
+    Result r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(TOWLINE_BIN) +
+                   " --seconds 1 --data-dir " + dir.path().string());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "towline: no display; running headless\n");
+    Result shot = RunCommand("env -u DISPLAY " + std::string(TOWLINE_BIN) + " --headless --screenshot-at 0.5 " +
+                      (dir.path() / "x.png").string() + " --data-dir " + dir.path().string());
+    EXPECT_EQ(shot.code, 0);
+    EXPECT_NE(shot.out.find("no window, so no screenshot"), std::string::npos) << shot.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.png"));
+}
+
+TEST(WindowSmokeTest, ScreenshotAtWritesThePictureOfTheMainMenu) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    std::filesystem::path shot = dir.path() / "menu.png";
+    std::string env;
+#if defined(__SANITIZE_ADDRESS__)
+    env = "ASAN_OPTIONS=detect_leaks=0 ";  // as above: the desktop libraries' leftovers
+#endif
+    Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --log --screenshot-at 7 " +
+                          shot.string() + " --data-dir " + dir.path().string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto menu = r.out.find("scene loaded: MainMenu");
+    auto written = r.out.find("Screenshot written: " + shot.string());
+    ASSERT_NE(menu, std::string::npos) << r.out;
+    ASSERT_NE(written, std::string::npos) << r.out;
+    EXPECT_LT(menu, written) << "the picture is taken in the main menu";
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(img, nullptr) << r.out;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    // Not blank: a drawn menu has many colours (text edges, panels, sky).
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 97) colours.insert(img[i * 3] << 16 | img[i * 3 + 1] << 8 | img[i * 3 + 2]);
+    EXPECT_GT(colours.size(), 50u);
     stbi_image_free(img);
 }
 

@@ -1,5 +1,7 @@
 // Opens a window, draws a lit box under a camera and a UI button, and writes a screenshot; the
 // smoke test runs it under a virtual display. Usage: render_smoke OUT.png
+#include <SDL.h>
+
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -72,5 +74,46 @@ int Run(int argc, char** argv) {
     }
     eng::Rect r = engine.FindByName("Button")->GetComponent<eng::RectTransform>()->screenRect();
     std::printf("button %g %g %g %g\n", r.x, r.y, r.width, r.height);
+
+    // The mouse as the finger: a press and release over the button clicks it (window y runs down).
+    int clicks = 0;
+    engine.FindByName("Button")->GetComponent<eng::Button>()->onClick.Subscribe([&] { ++clicks; });
+    auto mouse = [&](Uint32 type, float x, float y) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = int(x);
+        ev.button.y = int(720 - y);
+        SDL_PushEvent(&ev);
+        engine.Frame(1.0 / 60);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, r.x + 10, r.y + 10);
+    mouse(SDL_MOUSEBUTTONUP, r.x + 10, r.y + 10);
+    mouse(SDL_MOUSEBUTTONDOWN, r.x - 10, r.y + 10);  // beside it
+    mouse(SDL_MOUSEBUTTONUP, r.x - 10, r.y + 10);
+    std::printf("clicks %d\n", clicks);
+
+    // Losing focus is the app's pause, regaining it the resume.
+    auto windowEvent = [&](Uint8 what) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = what;
+        SDL_PushEvent(&ev);
+        engine.Frame(1.0 / 60);
+        return engine.paused();
+    };
+    bool lost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    bool back = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    bool minimised = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    bool restored = windowEvent(SDL_WINDOWEVENT_RESTORED);
+    std::printf("paused %d %d %d %d\n", lost, back, minimised, restored);
+
+    // Keys reach the input state by their lower-case names.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&key);
+    engine.Frame(1.0 / 60);
+    std::printf("space %d\n", engine.input().GetKey("space") ? 1 : 0);
     return 0;
 }
