@@ -8,8 +8,10 @@
 void StickManController::Update() {
     const float dt = eng::Time::deltaTime();
     eng::Transform& t = transform();
-    if (eng::Input::GetKey(Left)) t.Rotate({0, -TurnSpeed * dt, 0}, eng::Space::Self);
-    else if (eng::Input::GetKey(Right)) t.Rotate({0, TurnSpeed * dt, 0}, eng::Space::Self);
+    if (eng::Input::GetKey(Left))
+        t.Rotate({0, -TurnSpeed * dt, 0}, eng::Space::Self);
+    else if (eng::Input::GetKey(Right))
+        t.Rotate({0, TurnSpeed * dt, 0}, eng::Space::Self);
 
     float speed = eng::Input::GetKey(Slow) ? MoveSpeed / kSlowDivisor : MoveSpeed;
     eng::Rigidbody* rb = Physic.get();

@@ -113,6 +113,7 @@ void TankGunController::FixedUpdate() {
         if (pitch > 0 && pitch < 180)
             bt.setLocalEulerAngles({std::clamp(pitch, -minimumElevationLimit, minimumElevationLimit), 0, 0});
         else if (pitch > 180 && pitch < 360)
-            bt.setLocalEulerAngles({std::clamp(pitch - 360, -maximumElevationLimit, maximumElevationLimit), 0, 0});
+            bt.setLocalEulerAngles(
+                {std::clamp(pitch - 360, -maximumElevationLimit, maximumElevationLimit), 0, 0});
     }
 }

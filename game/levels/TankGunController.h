@@ -20,24 +20,24 @@ class Transform;
 class TankGunController : public eng::Component {
 public:
     static constexpr const char* kFireButton = "fire1";
-    static constexpr float kGroundSmokeDrop = 3;      // m below the hull
-    static constexpr float kBarrelTurnRate = 5;       // slerp factor per second
-    static constexpr float kSoundMinDistance = 30;    // m
+    static constexpr float kGroundSmokeDrop = 3;    // m below the hull
+    static constexpr float kBarrelTurnRate = 5;     // slerp factor per second
+    static constexpr float kSoundMinDistance = 30;  // m
     static constexpr float kMinPitch = 0.9f, kMaxPitch = 1.2f;
 
-    eng::Ref<eng::GameObject> tank;      // the hull
+    eng::Ref<eng::GameObject> tank;  // the hull
     eng::Ref<eng::GameObject> barrel;
-    int rotationTorque = 100;            // turning acceleration of the turret (rad/s²)
-    float maximumAngularVelocity = 1;    // rad/s
-    int maximumRotationLimit = 160;      // degrees to each side
-    float minimumElevationLimit = 10;    // degrees down
-    float maximumElevationLimit = 25;    // degrees up
+    int rotationTorque = 100;          // turning acceleration of the turret (rad/s²)
+    float maximumAngularVelocity = 1;  // rad/s
+    int maximumRotationLimit = 160;    // degrees to each side
+    float minimumElevationLimit = 10;  // degrees down
+    float maximumElevationLimit = 25;  // degrees up
     bool useLimitsForRotation = true;
-    float rotationOfTheGun = 0;          // the turret's yaw, -180..180 degrees
-    eng::Ref<eng::Transform> target;     // the aim point
-    eng::PrefabRef bullet;               // the shell (a body)
-    int bulletVelocity = 250;            // m/s
-    int recoilForce = 500;               // m/s of speed change on the turret
+    float rotationOfTheGun = 0;       // the turret's yaw, -180..180 degrees
+    eng::Ref<eng::Transform> target;  // the aim point
+    eng::PrefabRef bullet;            // the shell (a body)
+    int bulletVelocity = 250;         // m/s
+    int recoilForce = 500;            // m/s of speed change on the turret
     int ammo = 15;
     float reloadTime = 3;                // s between shots
     eng::Ref<eng::Transform> barrelOut;  // the muzzle

@@ -41,8 +41,8 @@ struct ControllerTest : LevelTest {
         eng::Prefs::setInt(keys::kModeSelection, mode);
         eng::Prefs::setInt(keys::kLevelIndex, level);
         eng::Prefs::setInt(keys::kFreeModes, map);
-        for (const char* n : {"rateus", "Coin_panel", "coin_offroad", "coin_forest", "coin_Desert", "desertlight",
-                              "directionallight", "foresetlight", "startbutton_direction"})
+        for (const char* n : {"rateus", "Coin_panel", "coin_offroad", "coin_forest", "coin_Desert",
+                              "desertlight", "directionallight", "foresetlight", "startbutton_direction"})
             objects[n] = &Hidden(n);
         objects["warehouse"] = &eng::GameObject::Create("Warehouse");
         objects["warehouse"]->setTag("warehouse");
@@ -76,7 +76,8 @@ TEST_F(ControllerTest, FreeRoamMapDecidesCoinsAndLightsWhateverTheLevel) {
     EXPECT_TRUE(On("Coin_panel"));
     EXPECT_TRUE(On("coin_forest"));
     EXPECT_TRUE(On("foresetlight"));
-    for (const char* off : {"coin_offroad", "coin_Desert", "desertlight", "directionallight"}) EXPECT_FALSE(On(off)) << off;
+    for (const char* off : {"coin_offroad", "coin_Desert", "desertlight", "directionallight"})
+        EXPECT_FALSE(On(off)) << off;
     EXPECT_FALSE(On("warehouse"));
 }
 
@@ -85,9 +86,10 @@ TEST(ControllerLightsTest, CareerLightRigByLevelAndFreeRoamByMap) {
         int mode, level, map;
         const char* rig;
     };
-    for (Case c : {Case{1, 0, 0, "directionallight"}, Case{1, 4, 2, "directionallight"}, Case{1, 5, 0, "foresetlight"},
-                   Case{1, 6, 0, "foresetlight"}, Case{1, 8, 0, "desertlight"}, Case{1, 14, 0, "desertlight"},
-                   Case{0, 3, 0, "directionallight"}, Case{0, 0, 2, "desertlight"}}) {
+    for (Case c :
+         {Case{1, 0, 0, "directionallight"}, Case{1, 4, 2, "directionallight"}, Case{1, 5, 0, "foresetlight"},
+          Case{1, 6, 0, "foresetlight"}, Case{1, 8, 0, "desertlight"}, Case{1, 14, 0, "desertlight"},
+          Case{0, 3, 0, "directionallight"}, Case{0, 0, 2, "desertlight"}}) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.level << "/" << c.map);
         struct T : ControllerTest {
             void TestBody() override {}
@@ -347,7 +349,6 @@ TEST(LevelScriptsTest, MenuSwitchesBetweenItsTwoPanels) {
 }
 
 }  // namespace
-
 
 namespace {
 

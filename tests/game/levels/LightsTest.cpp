@@ -30,7 +30,9 @@ struct LightingTest : ::testing::Test {
         return *anim;
     }
     // Runs until game time `t` (from the first frame on).
-    void RunTo(double t) { world.RunUntil([&] { return eng::Time::time() >= t - 1e-6; }, t + 1); }
+    void RunTo(double t) {
+        world.RunUntil([&] { return eng::Time::time() >= t - 1e-6; }, t + 1);
+    }
 };
 
 TEST_F(LightingTest, FadesAtItsRateAndStopsAtDark) {

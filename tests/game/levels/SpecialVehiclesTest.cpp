@@ -71,7 +71,7 @@ TEST_F(TankGunTest, FirstShotIsReadyThenOneEveryReload) {
     EXPECT_NEAR(shell->velocity().z, 250, 1);
     world.RunSeconds(2.5);
     EXPECT_EQ(world.engine().FindByName("FireSound"), nullptr);  // gone after the clip
-    Fire();  // 2.5 s after: still reloading
+    Fire();                                                      // 2.5 s after: still reloading
     EXPECT_EQ(Shells(), 1);
     world.RunSeconds(0.6);
     Fire();
@@ -91,7 +91,8 @@ TEST_F(TankGunTest, TurretTurnsTowardTheAimByItsSidewaysShare) {
         glm::vec3 aim;
         float share;
     };
-    for (Case c : {Case{{0, 2, 50}, 0}, Case{{50, 2, 50}, std::sqrt(0.5f)}, Case{{50, 2, 0}, 1}, Case{{-50, 2, 50}, -std::sqrt(0.5f)}}) {
+    for (Case c : {Case{{0, 2, 50}, 0}, Case{{50, 2, 50}, std::sqrt(0.5f)}, Case{{50, 2, 0}, 1},
+                   Case{{-50, 2, 50}, -std::sqrt(0.5f)}}) {
         SCOPED_TRACE(c.share);
         gun->transform().setRotation(glm::quat(1, 0, 0, 0));
         turretBody->setAngularVelocity({0, 0, 0});
@@ -111,7 +112,8 @@ TEST_F(TankGunTest, BarrelFollowsTheAimWithinItsElevationLimits) {
         glm::vec3 aim;
         float pitch;  // local, degrees: positive points down
     };
-    for (Case c : {Case{{0, -48, 50}, 10}, Case{{0, 52, 50}, -25}, Case{{0, 2 - 50 * std::tan(glm::radians(5.0f)), 50}, 5}}) {
+    for (Case c : {Case{{0, -48, 50}, 10}, Case{{0, 52, 50}, -25},
+                   Case{{0, 2 - 50 * std::tan(glm::radians(5.0f)), 50}, 5}}) {
         SCOPED_TRACE(c.pitch);
         aim->transform().setPosition(c.aim);
         world.RunSeconds(3);
