@@ -158,7 +158,7 @@ std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options
         error = "the UI renderer did not start";
         return nullptr;
     }
-    m.painter = std::make_unique<gl::UiPainter>(font, kUiFontPixels);
+    m.painter = std::make_unique<gl::UiPainter>(font);
     SDL_GetWindowSize(m.window, &m.width, &m.height);
     Screen::setSize(m.width, m.height);
     Screen::setOrientation(m.width >= m.height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait);

@@ -314,7 +314,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cams) DrawCamera(*c, width, height, hdr);
-    if (hdr) PostProcess(engine, width, height);
+    if (hdr) PostProcess(*post, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -576,14 +576,8 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::PostProcess(Engine& engine, int width, int height) {
-    PostProcessing* post = nullptr;
-    for (PostProcessing* p : engine.FindObjectsOfType<PostProcessing>())
-        if (p->enabled()) {
-            post = p;
-            break;
-        }
-    if (!post) return;
+void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int height) {
+    const PostProcessing* post = &settings;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);

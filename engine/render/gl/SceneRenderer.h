@@ -15,6 +15,7 @@ class Engine;
 class Camera;
 class Light;
 class Renderer;
+class PostProcessing;
 }  // namespace eng
 
 namespace eng::gl {
@@ -68,7 +69,7 @@ private:
     void UploadLights(Program& p, const LightSet& set);
     GpuMesh* Upload(const MeshRef& mesh);
     void EnsureTarget(RenderTarget& t, int w, int h, bool depth);
-    void PostProcess(Engine& engine, int width, int height);
+    void PostProcess(const PostProcessing& settings, int width, int height);
     void CollectGarbage();
 
     static constexpr int kLooks = 7;  // MaterialLook values

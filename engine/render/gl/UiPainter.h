@@ -16,14 +16,13 @@ namespace eng::gl {
 
 class UiPainter {
 public:
-    // `font` is the UI font, rasterised at `fontPixels`.
-    UiPainter(ImFont* font, float fontPixels) : font_(font), fontPixels_(fontPixels) {}
+    // `font` is the UI font (null: ImGui's current one); texts scale it to their size.
+    explicit UiPainter(ImFont* font) : font_(font) {}
     void Paint(ImDrawList& dl, const std::vector<UiElement>& elements, int screenHeight);
     void PaintFlares(ImDrawList& dl, Engine& engine, int screenWidth, int screenHeight);
 
 private:
     ImFont* font_;
-    float fontPixels_;
 };
 
 }  // namespace eng::gl
