@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ScriptRunner.h"
+#include "app/ScriptSteps.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/match/KDX_GameplayHandler.h"
@@ -20,7 +21,6 @@
 
 namespace app {
 
-void RegisterMatchScriptSteps();
 
 namespace {
 

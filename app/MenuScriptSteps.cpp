@@ -35,6 +35,7 @@ void RegisterGameScriptSteps() {
     if (done) return;
     done = true;
     RegisterMenuScriptSteps();
+    RegisterMatchScriptSteps();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 namespace app {
 
 void RegisterMenuScriptSteps();
+void RegisterMatchScriptSteps();
 // All of them; call once before a script is read.
 void RegisterGameScriptSteps();
 

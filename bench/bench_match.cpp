@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/prefabs/Prefabs.h"
+#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Prefs.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/shell/PrefKeys.h"
-
-namespace content {
-void BuildGameplayScene2(eng::Scene& scene);
-void RegisterDrivableVehicles(eng::Engine& engine);
-}  // namespace content
 
 namespace {
 
@@ -32,7 +29,7 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
         std::make_unique<eng::RenderSystem>());  // the null back end, as headless
     content::RegisterContent(engine);
     content::RegisterDrivableVehicles(engine);
-    engine.AddSceneToBuild("match", content::BuildGameplayScene2);
+    engine.AddSceneToBuild("match", content::BuildGameplayScene);
     eng::Prefs::setInt(keys::kModeSelection, 1);
     eng::Prefs::setInt(keys::kLevelIndex, 7);
     engine.LoadSceneNow(engine.BuildIndexOf("match"));

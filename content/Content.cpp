@@ -24,7 +24,7 @@ void RegisterAssetTypes(eng::Engine& engine) {
 }
 
 void RegisterPrefabs(eng::Engine& engine) {
-    RegisterVehiclePrefabs(engine);
+    RegisterDrivableVehicles(engine);
 }
 
 void RegisterScenes(eng::Engine& engine) {

@@ -3,6 +3,7 @@
 // heat, a horn and the chase-camera placement each vehicle looks best with.
 #include <string>
 
+#include "content/prefabs/Prefabs.h"
 #include "content/prefabs/VehicleLooks.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,8 +15,6 @@
 
 namespace content {
 
-void RegisterDrivableVehicles(eng::Engine& engine);
-void MakeDrivableGround(eng::GameObject& ground, glm::vec3 size);
 
 namespace {
 

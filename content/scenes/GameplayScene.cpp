@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "content/prefabs/Prefabs.h"
+#include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -25,8 +27,6 @@
 
 namespace content {
 
-void BuildGameplayScene2(eng::Scene& scene);
-void MakeDrivableGround(eng::GameObject& ground, glm::vec3 size);
 
 namespace {
 
@@ -227,7 +227,7 @@ void BuildHud(Builder& b) {
 
 }  // namespace
 
-void BuildGameplayScene2(eng::Scene& scene) {
+void BuildGameplayScene(eng::Scene& scene) {
     const bool night = scene.name() == "NightGamePlay";
     eng::LayerTable& layers = eng::Engine::Current().layers();
     if (layers.NameToLayer("TrafficCar") < 0) layers.SetName(kTrafficCarLayer, "TrafficCar");

@@ -17,6 +17,7 @@
 #include "content/scenes/UiKit.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -155,17 +156,30 @@ private:
         const auto& copies = m->showroomCopies();
         for (std::size_t i = 0; i < copies.size() && i < catalogue->vehicles.size(); ++i) {
             eng::GameObject* copy = copies[i].get();
-            if (!copy || copy->GetComponentInChildren<eng::Renderer>(true)) continue;
+            if (!copy) continue;
+            // Showroom vehicles are models on a stand: physics must not let them fall or roll.
+            HoldStill(*copy);
             const ShowroomLook* look = LookOf(catalogue->vehicles[i].prefabName);
-            if (!look) continue;
-            BuildVehicleLook(*copy, look->kind, look->paint);
+            bool ownLook = copy->GetComponentInChildren<eng::Renderer>(true) != nullptr;
+            if (!ownLook && !look) continue;
+            if (!ownLook) BuildVehicleLook(*copy, look->kind, look->paint);
             if (eng::Transform* at = stand.get()) {
-                eng::GameObject& display = gameObject().scene().CreateGameObject("displayModel");
-                display.transform().SetParent(at, false);
-                BuildVehicleLook(display, look->kind, look->paint);
-                display.SetActive(false);
+                eng::GameObject* display = nullptr;
+                if (ownLook) {
+                    display = &eng::Instantiate(catalogue->vehicles[i].vehicle, at->position(), at->rotation());
+                    display->BroadcastMessage("DisableController");
+                    HoldStill(*display);
+                    display->setName("displayModel");
+                    display->setTag("Untagged");
+                    display->transform().SetParent(at, true);
+                } else {
+                    display = &gameObject().scene().CreateGameObject("displayModel");
+                    display->transform().SetParent(at, false);
+                    BuildVehicleLook(*display, look->kind, look->paint);
+                }
+                display->SetActive(false);
                 displays_.resize(i + 1);
-                displays_[i] = &display;
+                displays_[i] = display;
             }
         }
     }
@@ -180,6 +194,10 @@ private:
             bool show = !copyOut && int(i) == selected;
             if (eng::GameObject* d = displays_[i].get(); d && d->activeSelf() != show) d->SetActive(show);
         }
+    }
+
+    static void HoldStill(eng::GameObject& vehicle) {
+        for (eng::Rigidbody* body : vehicle.GetComponentsInChildren<eng::Rigidbody>(true)) body->isKinematic = true;
     }
 
     static const ShowroomLook* LookOf(const std::string& prefab) {

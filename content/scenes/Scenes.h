@@ -6,7 +6,6 @@ class Scene;
 namespace content {
 void BuildStartupScene(eng::Scene& scene);
 void BuildSplashScene(eng::Scene& scene);
-void BuildMainMenuScene(eng::Scene& scene);  // stand-in of the front-end work, unused
 void BuildMainMenu(eng::Scene& scene);
 void BuildGameplayScene(eng::Scene& scene);
 }  // namespace content

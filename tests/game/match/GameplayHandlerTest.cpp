@@ -51,7 +51,7 @@ TEST_F(MatchTest, EachSpawnCountsOnePlayOfTheScenesGameType) {
         for (auto k : counters) eng::Prefs::setInt(k, 3);
         std::string name = "typed" + std::to_string(int(c.type));
         world.engine().AddSceneToBuild(name, [type = c.type](eng::Scene& s) {
-            content::BuildGameplayScene2(s);
+            content::BuildGameplayScene(s);
             s.objects().front()->GetComponent<Handler>()->_gameType = type;
         });
         Play(name);
@@ -62,7 +62,7 @@ TEST_F(MatchTest, EachSpawnCountsOnePlayOfTheScenesGameType) {
 
 TEST_F(MatchTest, HighwaySceneSetsTheChaseCameraWhateverTheEditorSet) {
     world.engine().AddSceneToBuild("highway", [](eng::Scene& s) {
-        content::BuildGameplayScene2(s);
+        content::BuildGameplayScene(s);
         s.objects().front()->GetComponent<Handler>()->_gameType = Handler::GameType::highwayMode;
         for (auto& go : s.objects())
             if (auto* cam = go->GetComponent<KDX_VehicleCamera>()) {

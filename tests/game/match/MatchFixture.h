@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/prefabs/Prefabs.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,10 +20,6 @@
 #include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
-namespace content {
-void BuildGameplayScene2(eng::Scene& scene);
-void RegisterDrivableVehicles(eng::Engine& engine);
-}  // namespace content
 
 namespace match_test {
 
@@ -63,8 +60,8 @@ struct MatchTest : ::testing::Test {
         e.AddSceneToBuild("Startup", content::BuildStartupScene);
         e.AddSceneToBuild("SplashScene", content::BuildSplashScene);
         e.AddSceneToBuild("MainMenu", content::BuildMainMenu);
-        e.AddSceneToBuild("gameplay", content::BuildGameplayScene2);
-        e.AddSceneToBuild("NightGamePlay", content::BuildGameplayScene2);
+        e.AddSceneToBuild("gameplay", content::BuildGameplayScene);
+        e.AddSceneToBuild("NightGamePlay", content::BuildGameplayScene);
     }
 
     // The catalogue's own drivable vehicles in place of the test vehicle (before anything plays).
@@ -81,7 +78,7 @@ struct MatchTest : ::testing::Test {
         std::string name = "type" + std::to_string(int(type));
         if (world.engine().BuildIndexOf(name) < 0)
             world.engine().AddSceneToBuild(name, [type](eng::Scene& s) {
-                content::BuildGameplayScene2(s);
+                content::BuildGameplayScene(s);
                 for (auto& go : s.objects())
                     if (auto* h = go->GetComponent<KDX_GameplayHandler>()) h->_gameType = type;
             });

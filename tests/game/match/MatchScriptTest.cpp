@@ -7,10 +7,6 @@
 #include "app/ScriptSteps.h"
 #include "tests/game/match/MatchFixture.h"
 
-namespace app {
-void RegisterMatchScriptSteps();
-}
-
 using namespace match_test;
 using app::ScriptRunner;
 

@@ -181,7 +181,7 @@ namespace {
 
 TEST_F(MatchTest, HelicopterPilotsGetTheTiltHintAndNoPlatform) {
     world.engine().AddSceneToBuild("heli", [](eng::Scene& s) {
-        content::BuildGameplayScene2(s);
+        content::BuildGameplayScene(s);
         s.CreateGameObject("platform02");
     });
     Play("heli");

@@ -30,8 +30,8 @@ struct ShellTest : ::testing::Test {
 
 TEST_F(ShellTest, ChainRunsFromStartupThroughSplashToMainMenu) {
     world.LoadScene(0);
-    world.RunFrames(1);
-    EXPECT_EQ(world.sceneName(), "SplashScene");
+    // The start-up scene runs the ad SDK start-up and the consent flow first.
+    ASSERT_TRUE(world.WaitForScene("SplashScene", 5));
     world.RunSeconds(4.9);
     EXPECT_EQ(world.sceneName(), "SplashScene");
     ASSERT_TRUE(world.WaitForScene("MainMenu", 0.3));
