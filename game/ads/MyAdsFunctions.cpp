@@ -193,3 +193,8 @@ void MyAdsFunctions::Settle(RewardOutcome outcome) {
     pendingOffer_ = nullptr;
     offer(outcome);
 }
+
+MyAdsFunctions* MyAdsFunctions::OfLiveFacade() {
+    AdController* facade = AdController::instance();
+    return facade ? facade->myAdsFunctions.get() : nullptr;
+}

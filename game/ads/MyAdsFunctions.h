@@ -16,6 +16,10 @@ public:
     // How one rewarded offer ended.
     enum class RewardOutcome { Given, Skipped, NoAd };
 
+    // The game-facing calls of the live ads facade, or null when there is no facade (a scene
+    // opened directly, a test without the ads object): menus and levels call through this.
+    static MyAdsFunctions* OfLiveFacade();
+
     eng::Ref<InappReviewManager> inappReviewManager;
     eng::Ref<VaskAnalysisManager> vaskAnalysisManager;
     eng::PrefabRef internetNotAvailable;  // scene-editor templates

@@ -11,8 +11,7 @@ namespace {
 // The game-facing calls of the live facade, or null when there is none (a gameplay scene opened
 // directly, a test without the ads object).
 MyAdsFunctions* Calls() {
-    AdController* facade = AdController::instance();
-    return facade ? facade->myAdsFunctions.get() : nullptr;
+    return MyAdsFunctions::OfLiveFacade();
 }
 
 // Analytics never stops a button.

@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
+#include "game/ads/AdController.h"
+#include "game/ads/MyAdsFunctions.h"
 #include "game/menu/KDX_Error.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
@@ -65,10 +67,6 @@ int KDX_MenuHandlerMainMenu::playerCoins() {
 
 int KDX_MenuHandlerMainMenu::appliedQualityLevel() {
     return g_qualityLevel.get();
-}
-
-bool KDX_MenuHandlerMainMenu::AdsFacadeExists() {
-    return false;
 }
 
 std::string KDX_MenuHandlerMainMenu::NotEnoughCoinsText(float shortfall) {
@@ -142,8 +140,9 @@ void KDX_MenuHandlerMainMenu::Start() {
         optionsMenuOn = true;
     }
 
-    if (AdsFacadeExists()) {
-        // HideNativeBannerAd(), then ShowBannerAd(), through the game-facing ad calls.
+    if (MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade()) {
+        ads->HideNativeBannerAd();
+        ads->ShowBannerAd();
     }
 }
 
@@ -352,9 +351,9 @@ void KDX_MenuHandlerMainMenu::SelectMode(int mode) {
 
 void KDX_MenuHandlerMainMenu::StartScene() {
     std::string scene = Prefs::getString(keys::kSceneIndex);
-    if (AdsFacadeExists()) {
+    if (MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade()) {
         try {
-            // ModeSelectionAnalytics("modeselection") through the game-facing ad calls.
+            ads->ModeSelectionAnalytics(Prefs::getInt(keys::kModeSelection));
         } catch (...) {
             // Analytics never stops the game.
         }
@@ -363,9 +362,7 @@ void KDX_MenuHandlerMainMenu::StartScene() {
 }
 
 void KDX_MenuHandlerMainMenu::ShowBigBannerLoading() {
-    if (AdsFacadeExists()) {
-        // ShowNativeBannerAd() through the game-facing ad calls.
-    }
+    if (MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade()) ads->ShowNativeBannerAd();
 }
 
 void KDX_MenuHandlerMainMenu::EarnVirtualItem(bool successful) {

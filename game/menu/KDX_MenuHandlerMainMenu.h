@@ -100,9 +100,6 @@ public:
     // The graphics level last chosen here. The engine has no quality switch yet; the renderer
     // reads this until it has one.
     static int appliedQualityLevel();
-    // Whether the ads facade exists. It does not yet, so every ads and analytics call of the menu
-    // is skipped; they come alive with the ads layer.
-    static bool AdsFacadeExists();
     // "You have to earn 800 tokens too. ..." for a shortfall of 800 coins.
     static std::string NotEnoughCoinsText(float shortfall);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -107,7 +108,9 @@ TEST(WindowSmokeTest, WithoutADisplayTheGameRunsHeadlessAfterOneLine) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.png"));
 }
 
-TEST(WindowSmokeTest, ScreenshotAtWritesThePictureOfTheMainMenu) {
+// The picture is taken once the main menu is up, whatever the machine's speed: a loaded machine
+// reaches the menu later than the seven seconds a player would wait.
+TEST(WindowSmokeTest, ScreenshotStepWritesThePictureOfTheMainMenu) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     testing_support::TempDir dir;
     std::filesystem::path shot = dir.path() / "menu.png";
@@ -115,8 +118,10 @@ TEST(WindowSmokeTest, ScreenshotAtWritesThePictureOfTheMainMenu) {
 #if defined(__SANITIZE_ADDRESS__)
     env = "ASAN_OPTIONS=detect_leaks=0 ";  // as above: the desktop libraries' leftovers
 #endif
-    Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --log --screenshot-at 7 " +
-                          shot.string() + " --data-dir " + dir.path().string());
+    std::filesystem::path script = dir.path() / "menu.towline";
+    std::ofstream(script) << "wait scene MainMenu timeout 120\nwait 1\nscreenshot " << shot.string() << "\nquit\n";
+    Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --log --script " +
+                          script.string() + " --data-dir " + dir.path().string());
     ASSERT_EQ(r.code, 0) << r.out;
     auto menu = r.out.find("scene loaded: MainMenu");
     auto written = r.out.find("Screenshot written: " + shot.string());
