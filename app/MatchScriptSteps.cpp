@@ -100,7 +100,8 @@ const std::map<std::string, FieldReader>& Fields() {
         {"KDX_GameplayHandler.position", Read<GH>([](GH& c) { return c.position; })},
         {"KDX_GameplayHandler._gameType", Read<GH>([](GH& c) { return int(c._gameType); })},
         {"KDX_GameplayHandler._dayType", Read<GH>([](GH& c) { return int(c._dayType); })},
-        {"KDX_GameplayHandler.cooldownTimeForVideoAd", Read<GH>([](GH& c) { return c.cooldownTimeForVideoAd; })},
+        {"KDX_GameplayHandler.cooldownTimeForVideoAd",
+         Read<GH>([](GH& c) { return c.cooldownTimeForVideoAd; })},
         {"KDX_MenuHandlerGameplay.optionsMenuOn", Read<MH>([](MH& c) { return c.optionsMenuOn; })},
         {"KDX_MenuHandlerGameplay.soundsOn", Read<MH>([](MH& c) { return c.soundsOn; })},
         {"KDX_VehicleCamera.distance", Read<VC>([](VC& c) { return c.distance; })},
@@ -135,54 +136,56 @@ void RegisterMatchScriptSteps() {
     if (done) return;
     done = true;
 
-    SR::RegisterStep(
-        "expect speed",
-        {[](const Words& w) { return CheckCompare(w, 2, "expect speed OP KMH"); },
-         [](SR& r, const SR::Step& s, std::string& why) {
-             const Words& w = s.words;
-             eng::GameObject* player = FindObject(r.engine(), "Player");
-             if (!player) {
-                 why = "no player vehicle";
-                 return SR::StepResult::Fail;
-             }
-             double kmh = 0;
-             if (auto* body = player->GetComponent<eng::Rigidbody>())
-                 kmh = double(glm::length(body->velocity())) * kKmhPerMs;
-             else if (auto* rules = player->GetComponent<KDX_PlayerHandler>())
-                 kmh = rules->speed;
-             if (Compare(kmh, w[2], *ParseValue(w[3]))) return SR::StepResult::Done;
-             why = "speed is " + Number(kmh) + " km/h, expected " + w[2] + " " + w[3];
-             return SR::StepResult::Fail;
-         }});
+    SR::RegisterStep("expect speed",
+                     {[](const Words& w) { return CheckCompare(w, 2, "expect speed OP KMH"); },
+                      [](SR& r, const SR::Step& s, std::string& why) {
+                          const Words& w = s.words;
+                          eng::GameObject* player = FindObject(r.engine(), "Player");
+                          if (!player) {
+                              why = "no player vehicle";
+                              return SR::StepResult::Fail;
+                          }
+                          double kmh = 0;
+                          if (auto* body = player->GetComponent<eng::Rigidbody>())
+                              kmh = double(glm::length(body->velocity())) * kKmhPerMs;
+                          else if (auto* rules = player->GetComponent<KDX_PlayerHandler>())
+                              kmh = rules->speed;
+                          if (Compare(kmh, w[2], *ParseValue(w[3]))) return SR::StepResult::Done;
+                          why = "speed is " + Number(kmh) + " km/h, expected " + w[2] + " " + w[3];
+                          return SR::StepResult::Fail;
+                      }});
 
-    SR::RegisterStep(
-        "teleport",
-        {[](const Words& w) -> std::string {
-             if (w.size() != 5) return "expected: teleport NAME X Y Z";
-             for (std::size_t i = 2; i < 5; ++i)
-                 if (!ParseValue(w[i]) || w[i] == "true" || w[i] == "false") return "not a number: '" + w[i] + "'";
-             return {};
-         },
-         [](SR& r, const SR::Step& s, std::string& why) {
-             const Words& w = s.words;
-             eng::GameObject* go = FindObject(r.engine(), w[1]);
-             if (!go) {
-                 why = "no active object named or tagged '" + w[1] + "'";
-                 return SR::StepResult::Fail;
-             }
-             go->transform().setPosition(
-                 {float(*ParseValue(w[2])), float(*ParseValue(w[3])), float(*ParseValue(w[4]))});
-             return SR::StepResult::Done;
-         }});
+    SR::RegisterStep("teleport",
+                     {[](const Words& w) -> std::string {
+                          if (w.size() != 5) return "expected: teleport NAME X Y Z";
+                          for (std::size_t i = 2; i < 5; ++i)
+                              if (!ParseValue(w[i]) || w[i] == "true" || w[i] == "false")
+                                  return "not a number: '" + w[i] + "'";
+                          return {};
+                      },
+                      [](SR& r, const SR::Step& s, std::string& why) {
+                          const Words& w = s.words;
+                          eng::GameObject* go = FindObject(r.engine(), w[1]);
+                          if (!go) {
+                              why = "no active object named or tagged '" + w[1] + "'";
+                              return SR::StepResult::Fail;
+                          }
+                          go->transform().setPosition(
+                              {float(*ParseValue(w[2])), float(*ParseValue(w[3])), float(*ParseValue(w[4]))});
+                          return SR::StepResult::Done;
+                      }});
 
     SR::RegisterStep(
         "expect field",
         {[](const Words& w) -> std::string {
-             if (std::string why = CheckCompare(w, 3, "expect field OBJECT.COMPONENT.FIELD OP VALUE"); !why.empty())
+             if (std::string why = CheckCompare(w, 3, "expect field OBJECT.COMPONENT.FIELD OP VALUE");
+                 !why.empty())
                  return why;
              std::size_t dot = w[2].find('.');
-             if (dot == std::string::npos || dot == 0) return "expected OBJECT.COMPONENT.FIELD, got '" + w[2] + "'";
-             if (!Fields().count(w[2].substr(dot + 1))) return "no readable field '" + w[2].substr(dot + 1) + "'";
+             if (dot == std::string::npos || dot == 0)
+                 return "expected OBJECT.COMPONENT.FIELD, got '" + w[2] + "'";
+             if (!Fields().count(w[2].substr(dot + 1)))
+                 return "no readable field '" + w[2].substr(dot + 1) + "'";
              return {};
          },
          [](SR& r, const SR::Step& s, std::string& why) {

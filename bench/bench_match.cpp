@@ -28,7 +28,8 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
     eng::EngineConfig config;
     config.contentDir = content::DefaultContentDir();
     eng::Engine engine(config);
-    engine.AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());  // the null back end, as headless
+    engine.AddSystem<eng::RenderSystem>(
+        std::make_unique<eng::RenderSystem>());  // the null back end, as headless
     content::RegisterContent(engine);
     content::RegisterDrivableVehicles(engine);
     engine.AddSceneToBuild("match", content::BuildGameplayScene2);
@@ -44,7 +45,8 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         engine.Frame(kFrame);
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::nth_element(frames.begin(), frames.begin() + std::ptrdiff_t(frames.size() / 2), frames.end());
     state.counters["median_ms"] = frames[frames.size() / 2];

@@ -34,11 +34,11 @@ using Menu = KDX_MenuHandlerGameplay;
 using Handler = KDX_GameplayHandler;
 
 constexpr int kSpawnPoints = 15;
-constexpr float kGroundSize = 900;       // m, square
-constexpr float kGroundDepth = 2;        // m of solid below the surface
-constexpr float kSpawnSpacing = 60;      // m between spawn points
-constexpr float kSpawnHeight = 0.6f;     // m above the ground
-constexpr int kTrafficCarLayer = 8;      // where traffic cars live, if the project names no other
+constexpr float kGroundSize = 900;    // m, square
+constexpr float kGroundDepth = 2;     // m of solid below the surface
+constexpr float kSpawnSpacing = 60;   // m between spawn points
+constexpr float kSpawnHeight = 0.6f;  // m above the ground
+constexpr int kTrafficCarLayer = 8;   // where traffic cars live, if the project names no other
 
 struct Builder {
     eng::Scene& scene;
@@ -68,8 +68,8 @@ struct Builder {
         return rt.gameObject();
     }
 
-    eng::Text& Label(const std::string& name, eng::GameObject* parent, const std::string& text, glm::vec2 aMin,
-                     glm::vec2 aMax, glm::vec2 pos, glm::vec2 size, int fontSize = 28) {
+    eng::Text& Label(const std::string& name, eng::GameObject* parent, const std::string& text,
+                     glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pos, glm::vec2 size, int fontSize = 28) {
         auto& t = Ui(name, parent, aMin, aMax, pos, size).gameObject().AddComponent<eng::Text>();
         t.text = text;
         t.fontSize = fontSize;
@@ -92,8 +92,8 @@ struct Builder {
     }
 
     // A square button that shows only its icon.
-    eng::Button& IconButton(const std::string& name, eng::GameObject* parent, eng::SpriteRef icon, glm::vec2 anchor,
-                            glm::vec2 pos, std::function<void(Menu&)> op) {
+    eng::Button& IconButton(const std::string& name, eng::GameObject* parent, eng::SpriteRef icon,
+                            glm::vec2 anchor, glm::vec2 pos, std::function<void(Menu&)> op) {
         eng::Button& button = MenuButton(name, parent, "", anchor, pos, std::move(op), {84, 84});
         auto* image = button.gameObject().GetComponent<eng::Image>();
         image->sprite = std::move(icon);
@@ -128,7 +128,7 @@ void BuildWorld(Builder& b, bool night) {
         b.handler->spawnPoint.emplace_back(&p.transform());
     }
 
-    eng::GameObject& rig = b.Object("VehicleCamera", nullptr);
+    eng::GameObject& rig = b.Object("vehicleCamera", nullptr);
     rig.transform().setPosition({0, 5, -10});
     rig.AddComponent<KDX_VehicleCamera>();
     rig.AddComponent<SpawnedPlayerCamera>();
@@ -148,16 +148,20 @@ void BuildHud(Builder& b) {
     // ---- playing
     eng::GameObject& hud = b.Ui("gameplayCanvas", &canvas, {0, 0}, {1, 1}).gameObject();
     m.gameplayCanvas = &hud;
-    auto& bar = b.Ui("totalEnergyBar", &hud, {0, 1}, {0, 1}, {200, -40}, {320, 26}).gameObject().AddComponent<eng::Slider>();
+    auto& bar = b.Ui("totalEnergyBar", &hud, {0, 1}, {0, 1}, {200, -40}, {320, 26})
+                    .gameObject()
+                    .AddComponent<eng::Slider>();
     bar.interactable = false;
     bar.SetValueWithoutNotify(1);
     m.totalEnergyBar = &bar;
     b.Label("energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -72}, {320, 30}, 22);
-    m.totalPointsLabel = &b.Label("totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -44}, {300, 56}, 40);
+    m.totalPointsLabel =
+        &b.Label("totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -44}, {300, 56}, 40);
     b.IconButton("OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -60},
                  [](Menu& x) { x.OptionsMenu(); });
 
-    eng::GameObject& popup = b.Ui("KDX_Viewport", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60}).gameObject();
+    eng::GameObject& popup =
+        b.Ui("KDX_Viewport", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60}).gameObject();
     auto& viewport = popup.AddComponent<KDX_Viewport>();
     viewport.wsRT = hud.GetComponent<eng::RectTransform>();
     eng::Text& points = b.Label("text", &popup, "", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 34);
@@ -166,7 +170,8 @@ void BuildHud(Builder& b) {
     anim.clip = "popup";
     anim.clips["popup"] = eng::Motion::Pulse(1.4f, 0.6f);
 
-    eng::GameObject& tilt = b.Label("tiltInfo", &hud, "Tilt to fly", {0.5f, 0}, {0.5f, 0}, {0, 90}, {400, 40}).gameObject();
+    eng::GameObject& tilt =
+        b.Label("tiltInfo", &hud, "Tilt to fly", {0.5f, 0}, {0.5f, 0}, {0, 90}, {400, 40}).gameObject();
     tilt.SetActive(false);
     m.tiltInfo = &tilt;
 
@@ -182,19 +187,23 @@ void BuildHud(Builder& b) {
                                       [](Menu& x) { x.EnableSound(); });
     m.soundSprite = sound.gameObject().GetComponent<eng::Image>();
     b.MenuButton("OptionsMenu", &pause, "Resume", {0.5f, 0.5f}, {0, 10}, [](Menu& x) { x.OptionsMenu(); });
-    b.MenuButton("RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -70}, [](Menu& x) { x.RestartScene(); });
+    b.MenuButton("RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -70},
+                 [](Menu& x) { x.RestartScene(); });
     b.MenuButton("MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -150}, [](Menu& x) { x.MainMenu(); });
 
     // ---- game over, with the continue offer
     eng::GameObject& over = b.Panel("gameoverCanvas", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
     m.gameoverCanvas = &over;
     auto& panel = over.AddComponent<KDX_GameOverPanel>();
-    panel.titleText = &b.Label("titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {500, 70}, 52);
+    panel.titleText =
+        &b.Label("titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {500, 70}, 52);
     panel.scoreText = &b.Label("scoreText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {500, 50}, 34);
-    b.MenuButton("RestartScene", &over, "Restart", {0.5f, 0.5f}, {-150, -150}, [](Menu& x) { x.RestartScene(); });
+    b.MenuButton("RestartScene", &over, "Restart", {0.5f, 0.5f}, {-150, -150},
+                 [](Menu& x) { x.RestartScene(); });
     b.MenuButton("MainMenu", &over, "Main menu", {0.5f, 0.5f}, {150, -150}, [](Menu& x) { x.MainMenu(); });
 
-    eng::GameObject& offer = b.Ui("KDX_WatchVideoToContinue", &over, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {560, 150}).gameObject();
+    eng::GameObject& offer =
+        b.Ui("KDX_WatchVideoToContinue", &over, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {560, 150}).gameObject();
     auto& watch = offer.AddComponent<KDX_WatchVideoToContinue>();
     eng::GameObject& offerContent = b.Ui("content", &offer, {0, 0}, {1, 1}).gameObject();
     watch.content = &offerContent;

@@ -369,7 +369,9 @@ void BuildMainMenu(eng::Scene& scene) {
         // top of the turntable.
         eng::GameObject& floor = b.Object("showroomFloor", nullptr);
         floor.transform().setPosition({0, -kTurntableHeight, 0});
-        Draw(floor, eng::Mesh::Plane(80, 80),
+        // A grid, not a single quad: the fog is worked out at the vertices, and the floor should
+        // fade into the backdrop with distance rather than all at once.
+        Draw(floor, eng::Mesh::Heightfield(80, 80, 40, [](float, float) { return 0.0f; }),
              Surface("Showroom floor", eng::MaterialLook::Plain, {0.08f, 0.09f, 0.11f, 1}, 0.55f));
         eng::GameObject& base = b.Object("turntableBase", &turntable);
         base.transform().setLocalPosition({0, -kTurntableHeight * 0.5f - 0.01f, 0});
@@ -560,7 +562,7 @@ void BuildMainMenu(eng::Scene& scene) {
 
     // ---- play setup: game type, career or free roam, level or map, day or night
     eng::GameObject& setup = ui::Panel(scene, "selectVehicleMenu", menuRoot, Place::Fill(),
-                                       {0.04f, 0.05f, 0.07f, 0.97f}, Shape::Rectangle, false)
+                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false)
                                  .gameObject();
     m.selectVehicleMenu = &setup;
     b.Label("setupTitle", &setup, Place::Pinned({0.5f, 1}, {0, -24}, {700, 60}), "Choose your run",

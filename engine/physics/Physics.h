@@ -3,6 +3,8 @@
 // entry points. No Bullet type appears here.
 #include <cstdint>
 #include <glm/glm.hpp>
+
+#include "engine/core/Bounds.h"
 #include <limits>
 #include <vector>
 
@@ -38,16 +40,6 @@ enum RigidbodyConstraints : std::uint32_t {
 };
 
 // World-space axis-aligned box.
-struct Bounds {
-    glm::vec3 center{0.0f};
-    glm::vec3 extents{0.0f};  // half the size
-    glm::vec3 size() const { return extents * 2.0f; }
-    glm::vec3 min() const { return center - extents; }
-    glm::vec3 max() const { return center + extents; }
-    bool Contains(const glm::vec3& p) const {
-        return glm::all(glm::lessThanEqual(min(), p)) && glm::all(glm::lessThanEqual(p, max()));
-    }
-};
 
 struct ContactPoint {
     glm::vec3 point{0.0f};

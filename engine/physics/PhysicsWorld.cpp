@@ -174,6 +174,10 @@ PhysicsWorld::Impl::Impl() {
     broadphase->m_deferedcollide = true;  // one pair search per step instead of one per moved body
     triggerTree = std::make_unique<btDbvtBroadphase>();
     triggerTree->m_deferedcollide = true;
+    // Leaves stretched ahead of where a volume moves: the trees are re-sorted every few steps
+    // rather than every step.
+    triggerTree->setVelocityPrediction(0.25f);
+    broadphase->setVelocityPrediction(0.25f);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get());

@@ -20,22 +20,6 @@ void AddQuad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::v
 }
 }  // namespace
 
-void Bounds::Encapsulate(const Bounds& o) {
-    *this = FromMinMax(glm::min(min(), o.min()), glm::max(max(), o.max()));
-}
-
-bool Bounds::Contains(glm::vec3 p) const {
-    glm::vec3 d = glm::abs(p - center);
-    return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-}
-
-Bounds Bounds::Transformed(const glm::mat4& m) const {
-    glm::vec3 c = glm::vec3(m * glm::vec4(center, 1));
-    glm::mat3 a(m);
-    glm::vec3 e{0};
-    for (int i = 0; i < 3; ++i) e += glm::abs(a[i]) * extents[i];
-    return {c, e};
-}
 
 void Mesh::FixWinding() {
     // Front faces run clockwise seen from outside (left-handed): cross(b - a, c - a) points out.

@@ -4,25 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+
+#include "engine/core/Bounds.h"
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 
-struct Bounds {
-    glm::vec3 center{0, 0, 0};
-    glm::vec3 extents{0, 0, 0};  // half the size
-
-    glm::vec3 min() const { return center - extents; }
-    glm::vec3 max() const { return center + extents; }
-    glm::vec3 size() const { return extents * 2.0f; }
-    static Bounds FromMinMax(glm::vec3 lo, glm::vec3 hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
-    void Encapsulate(const Bounds& other);
-    bool Contains(glm::vec3 p) const;
-    // The axis-aligned box around this one after a transform.
-    Bounds Transformed(const glm::mat4& m) const;
-};
 
 class Mesh {
 public:

@@ -107,7 +107,8 @@ void AnalyticsSdk::MaybeThrow(const char* call) const {
         throw AnalyticsSdkError(std::string("analytics SDK: ") + call + " failed");
 }
 
-void AnalyticsSdk::SetConsent(const std::vector<std::pair<AnalyticsConsentType, AnalyticsConsentStatus>>& consent) {
+void AnalyticsSdk::SetConsent(
+    const std::vector<std::pair<AnalyticsConsentType, AnalyticsConsentStatus>>& consent) {
     MaybeThrow("SetConsent");
     std::vector<AnalyticsConsentType> order;
     for (const auto& [type, status] : consent) {
@@ -122,8 +123,9 @@ void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencySta
     Engine* e = Engine::TryCurrent();
     std::int64_t frame = e ? e->time().frameCount : 0;
     double now = e ? e->time().realtimeSinceStartup : 0;
-    pending_.push_back(Pending{frame + std::max(1, config_.dependencyDelayFrames), now + config_.dependencyDelaySeconds,
-                               config_.dependencyAnswer, std::move(done)});
+    pending_.push_back(Pending{frame + std::max(1, config_.dependencyDelayFrames),
+                               now + config_.dependencyDelaySeconds, config_.dependencyAnswer,
+                               std::move(done)});
 }
 
 AnalyticsApp& AnalyticsSdk::DefaultInstance() {
@@ -194,7 +196,8 @@ void AnalyticsSdk::Record(std::string_view name, std::vector<AnalyticsParameter>
 void AnalyticsSdk::Append(const std::string& text) {
     int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (!fileWarned_) Log::warning("analytics: cannot open " + file_.string() + ": " + std::strerror(errno));
+        if (!fileWarned_)
+            Log::warning("analytics: cannot open " + file_.string() + ": " + std::strerror(errno));
         fileWarned_ = true;
         return;
     }
@@ -215,7 +218,8 @@ void AnalyticsSdk::Append(const std::string& text) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (!fileWarned_) Log::warning("analytics: cannot write " + file_.string() + ": " + std::strerror(errno));
+            if (!fileWarned_)
+                Log::warning("analytics: cannot write " + file_.string() + ": " + std::strerror(errno));
             fileWarned_ = true;
             break;
         }
@@ -260,37 +264,38 @@ std::vector<AnalyticsEvent> AnalyticsSdk::ReadFile(const std::filesystem::path& 
             continue;
         }
         try {
-        AnalyticsEvent ev;
-        ev.time = j.value("time", "");
-        ev.realtime = j.value("realtime", 0.0);
-        ev.sessionId = j.value("session", "");
-        ev.name = j["event"].get<std::string>();
-        if (auto it = j.find("parameters"); it != j.end() && it->is_array()) {
-            for (const auto& p : *it) {
-                if (!p.is_object() || !p.contains("value")) continue;
-                AnalyticsParameter param;
-                param.name = p.value("name", "");
-                const auto& v = p["value"];
-                if (v.is_string())
-                    param.value = v.get<std::string>();
-                else if (v.is_number_integer())
-                    param.value = v.get<std::int64_t>();
-                else if (v.is_number())
-                    param.value = v.get<double>();
-                else
-                    param.value = v.dump();
-                ev.parameters.push_back(std::move(param));
+            AnalyticsEvent ev;
+            ev.time = j.value("time", "");
+            ev.realtime = j.value("realtime", 0.0);
+            ev.sessionId = j.value("session", "");
+            ev.name = j["event"].get<std::string>();
+            if (auto it = j.find("parameters"); it != j.end() && it->is_array()) {
+                for (const auto& p : *it) {
+                    if (!p.is_object() || !p.contains("value")) continue;
+                    AnalyticsParameter param;
+                    param.name = p.value("name", "");
+                    const auto& v = p["value"];
+                    if (v.is_string())
+                        param.value = v.get<std::string>();
+                    else if (v.is_number_integer())
+                        param.value = v.get<std::int64_t>();
+                    else if (v.is_number())
+                        param.value = v.get<double>();
+                    else
+                        param.value = v.dump();
+                    ev.parameters.push_back(std::move(param));
+                }
             }
-        }
-        if (auto it = j.find("consent"); it != j.end() && it->is_object()) {
-            for (const auto& [key, value] : it->items()) {
-                AnalyticsConsentType type;
-                if (ConsentTypeFromName(key, type) && value.is_string())
-                    ev.consent[type] = value.get<std::string>() == "granted" ? AnalyticsConsentStatus::Granted
-                                                                             : AnalyticsConsentStatus::Denied;
+            if (auto it = j.find("consent"); it != j.end() && it->is_object()) {
+                for (const auto& [key, value] : it->items()) {
+                    AnalyticsConsentType type;
+                    if (ConsentTypeFromName(key, type) && value.is_string())
+                        ev.consent[type] = value.get<std::string>() == "granted"
+                                               ? AnalyticsConsentStatus::Granted
+                                               : AnalyticsConsentStatus::Denied;
+                }
             }
-        }
-        out.push_back(std::move(ev));
+            out.push_back(std::move(ev));
         } catch (const nlohmann::json::exception&) {
             ++bad;  // a member of the wrong type
         }

@@ -21,9 +21,15 @@ namespace eng {
 
 enum class AnalyticsConsentType { AdUserData, AnalyticsStorage, AdPersonalization, AdStorage };
 enum class AnalyticsConsentStatus { Granted, Denied };
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailableOther
+};
 
-const char* ConsentTypeName(AnalyticsConsentType type);      // "ad_user_data", ...
+const char* ConsentTypeName(AnalyticsConsentType type);     // "ad_user_data", ...
 const char* DependencyStatusName(DependencyStatus status);  // "Available", ...
 
 struct AnalyticsParameter {
@@ -32,8 +38,8 @@ struct AnalyticsParameter {
 };
 
 struct AnalyticsEvent {
-    std::string time;       // UTC, ISO 8601 with milliseconds
-    double realtime = 0;    // engine real time at the call (s)
+    std::string time;     // UTC, ISO 8601 with milliseconds
+    double realtime = 0;  // engine real time at the call (s)
     std::string sessionId;
     std::string name;
     std::vector<AnalyticsParameter> parameters;

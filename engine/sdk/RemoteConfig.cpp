@@ -32,7 +32,8 @@ FetchStatus RemoteConfig::ReadSource() {
     buffer << in.rdbuf();
     nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::error("Remote config fetch failed: " + source_.string() + " is not a JSON object of key to value");
+        Log::error("Remote config fetch failed: " + source_.string() +
+                   " is not a JSON object of key to value");
         return FetchStatus::Failure;
     }
     std::map<std::string, std::string, std::less<>> values;

@@ -35,7 +35,8 @@ void ReadInt(const nlohmann::json& doc, const char* key, int& out) {
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) return;
     if (!it->is_number_integer() || it->get<long long>() < INT32_MIN || it->get<long long>() > INT32_MAX)
-        throw std::runtime_error(std::string("device profile: member \"") + key + "\" is not a 32-bit integer");
+        throw std::runtime_error(std::string("device profile: member \"") + key +
+                                 "\" is not a 32-bit integer");
     out = it->get<int>();
 }
 
@@ -59,7 +60,8 @@ DeviceProfileData DeviceProfile::Parse(const nlohmann::json& doc) {
     ReadInt(doc, "systemMemorySize", p.systemMemorySize);
     ReadInt(doc, "graphicsMemorySize", p.graphicsMemorySize);
     if (auto it = doc.find("batteryLevel"); it != doc.end() && !it->is_null()) {
-        if (!it->is_number()) throw std::runtime_error("device profile: member \"batteryLevel\" is not a number");
+        if (!it->is_number())
+            throw std::runtime_error("device profile: member \"batteryLevel\" is not a number");
         double level = it->get<double>();
         // Anything outside 0..1 is a phone that cannot tell.
         p.batteryLevel = (level >= 0.0 && level <= 1.0) ? float(level) : -1.0f;
@@ -73,7 +75,8 @@ DeviceProfileData DeviceProfile::Parse(const nlohmann::json& doc) {
             throw std::runtime_error("device profile: the screen size must be positive");
     }
     if (auto it = doc.find("safeArea"); it != doc.end() && !it->is_null()) {
-        if (!it->is_object()) throw std::runtime_error("device profile: member \"safeArea\" is not an object");
+        if (!it->is_object())
+            throw std::runtime_error("device profile: member \"safeArea\" is not an object");
         Read(*it, "x", p.safeAreaX);
         Read(*it, "y", p.safeAreaY);
         Read(*it, "width", p.safeAreaWidth);
@@ -90,7 +93,8 @@ DeviceProfileData DeviceProfile::LoadFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read the device profile " + file.string());
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error("the device profile " + file.string() + " is not valid JSON");
+    if (doc.is_discarded())
+        throw std::runtime_error("the device profile " + file.string() + " is not valid JSON");
     try {
         return Parse(doc);
     } catch (const std::runtime_error& ex) {

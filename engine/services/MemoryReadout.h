@@ -29,8 +29,8 @@ public:
     static GarbageCollectorMode mode();
     static void setMode(GarbageCollectorMode mode);
     static std::int64_t incrementalTimeSliceNanoseconds() { return kIncrementalTimeSliceNanoseconds; }
-    static void Collect();                        // a full collection
-    static void Collect(int generation);          // one generation at once
+    static void Collect();                                     // a full collection
+    static void Collect(int generation);                       // one generation at once
     static bool CollectIncremental(std::int64_t nanoseconds);  // one step; true when work remains
     static const std::vector<CollectionRequest>& requests();
     static void ClearRequests();

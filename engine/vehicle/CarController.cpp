@@ -158,12 +158,13 @@ void CarController::Update() {
 void CarController::UpdateGearbox(float wheelRpm) {
     if (!automaticGear || NGear || gearRatios.empty()) return;
     const DriverInput& in = input;
-    if (currentGear >= 0 && speed_ < kStandstill && in.brake > 0.1f && in.throttle < 0.05f) {
-        currentGear = -1;
+    if (currentGear == -1) {
+        if (!semiAutomaticGear && speed_ > -kStandstill && in.throttle > 0.1f && in.brake < 0.05f)
+            currentGear = 0;
         return;
     }
-    if (currentGear == -1) {
-        if (speed_ > -kStandstill && in.throttle > 0.1f && in.brake < 0.05f) currentGear = 0;
+    if (!semiAutomaticGear && speed_ < kStandstill && in.brake > 0.1f && in.throttle < 0.05f) {
+        currentGear = -1;
         return;
     }
     if (Time::time() - lastShift_ < CarSettings::Instance().gearShiftingDelay) return;
@@ -214,8 +215,10 @@ void CarController::FixedUpdate() {
     int gear = std::clamp(currentGear, -1, int(gearRatios.size()) - 1);
     float ratio = gearRatios.empty() ? 1.0f : gearRatios[std::size_t(std::max(gear, 0))];
     bool reverse = gear == -1;
-    float drive = reverse && automaticGear ? in.brake : in.throttle;
-    float braking = reverse && automaticGear ? in.throttle : in.brake;
+    // Fully automatic, reverse was chosen with the brake and is driven with it.
+    bool brakeDrives = reverse && automaticGear && !semiAutomaticGear;
+    float drive = brakeDrives ? in.brake : in.throttle;
+    float braking = brakeDrives ? in.throttle : in.brake;
 
     // Engine speed: free in neutral, tied to the wheels through the gear otherwise.
     float target = 0;

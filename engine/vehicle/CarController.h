@@ -50,10 +50,13 @@ public:
     // ---- gearbox
     std::vector<float> gearRatios{4.0f, 2.6f, 1.8f, 1.35f, 1.05f, 0.85f};
     float finalRatio = 5.5f;
-    int currentGear = 0;             // 0.. forward gears, -1 reverse
-    bool NGear = false;              // neutral: no torque reaches the wheels
-    bool automaticGear = true;       // shifts by engine speed; brake at a stop selects reverse
-    bool semiAutomaticGear = false;  // gears chosen by hand (GearShiftUp/Down), clutch automatic
+    int currentGear = 0;        // 0.. forward gears, -1 reverse
+    bool NGear = false;         // neutral: no torque reaches the wheels
+    bool automaticGear = true;  // shifts by engine speed; brake at a stop selects reverse
+    // Semi-automatic: the driver picks the direction (forward or reverse gear) and the gearbox
+    // never turns the brake at a stop into reverse; with `automaticGear` on it still shifts
+    // up and down through the forward gears.
+    bool semiAutomaticGear = false;
 
     // ---- drive and brakes
     DriveLayout driveLayout = DriveLayout::RWD;

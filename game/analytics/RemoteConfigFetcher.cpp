@@ -56,7 +56,8 @@ void RemoteConfigFetcher::Start() {
 
 eng::Routine RemoteConfigFetcher::Fetch() {
     VaskAnalysisManager* manager = nullptr;
-    while (!(manager = GetComponent<VaskAnalysisManager>()) || !manager->remoteDataSetUp()) co_await eng::NextFrame{};
+    while (!(manager = GetComponent<VaskAnalysisManager>()) || !manager->remoteDataSetUp())
+        co_await eng::NextFrame{};
     if (manager->remote_Data.empty()) co_return;
     const auto entries = manager->remote_Data;
 
@@ -72,7 +73,8 @@ eng::Routine RemoteConfigFetcher::Fetch() {
     for (const auto& d : entries) {
         eng::RemoteValue value = eng::RemoteConfig::Get().GetValue(d->name);
         Store(*d, value.text);
-        if (d->name == VaskAnalysisManager::kDeviceSettingsKey && value.source == eng::RemoteValueSource::Remote)
+        if (d->name == VaskAnalysisManager::kDeviceSettingsKey &&
+            value.source == eng::RemoteValueSource::Remote)
             deviceSettingsFetched = true;
         d->onFetched.Raise(*d);
     }

@@ -27,7 +27,9 @@ VaskAnalysisManager* VaskAnalysisManager::Instance() {
 VaskAnalysisManager* VaskAnalysisManager::instance() {
     VaskAnalysisManager* live = Instance();
     if (!live)
-        eng::Log::error("VaskAnalysisManager instance is null. Make sure the instance is initialized before accessing it.");
+        eng::Log::error(
+            "VaskAnalysisManager instance is null. Make sure the instance is initialized before accessing "
+            "it.");
     return live;
 }
 
@@ -52,14 +54,16 @@ eng::Routine VaskAnalysisManager::InitializeSdk() {
     try {
         // Consent follows what the player answered in the consent flow: granted once the form was
         // dismissed without error, denied until then.
-        const auto status = eng::Prefs::getInt(keys::kGoogleAppTracking, 0) == 1 ? eng::AnalyticsConsentStatus::Granted
-                                                                                 : eng::AnalyticsConsentStatus::Denied;
+        const auto status = eng::Prefs::getInt(keys::kGoogleAppTracking, 0) == 1
+                                ? eng::AnalyticsConsentStatus::Granted
+                                : eng::AnalyticsConsentStatus::Denied;
         eng::AnalyticsSdk::Get().SetConsent({{eng::AnalyticsConsentType::AdUserData, status},
                                              {eng::AnalyticsConsentType::AnalyticsStorage, status},
                                              {eng::AnalyticsConsentType::AdPersonalization, status},
                                              {eng::AnalyticsConsentType::AdStorage, status}});
         eng::Log::info("Checking Dependencies");
-        eng::AnalyticsSdk::Get().CheckAndFixDependenciesAsync([answer](eng::DependencyStatus s) { *answer = s; });
+        eng::AnalyticsSdk::Get().CheckAndFixDependenciesAsync(
+            [answer](eng::DependencyStatus s) { *answer = s; });
         waiting = true;
     } catch (const std::exception&) {
         // Swallowed: the start-up ends as a failed one below.
@@ -104,7 +108,8 @@ void VaskAnalysisManager::SetupPluginRemoteData() {
         }
     };
 
-    remote_adsSettings = makeValue(kDeviceSettingsKey, textOf([&] { return WriteEditorJson(working.deviceSettings); }));
+    remote_adsSettings =
+        makeValue(kDeviceSettingsKey, textOf([&] { return WriteEditorJson(working.deviceSettings); }));
     remote_adsSettings->onFetched.Subscribe([self](FirebaseRemoteData& d) {
         if (auto* m = self.get()) m->OnFetchAdsSettings(d);
     });
@@ -115,7 +120,8 @@ void VaskAnalysisManager::SetupPluginRemoteData() {
         eng::Log::info(eng::Format("Defaul Device Json Settings {0}", remote_adsSettings->DefaultValue_Json));
     }
 
-    remote_LowEndDevices = makeValue(kLowEndDevicesKey, textOf([&] { return WriteEditorJson(working.lowEndDevices); }));
+    remote_LowEndDevices =
+        makeValue(kLowEndDevicesKey, textOf([&] { return WriteEditorJson(working.lowEndDevices); }));
     remote_LowEndDevices->onFetched.Subscribe([self](FirebaseRemoteData& d) {
         if (auto* m = self.get()) m->OnFetchLowEndDevicesSettings(d);
     });
@@ -128,15 +134,16 @@ void VaskAnalysisManager::SetupPluginRemoteData() {
 }
 
 void VaskAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& data) {
-    eng::Log::info(
-        AdConstants::Colorize("Android Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json, "green", true));
+    eng::Log::info(AdConstants::Colorize(
+        "Android Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json, "green", true));
     // Taken up by the next ApplyDeviceSettings; nothing is re-applied here.
-    if (auto* device = GetComponent<DeviceSettingsManager>()) device->deviceSettingsJson = data.DefaultValue_Json;
+    if (auto* device = GetComponent<DeviceSettingsManager>())
+        device->deviceSettingsJson = data.DefaultValue_Json;
 }
 
 void VaskAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& data) {
-    eng::Log::info(AdConstants::Colorize("Low End Devices Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json,
-                                         "green", true));
+    eng::Log::info(AdConstants::Colorize(
+        "Low End Devices Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json, "green", true));
 }
 
 void VaskAnalysisManager::FetchFireBase() {
@@ -153,7 +160,8 @@ std::string VaskAnalysisManager::ModeEventName(int mode) {
 
 std::string VaskAnalysisManager::LevelEventName(std::string_view action, int mode, int lvl, int freelevel) {
     if (mode == 1) return std::string(action) + "_career_mode_level_" + std::to_string(lvl);
-    if (mode == 0 && freelevel >= 0 && freelevel < 3) return std::string(action) + "_free_mode_" + kFreeMaps[freelevel];
+    if (mode == 0 && freelevel >= 0 && freelevel < 3)
+        return std::string(action) + "_free_mode_" + kFreeMaps[freelevel];
     return {};
 }
 
@@ -235,7 +243,9 @@ void VaskAnalysisManager::SendCustomEvent(const std::string& eventName, const st
 
 void VaskAnalysisManager::SendCustomEvent(const std::string& eventName, const std::string& parameterValue,
                                           const std::string& parameterHeading) {
-    Gated([&] { eng::AnalyticsSdk::Get().LogEvent(eventName, parameterHeading, std::string_view(parameterValue)); });
+    Gated([&] {
+        eng::AnalyticsSdk::Get().LogEvent(eventName, parameterHeading, std::string_view(parameterValue));
+    });
 }
 
 void VaskAnalysisManager::SendCustomEvent(const std::string& eventName,

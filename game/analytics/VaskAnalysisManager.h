@@ -54,12 +54,14 @@ public:
     void AdAnalysis(AdKinds::BannerAdTypes adType);
 
     void SendCustomEvent(const std::string& eventName);
-    void SendCustomEvent(const std::string& eventName, const std::string& parameterName, float parameterValue);
+    void SendCustomEvent(const std::string& eventName, const std::string& parameterName,
+                         float parameterValue);
     void SendCustomEvent(const std::string& eventName, const std::string& parameterName, int parameterValue);
     // Value before name, as the game has always called it.
     void SendCustomEvent(const std::string& eventName, const std::string& parameterValue,
                          const std::string& parameterHeading);
-    void SendCustomEvent(const std::string& eventName, const std::vector<eng::AnalyticsParameter>& parameters);
+    void SendCustomEvent(const std::string& eventName,
+                         const std::vector<eng::AnalyticsParameter>& parameters);
 
     void ModeSelectionAnalytics(int mode);
     void LevelStart(int mode, int lvl, int freelevel);

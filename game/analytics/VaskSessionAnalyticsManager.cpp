@@ -29,14 +29,30 @@ struct Milestone {
 
 }  // namespace
 
-eng::Event<>& VaskSessionAnalyticsManager::on1minuteMethod() { return Events().events[0]; }
-eng::Event<>& VaskSessionAnalyticsManager::on2minuteMethod() { return Events().events[1]; }
-eng::Event<>& VaskSessionAnalyticsManager::on3minuteMethod() { return Events().events[2]; }
-eng::Event<>& VaskSessionAnalyticsManager::on4minuteMethod() { return Events().events[3]; }
-eng::Event<>& VaskSessionAnalyticsManager::on5minuteMethod() { return Events().events[4]; }
-eng::Event<>& VaskSessionAnalyticsManager::on10minuteMethod() { return Events().events[5]; }
-eng::Event<>& VaskSessionAnalyticsManager::on15minuteMethod() { return Events().events[6]; }
-eng::Event<>& VaskSessionAnalyticsManager::on20minuteMethod() { return Events().events[7]; }
+eng::Event<>& VaskSessionAnalyticsManager::on1minuteMethod() {
+    return Events().events[0];
+}
+eng::Event<>& VaskSessionAnalyticsManager::on2minuteMethod() {
+    return Events().events[1];
+}
+eng::Event<>& VaskSessionAnalyticsManager::on3minuteMethod() {
+    return Events().events[2];
+}
+eng::Event<>& VaskSessionAnalyticsManager::on4minuteMethod() {
+    return Events().events[3];
+}
+eng::Event<>& VaskSessionAnalyticsManager::on5minuteMethod() {
+    return Events().events[4];
+}
+eng::Event<>& VaskSessionAnalyticsManager::on10minuteMethod() {
+    return Events().events[5];
+}
+eng::Event<>& VaskSessionAnalyticsManager::on15minuteMethod() {
+    return Events().events[6];
+}
+eng::Event<>& VaskSessionAnalyticsManager::on20minuteMethod() {
+    return Events().events[7];
+}
 
 VaskSessionAnalyticsManager* VaskSessionAnalyticsManager::Instance() {
     return InstanceSlot().get();

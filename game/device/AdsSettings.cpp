@@ -22,7 +22,8 @@ bool AdsSettings::LoadEditorValues(std::string_view contentFile) {
         if (!doc.is_object()) throw DeviceSettingsError("the file is not a JSON object");
         DeviceSettings settings;
         LowEndDevicesRoot list;
-        if (auto it = doc.find("deviceSettings"); it != doc.end()) settings = ParseEditorDeviceSettings(it->dump());
+        if (auto it = doc.find("deviceSettings"); it != doc.end())
+            settings = ParseEditorDeviceSettings(it->dump());
         if (auto it = doc.find("lowEndDevices"); it != doc.end()) list = ParseEditorLowEndDevices(it->dump());
         deviceSettings = std::move(settings);
         lowEndDevices = std::move(list);

@@ -16,7 +16,7 @@ public:
     // The shipped editor values.
     static constexpr std::string_view kContentFile = "device_settings.json";
 
-    DeviceSettings deviceSettings;   // after a JSON load, the live converted document
+    DeviceSettings deviceSettings;  // after a JSON load, the live converted document
     LowEndDevicesRoot lowEndDevices;
 
     // The JSON form of `settings`, logged; nothing in the game calls it.

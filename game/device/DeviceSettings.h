@@ -24,7 +24,15 @@ enum class AndroidOS : std::int32_t {
     Android_12 = 11,
 };
 
-enum class IOSOS : std::int32_t { Any = 0, IOS_11 = 1, IOS_12 = 2, IOS_13 = 3, IOS_14 = 4, IOS_15 = 5, IOS_16 = 6 };
+enum class IOSOS : std::int32_t {
+    Any = 0,
+    IOS_11 = 1,
+    IOS_12 = 2,
+    IOS_13 = 3,
+    IOS_14 = 4,
+    IOS_15 = 5,
+    IOS_16 = 6
+};
 
 // What a triggered threshold makes of the phone.
 struct DeviceLowMemorySettings {
@@ -44,7 +52,7 @@ struct DeviceHardwareSettings {
 // One block of ad switches, copied into AdConstants by the device-settings manager.
 struct AdsControl {
     int AdDelay = 0;
-    int firstAppOpenAdSession = 0;       // carried, applied by nothing
+    int firstAppOpenAdSession = 0;         // carried, applied by nothing
     bool showAppOpenAfterEveryAd = false;  // carried, applied by nothing
     bool banner = false;
     bool adaptiveBanner = false;

@@ -14,7 +14,8 @@ namespace {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
@@ -36,7 +37,8 @@ constexpr const char* kAndroidOsNames[] = {"",
 void DeviceSettingsManager::ApplyDeviceSettings() {
     AdsSettings* source = _adsSettingsTemplate.get();
     if (!source) {
-        eng::Log::error("DeviceSettingsManager has no AdsSettings template; the device settings were not applied");
+        eng::Log::error(
+            "DeviceSettingsManager has no AdsSettings template; the device settings were not applied");
         return;
     }
     if (AdsSettings* old = _adsSettings.get()) eng::Destroy(old->gameObject());
@@ -115,7 +117,8 @@ void DeviceSettingsManager::CheckDevice() {
 
 bool DeviceSettingsManager::EvaluateEntry(const AndroidDevice& entry, const std::string& name) {
     if (!entry.deviceHardware) {
-        eng::Log::error("========== " + name + " entry has no deviceHardware; its tests were skipped =============");
+        eng::Log::error("========== " + name +
+                        " entry has no deviceHardware; its tests were skipped =============");
         return false;
     }
     const DeviceHardwareSettings& hw = *entry.deviceHardware;
@@ -152,7 +155,8 @@ void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& lowmemo
     AdsSettings* working = _adsSettings.get();
     if (AdConstants::isLowEndDevice()) {
         eng::Log::info("========== Applying Low End Settings =============");
-        ApplyBlock(working ? working->deviceSettings.lowEndDeviceSettings : std::nullopt, "lowEndDeviceSettings");
+        ApplyBlock(working ? working->deviceSettings.lowEndDeviceSettings : std::nullopt,
+                   "lowEndDeviceSettings");
     }
     if (AdConstants::limitAds()) {
         eng::Log::info("========== Applying limit Ads Settings =============");
@@ -162,7 +166,8 @@ void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& lowmemo
 
 void DeviceSettingsManager::ApplyBlock(const std::optional<AdsControl>& block, const char* member) {
     if (!block) {
-        eng::Log::error(std::string("Device settings have no ") + member + " block; its ad switches were not applied");
+        eng::Log::error(std::string("Device settings have no ") + member +
+                        " block; its ad switches were not applied");
         return;
     }
     AdConstants::showBannerAd() = block->banner;
@@ -225,8 +230,9 @@ void DeviceSettingsManager::ApplyDeviceModelSettings(const std::string& json) {
         return;
     eng::Log::info("========== Current Device: " + subject + json + " =============");
     const std::string lowered = Lower(subject);
-    bool matched = std::any_of(lowendDevices.Devices.begin(), lowendDevices.Devices.end(),
-                               [&](const std::string& entry) { return lowered.find(Lower(entry)) != std::string::npos; });
+    bool matched = std::any_of(
+        lowendDevices.Devices.begin(), lowendDevices.Devices.end(),
+        [&](const std::string& entry) { return lowered.find(Lower(entry)) != std::string::npos; });
     if (!matched) return;
     eng::Log::info("========== " + model + " Falls in low End Devices =============");
     SetAdsControl(DeviceLowMemorySettings{true, false});
@@ -263,8 +269,8 @@ void DeviceSettingsManager::ShowReadOnlyProperties() {
         "Show Rewarded Interstitial Ad: {8}\n"
         "Show App Open Ad: {9}\n"
         "<================ End ================>",
-        lowEndDeviceSettings, LimitAdsDeviceSettings, LowMemoryAdsSettings, ShowBanner, ShowNativeBanner, ShowStatic,
-        ShowInterstitial, ShowRewarded, ShowRewardedInterstitial, showAppOpenAd));
+        lowEndDeviceSettings, LimitAdsDeviceSettings, LowMemoryAdsSettings, ShowBanner, ShowNativeBanner,
+        ShowStatic, ShowInterstitial, ShowRewarded, ShowRewardedInterstitial, showAppOpenAd));
 }
 
 std::string DeviceSettingsManager::GetAndroidOSName(const AndroidDevice& device) const {

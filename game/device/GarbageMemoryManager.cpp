@@ -14,7 +14,8 @@ void GarbageMemoryManager::Update() {
         eng::GarbageCollector::Collect(0);
     } else if (mem >= nextCollectAt) {
         // The slice is in nanoseconds; the quotient is passed on as nanoseconds, as the game does.
-        eng::GarbageCollector::CollectIncremental(eng::GarbageCollector::incrementalTimeSliceNanoseconds() / 1'000'000);
+        eng::GarbageCollector::CollectIncremental(eng::GarbageCollector::incrementalTimeSliceNanoseconds() /
+                                                  1'000'000);
     }
     lastFrameMemory = mem;
 }

@@ -9,7 +9,7 @@
 class GarbageMemoryManager : public eng::Component {
 public:
     static constexpr std::int64_t kCollectAfterAllocating = 8 * 1024 * 1024;  // bytes
-    static constexpr std::int64_t kHighWater = 128 * 1024 * 1024;              // bytes
+    static constexpr std::int64_t kHighWater = 128 * 1024 * 1024;             // bytes
 
     std::int64_t lastFrameMemory = 0;  // bytes in use at the previous frame
     std::int64_t nextCollectAt = 0;    // bytes in use that earn the next incremental step

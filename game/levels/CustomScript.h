@@ -21,24 +21,24 @@ class mudDetectorScript;
 
 class CustomScript : public eng::Component {
 public:
-    static constexpr float kPowerTorque = 8000;    // N·m added in power mode
+    static constexpr float kPowerTorque = 8000;  // N·m added in power mode
     static constexpr float kPowerHeatRate = 10;
     static constexpr float kPowerCoolRate = 3;
     static constexpr float kNormalHeatRate = 0.8f;
     static constexpr float kNormalCoolRate = 20;
-    static constexpr float kAlarmHeat = 75;        // degrees: above it the alarm shows
-    static constexpr float kFailHeat = 95;         // degrees: above it the level is failed
-    static constexpr float kFullBarHeat = 100;     // degrees at a full heat bar
+    static constexpr float kAlarmHeat = 75;     // degrees: above it the alarm shows
+    static constexpr float kFailHeat = 95;      // degrees: above it the level is failed
+    static constexpr float kFullBarHeat = 100;  // degrees at a full heat bar
     static constexpr int kLastLevel = 14;
     static constexpr int kLookupFrames = 3;
 
-    float initialTorque = 0;  // the car's base torque
-    bool PowerStatus = false; // power mode on
+    float initialTorque = 0;   // the car's base torque
+    bool PowerStatus = false;  // power mode on
     eng::Ref<eng::AudioSource> hooksound;
     std::vector<eng::Ref<eng::GameObject>> LevelIntro;
     std::vector<eng::PrefabRef> LevelsArray;  // career contents by level index
     int SelectedLevel = 0;
-    eng::Ref<eng::Image> EngineCoolBar;       // fill = temperature / 100
+    eng::Ref<eng::Image> EngineCoolBar;  // fill = temperature / 100
     eng::Ref<eng::GameObject> Wheel_power;
     eng::Ref<eng::GameObject> nextbutton;
     eng::Ref<eng::GameObject> restartbutton;

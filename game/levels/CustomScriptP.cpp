@@ -36,11 +36,13 @@ void CustomScriptP::FWD_off() {
 }
 
 void CustomScriptP::EngineHeatStart() {
-    InvokeRepeating("heatUp", [this] { heatUp(); }, kFirstStep, kStepEvery);
+    InvokeRepeating(
+        "heatUp", [this] { heatUp(); }, kFirstStep, kStepEvery);
 }
 
 void CustomScriptP::EngineHeatOff() {
-    InvokeRepeating("coolDown", [this] { coolDown(); }, kFirstStep, kStepEvery);
+    InvokeRepeating(
+        "coolDown", [this] { coolDown(); }, kFirstStep, kStepEvery);
 }
 
 void CustomScriptP::heatUp() {

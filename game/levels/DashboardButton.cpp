@@ -53,8 +53,10 @@ void DashboardButton::OnDisable() {
 }
 
 void DashboardButton::OnClicked() {
-    if (_buttonType == ButtonType::Start) StartEngine();
-    else eng::DashboardButton::OnClicked();
+    if (_buttonType == ButtonType::Start)
+        StartEngine();
+    else
+        eng::DashboardButton::OnClicked();
 }
 
 void DashboardButton::PlayGearSound() {

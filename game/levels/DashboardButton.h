@@ -26,12 +26,12 @@ public:
     enum Position { kDrive = 0, kNeutral = 1, kReverse = 2 };  // gear selector
     enum Lever { kPowerOff = 0, kPowerMiddle = 1, kPowerOnPosition = 2 };
 
-    bool PowerStatus = false;             // lever at power-on
-    eng::Ref<eng::Slider> gearSlider;     // kind Gear
-    eng::Ref<eng::Slider> wheel_power;    // kind wheelpower
-    int gearDirection = kDrive;           // last selector position
-    int wheelPpower = kPowerOff;          // last lever position
-    eng::Ref<eng::GameObject> D, N, R;    // indicators
+    bool PowerStatus = false;                     // lever at power-on
+    eng::Ref<eng::Slider> gearSlider;             // kind Gear
+    eng::Ref<eng::Slider> wheel_power;            // kind wheelpower
+    int gearDirection = kDrive;                   // last selector position
+    int wheelPpower = kPowerOff;                  // last lever position
+    eng::Ref<eng::GameObject> D, N, R;            // indicators
     eng::Ref<eng::GameObject> controllbutton;     // the driving controls, shown on engine start
     eng::Ref<eng::GameObject> startenginebutton;  // hidden once used
     eng::Ref<GamePlayHandler> gph;

@@ -22,16 +22,25 @@ eng::UIController* PedalOn(const eng::Ref<eng::GameObject>& go) {
     eng::GameObject* g = go.get();
     return g ? g->GetComponent<eng::UIController>() : nullptr;
 }
-int Mode() { return eng::Prefs::getInt(keys::kModeSelection); }
-int Level() { return eng::Prefs::getInt(keys::kLevelIndex); }
-int FreeMode() { return eng::Prefs::getInt(keys::kFreeModes); }
+int Mode() {
+    return eng::Prefs::getInt(keys::kModeSelection);
+}
+int Level() {
+    return eng::Prefs::getInt(keys::kLevelIndex);
+}
+int FreeMode() {
+    return eng::Prefs::getInt(keys::kFreeModes);
+}
 }  // namespace
 
 void GamePlayHandler::OnEnable() {
     rcui = PedalOn(brakebutton);
-    Invoke("ReleaseBrake", [this] {
-        if (eng::UIController* pedal = rcui.get()) pedal->pressed = false;
-    }, kBrakeReleaseDelay);
+    Invoke(
+        "ReleaseBrake",
+        [this] {
+            if (eng::UIController* pedal = rcui.get()) pedal->pressed = false;
+        },
+        kBrakeReleaseDelay);
 }
 
 void GamePlayHandler::Start() {
@@ -41,9 +50,12 @@ void GamePlayHandler::Start() {
     if (eng::Prefs::getInt(keys::IndexedKey(keys::kDirection, 0)) == 1) Show(startbutton_direction, false);
 
     const int level = Level();
-    if (level >= kFirstDesertLevel) Show(desertlight, true);
-    else if (level >= 0 && level < kFirstForestLevel) Show(directionallight, true);
-    else if (level >= kFirstForestLevel) Show(foresetlight, true);
+    if (level >= kFirstDesertLevel)
+        Show(desertlight, true);
+    else if (level >= 0 && level < kFirstForestLevel)
+        Show(directionallight, true);
+    else if (level >= kFirstForestLevel)
+        Show(foresetlight, true);
 
     if (Mode() == 0) {
         Show(Coin_panel, true);
@@ -58,7 +70,8 @@ void GamePlayHandler::Start() {
         }
     }
 
-    Invoke("FindPlayer", [this] { FindPlayer(); }, kFindPlayerDelay);
+    Invoke(
+        "FindPlayer", [this] { FindPlayer(); }, kFindPlayerDelay);
 
     rcui = PedalOn(brakebutton);
     coins = eng::Prefs::getInt(keys::kPlayerCoins);
@@ -67,7 +80,8 @@ void GamePlayHandler::Start() {
     if (offroadenv) eng::Instantiate(offroadenv);
 
     if (Mode() == 0)
-        if (eng::GameObject* warehouse = eng::GameObject::FindWithTag("warehouse")) warehouse->SetActive(false);
+        if (eng::GameObject* warehouse = eng::GameObject::FindWithTag("warehouse"))
+            warehouse->SetActive(false);
 
     levels::ads::LevelStart(Mode(), Level(), FreeMode());
     graphics();
@@ -78,9 +92,12 @@ void GamePlayHandler::FindPlayer() {
     if (!p) return;  // nothing to freeze
     player = p;
     rb = p->GetComponent<eng::Rigidbody>();
-    Invoke("Freeze", [this] {
-        if (eng::Rigidbody* body = rb.get()) body->isKinematic = true;
-    }, kFreezeDelay);
+    Invoke(
+        "Freeze",
+        [this] {
+            if (eng::Rigidbody* body = rb.get()) body->isKinematic = true;
+        },
+        kFreezeDelay);
 }
 
 void GamePlayHandler::Update() {
@@ -127,7 +144,8 @@ void GamePlayHandler::LevelFail() {
     levels::ads::AppOpenAdManagerResumeFromAds();
     levels::ads::ShowInterstitialAd();
     levels::ads::LevelFailAnalytics(Mode(), Level(), FreeMode());
-    if (KDX_GameplayHandler* match = KDXGPH.get()) match->GameOver(KDX_GameplayHandler::GameOverState::GameOver);
+    if (KDX_GameplayHandler* match = KDXGPH.get())
+        match->GameOver(KDX_GameplayHandler::GameOverState::GameOver);
 }
 
 void GamePlayHandler::rateus_fun() {

@@ -23,32 +23,32 @@ class KDX_GameplayHandler;
 class GamePlayHandler : public eng::Component {
 public:
     static constexpr int kWinCoins = 250;
-    static constexpr int kFirstRatedLevel = 3;         // wins from this level on may prompt
+    static constexpr int kFirstRatedLevel = 3;  // wins from this level on may prompt
     static constexpr int kFirstForestLevel = 5;
     static constexpr int kFirstDesertLevel = 7;
-    static constexpr float kBrakeReleaseDelay = 5;     // s of game time after enabling
-    static constexpr float kFindPlayerDelay = 0.3f;    // s after the first frame
-    static constexpr float kFreezeDelay = 0.2f;        // s after the player is found
+    static constexpr float kBrakeReleaseDelay = 5;   // s of game time after enabling
+    static constexpr float kFindPlayerDelay = 0.3f;  // s after the first frame
+    static constexpr float kFreezeDelay = 0.2f;      // s after the player is found
     static constexpr float kHighQualitySunIntensity = 0.5f;
     static constexpr const char* kStoreLink = "market://details?id=";
 
     eng::Ref<KDX_GameplayHandler> KDXGPH;
-    eng::Ref<eng::GameObject> levelfail;   // the level-failed panel
-    eng::Ref<eng::GameObject> rateus;      // the rate prompt
+    eng::Ref<eng::GameObject> levelfail;  // the level-failed panel
+    eng::Ref<eng::GameObject> rateus;     // the rate prompt
     eng::Ref<eng::GameObject> Coin_panel;
     eng::Ref<eng::GameObject> coin_offroad, coin_forest, coin_Desert;
-    eng::PrefabRef offroadenv;             // the environment, created at start
+    eng::PrefabRef offroadenv;  // the environment, created at start
     eng::Ref<eng::GameObject> hookbutton;
-    eng::Ref<eng::GameObject> brakebutton; // carries the brake pedal's UI controller
+    eng::Ref<eng::GameObject> brakebutton;  // carries the brake pedal's UI controller
     eng::Ref<eng::GameObject> desertlight, directionallight, foresetlight;
     eng::Ref<eng::GameObject> startbutton_direction, hookdirection, geardirection;
-    eng::Ref<eng::UIController> rcui;      // the brake pedal; pressed holds the brake
+    eng::Ref<eng::UIController> rcui;  // the brake pedal; pressed holds the brake
     int coins = 0;
-    eng::Ref<eng::Rigidbody> rb;           // the player vehicle's body, found 0.3 s after start
+    eng::Ref<eng::Rigidbody> rb;  // the player vehicle's body, found 0.3 s after start
     eng::Ref<eng::GameObject> player;
     eng::Ref<eng::AudioSource> MudSound, gearsound, level_win, level_fail;
     eng::Ref<eng::PostProcessing> postprocessing;
-    eng::Ref<eng::Light> directionall;     // the sun
+    eng::Ref<eng::Light> directionall;  // the sun
 
     void OnEnable() override;
     void Start() override;

@@ -53,7 +53,8 @@ void HookStart::HookedClicked() {
 
     if (line) {
         levels::ShowLine(*line, true);
-        if (eng::GameObject* anchor = DesiredTarget.get()) levels::SetLinePoint(*line, 1, anchor->transform().position());
+        if (eng::GameObject* anchor = DesiredTarget.get())
+            levels::SetLinePoint(*line, 1, anchor->transform().position());
     }
     hookTrue() = true;
     hookfalse() = false;

@@ -6,11 +6,10 @@
 //
 // The two flags are shared by the whole game and survive scene loads (each run starts with both
 // false). Writers set both at once: towing is (true, false), released is (false, true).
+#include <glm/glm.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -20,7 +20,7 @@ public:
     eng::Ref<eng::Rigidbody> TruckRb;  // connected on attach
     eng::Ref<eng::Rigidbody> abc;      // connected on detach
     eng::Ref<eng::ConfigurableJoint> joint;
-    eng::Ref<eng::Animator> Pistons;   // bool parameters "off" (attach) and "on" (detach)
+    eng::Ref<eng::Animator> Pistons;  // bool parameters "off" (attach) and "on" (detach)
     eng::Ref<eng::GameObject> JointBtn;
     eng::Ref<eng::GameObject> UnJointBtn;
 

@@ -12,14 +12,14 @@ class Light;
 
 class Lighting : public eng::Component {
 public:
-    float lighting = 1;              // intensity change per second; the reverse flips its sign
-    eng::Ref<eng::Light> lightPower; // the light animated (own light, taken on the first frame)
-    bool flashFlg = false;           // switch the light off once at start
-    float flashTimer = 0.3f;         // s the start flash lasts
-    float revOnTime = 0;             // s until `lighting` is reversed (0 = never)
-    float keepOnTime = 0;            // s until the intensity is held (0 = never)
-    float keepTime = 0;              // s the hold lasts once it started
-    bool flashingFlg = false;        // pulse between minLight and maxLight
+    float lighting = 1;               // intensity change per second; the reverse flips its sign
+    eng::Ref<eng::Light> lightPower;  // the light animated (own light, taken on the first frame)
+    bool flashFlg = false;            // switch the light off once at start
+    float flashTimer = 0.3f;          // s the start flash lasts
+    float revOnTime = 0;              // s until `lighting` is reversed (0 = never)
+    float keepOnTime = 0;             // s until the intensity is held (0 = never)
+    float keepTime = 0;               // s the hold lasts once it started
+    bool flashingFlg = false;         // pulse between minLight and maxLight
     float minLight = 0;
     float maxLight = 1;
     float flashingOff = 0;           // s until the pulse stops (0 = never)

@@ -10,6 +10,8 @@ void LightsOnOff::Start() {
     eng::Log::info(scene);
     eng::GameObject* lights = Lights.get();
     if (!lights) return;
-    if (scene == kDayScene) lights->SetActive(false);
-    else if (scene == kNightScene) lights->SetActive(true);
+    if (scene == kDayScene)
+        lights->SetActive(false);
+    else if (scene == kNightScene)
+        lights->SetActive(true);
 }

@@ -13,7 +13,7 @@ class PathFollower;
 
 class Traffic : public eng::Component {
 public:
-    eng::Ref<eng::PathFollower> traffic;     // the car's path mover, taken from Traffic_car
+    eng::Ref<eng::PathFollower> traffic;  // the car's path mover, taken from Traffic_car
     eng::Ref<eng::GameObject> Traffic_car;
 
     void Start() override;

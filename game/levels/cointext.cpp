@@ -4,5 +4,6 @@
 
 void cointext::OnEnable() {
     CancelInvoke("Hide");
-    Invoke("Hide", [this] { gameObject().SetActive(false); }, kShowTime);
+    Invoke(
+        "Hide", [this] { gameObject().SetActive(false); }, kShowTime);
 }

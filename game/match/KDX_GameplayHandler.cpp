@@ -134,7 +134,8 @@ void KDX_GameplayHandler::GameOver(GameOverState /*state*/) {
 void KDX_GameplayHandler::GameWinDialouge() {
     int level = eng::Prefs::getInt(keys::kLevelIndex);
     int unlocked = eng::Prefs::getInt(keys::kUnlockLevels);
-    if (level <= kLastUnlockingLevel && unlocked <= level) eng::Prefs::setInt(keys::kUnlockLevels, unlocked + 1);
+    if (level <= kLastUnlockingLevel && unlocked <= level)
+        eng::Prefs::setInt(keys::kUnlockLevels, unlocked + 1);
     if (KDX_MenuHandlerGameplay* menu = kdxmenuhandler.get()) {
         SetActive(menu->gamewinCanvas, true);
         SetActive(menu->gameplayCanvas, false);
@@ -146,7 +147,8 @@ void KDX_GameplayHandler::ContinueToGame() {
         player->totalEnergy = kFullEnergy;
         player->gameObject().BroadcastMessage("EnableController");
     }
-    if (KDX_PlayerHandler* player = playerHandler.get()) player->gameObject().BroadcastMessage("EnableEngine");
+    if (KDX_PlayerHandler* player = playerHandler.get())
+        player->gameObject().BroadcastMessage("EnableEngine");
     cooldownTimeForVideoAd = 0;
     gameStarted = true;
 }

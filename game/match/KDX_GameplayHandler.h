@@ -25,7 +25,7 @@ public:
     static constexpr float kFullEnergy = 100;
     static constexpr float kInitialVideoAdCooldown = 60;  // s
     // Highway set-up.
-    static constexpr float kHighwayLaunchAcceleration = 100;  // along the vehicle's forward axis
+    static constexpr float kHighwayLaunchAcceleration = 100;    // along the vehicle's forward axis
     static constexpr float kHighwaySteerAngleAtHighSpeed = 15;  // degrees
     static constexpr float kHighwayCameraDistance = 6.5f;       // m
     static constexpr float kHighwayCameraHeight = 7.5f;         // m
@@ -36,7 +36,7 @@ public:
     std::vector<eng::Ref<eng::Transform>> spawnPoint;
     int position = 0;  // spawn index, from the stored level index
     eng::Ref<KDX_VehicleCamera> vehicleCamera;
-    bool gameStarted = false;  // true while the player may drive and score
+    bool gameStarted = false;                                // true while the player may drive and score
     float cooldownTimeForVideoAd = kInitialVideoAdCooldown;  // s since the last continue
     eng::Ref<KDX_MenuHandlerGameplay> kdxmenuhandler;
 

@@ -65,7 +65,8 @@ void KDX_MenuHandlerGameplay::OptionsMenu() {
         match::ads::ShowNativeBannerAd();
         match::ads::AppOpenAdManagerResumeFromAds();
         match::ads::ShowInterstitialAd();
-        match::ads::Onpausepressed(eng::Prefs::getInt(keys::kModeSelection), eng::Prefs::getInt(keys::kLevelIndex),
+        match::ads::Onpausepressed(eng::Prefs::getInt(keys::kModeSelection),
+                                   eng::Prefs::getInt(keys::kLevelIndex),
                                    eng::Prefs::getInt(keys::kFreeModes));
         eng::Log::info("Pause");
         EnableMenu(optionsMenu.get());

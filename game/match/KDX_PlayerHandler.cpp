@@ -48,7 +48,8 @@ void KDX_PlayerHandler::PlaceOnGround() {
     std::optional<match::Wheel> wheel = match::FirstWheel(gameObject());
     if (!wheel) return;
     float gap = std::abs(transform().position().y - wheel->position.y);
-    std::optional<match::RayHit> hit = match::RaycastSolid(gameObject(), wheel->position, {0, -1, 0}, kGroundProbe);
+    std::optional<match::RayHit> hit =
+        match::RaycastSolid(gameObject(), wheel->position, {0, -1, 0}, kGroundProbe);
     if (!hit) return;
     glm::vec3 p = transform().position();
     p.y = hit->point.y + gap + wheel->radius + wheel->suspensionDistance * 0.5f;
@@ -84,7 +85,8 @@ void KDX_PlayerHandler::DrainEnergy(float dt) {
     if (totalEnergy < 0) {
         PayOutBonus();
         StopVehicle();
-        if (KDX_GameplayHandler* match = KDX_GameplayHandler::Instance()) match->GameOver(GameOverState::OutOfBattery);
+        if (KDX_GameplayHandler* match = KDX_GameplayHandler::Instance())
+            match->GameOver(GameOverState::OutOfBattery);
     }
     totalEnergy = std::clamp(totalEnergy, 0.0f, kFullEnergy);
 }
@@ -109,7 +111,8 @@ void KDX_PlayerHandler::NearMissCheck() {
 
 void KDX_PlayerHandler::CheckSide(bool left, std::optional<std::string>& remembered) {
     glm::vec3 dir = transform().right() * (left ? -1.0f : 1.0f);
-    std::optional<match::RayHit> hit = match::RaycastSolid(gameObject(), match::CenterOfMass(gameObject()), dir, kNearMissReach);
+    std::optional<match::RayHit> hit =
+        match::RaycastSolid(gameObject(), match::CenterOfMass(gameObject()), dir, kNearMissReach);
     if (hit && hit->object) {
         const KDX_Properties* props = KDX_Properties::Instance();
         int trafficLayer = props ? eng::LayerMask::NameToLayer(props->trafficCarsLayer) : -1;
@@ -125,7 +128,8 @@ void KDX_PlayerHandler::ScoreNearMiss() {
     ++nearMisses;
     ++combo;
     if (combo >= maxCombo) maxCombo = combo;
-    if (const KDX_Properties* props = KDX_Properties::Instance()) PlayOnce(props->nearMissAudioClip, kNearMissVolume);
+    if (const KDX_Properties* props = KDX_Properties::Instance())
+        PlayOnce(props->nearMissAudioClip, kNearMissVolume);
     int points = NearMissPoints(combo);
     ShowPoints(points);
     totalCoins += points;
@@ -154,7 +158,8 @@ void KDX_PlayerHandler::OnPickup(eng::GameObject& other) {
     } else if (tag == "Battery") {
         totalEnergy += kBatteryEnergy;  // capped by the next frame's drain
         other.SetActive(false);
-        if (const KDX_Properties* props = KDX_Properties::Instance()) PlayOnce(props->energyBuzz, kBatteryVolume);
+        if (const KDX_Properties* props = KDX_Properties::Instance())
+            PlayOnce(props->energyBuzz, kBatteryVolume);
     } else if (tag == "DeadZone") {
         gameObject().BroadcastMessage("DisableController");
         if (match) match->GameOver(GameOverState::GameOver);

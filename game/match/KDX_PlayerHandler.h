@@ -18,24 +18,24 @@ class KDX_PlayerHandler : public eng::Component {
 public:
     static constexpr float kMsToKmh = 3.6f;
     static constexpr float kFullEnergy = 100;
-    static constexpr float kFullDrainSpeed = 60;      // km/h: at and above it the full rate drains
+    static constexpr float kFullDrainSpeed = 60;  // km/h: at and above it the full rate drains
     static constexpr float kOverSpeedCoinsPerSecond = 10;
-    static constexpr float kComboWindow = 2;          // s after a near miss that a combo lasts
-    static constexpr float kNearMissReach = 1.25f;    // m beside the vehicle
+    static constexpr float kComboWindow = 2;        // s after a near miss that a combo lasts
+    static constexpr float kNearMissReach = 1.25f;  // m beside the vehicle
     static constexpr int kNearMissPoints = 100;
     static constexpr float kComboDivisor = 1.5f;
     static constexpr float kMaxComboFactor = 20;
-    static constexpr float kCrashSpeed = 10;          // m/s of relative speed
+    static constexpr float kCrashSpeed = 10;  // m/s of relative speed
     static constexpr float kBatteryEnergy = 33;
     static constexpr int kMagicBoxPoints = 5000;
     static constexpr float kNearMissVolume = 0.25f;
     static constexpr float kCoinVolume = 0.3f;
     static constexpr float kBatteryVolume = 1;
-    static constexpr float kGroundProbe = 10;         // m below the wheel
+    static constexpr float kGroundProbe = 10;  // m below the wheel
 
     eng::Ref<eng::Rigidbody> rigid;
-    float speed = 0;  // km/h
-    int totalCoins = 0;  // points earned in this match
+    float speed = 0;                  // km/h
+    int totalCoins = 0;               // points earned in this match
     float totalEnergy = kFullEnergy;  // 0..100
     int overSpeedCoins = 0;
     float overSpeedCoinsFloat = 0;

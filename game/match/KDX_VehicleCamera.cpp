@@ -39,7 +39,8 @@ void KDX_VehicleCamera::HandOver() {
     if (!car) return;
     playerRigid = car->GetComponent<eng::Rigidbody>();
     transform().setPosition(car->position());
-    if (!highwayCam) transform().setRotation(car->rotation() * eng::Transform::FromEuler({kHandOverPitch, 0, 0}));
+    if (!highwayCam)
+        transform().setRotation(car->rotation() * eng::Transform::FromEuler({kHandOverPitch, 0, 0}));
     match::ApplyCameraSettings(car->gameObject());
 }
 
@@ -64,7 +65,8 @@ void KDX_VehicleCamera::Update() {
     tiltAngle += (targetTilt - tiltAngle) * Fraction(kSmoothing, dt);
 
     float kmh = glm::length(body->velocity()) * 3.6f;
-    if (eng::Camera* c = cam.get()) c->fieldOfView += (TargetFov(kmh) - c->fieldOfView) * Fraction(kSmoothing, dt);
+    if (eng::Camera* c = cam.get())
+        c->fieldOfView += (TargetFov(kmh) - c->fieldOfView) * Fraction(kSmoothing, dt);
 }
 
 void KDX_VehicleCamera::LateUpdate() {

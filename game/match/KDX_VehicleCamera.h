@@ -16,23 +16,23 @@ class Rigidbody;
 // The kit knows it as its chase camera (`distance` and `height` live there).
 class KDX_VehicleCamera : public eng::ChaseCamera {
 public:
-    static constexpr float kHandOverPitch = 10;     // degrees, looking down onto the vehicle
-    static constexpr float kFullFovSpeed = 200;     // km/h
-    static constexpr float kTiltPerMs = 2;          // degrees of tilt per m/s of sideways drift
-    static constexpr float kSmoothing = 5;          // per second, tilt and field of view
-    static constexpr float kReverseSpeed = -2;      // km/h: reversing faster swings the camera
-    static constexpr float kMaxRoll = 10;           // degrees
+    static constexpr float kHandOverPitch = 10;  // degrees, looking down onto the vehicle
+    static constexpr float kFullFovSpeed = 200;  // km/h
+    static constexpr float kTiltPerMs = 2;       // degrees of tilt per m/s of sideways drift
+    static constexpr float kSmoothing = 5;       // per second, tilt and field of view
+    static constexpr float kReverseSpeed = -2;   // km/h: reversing faster swings the camera
+    static constexpr float kMaxRoll = 10;        // degrees
 
     eng::Ref<eng::Camera> cam;
     eng::Ref<eng::Transform> playerCar;
     eng::Ref<eng::Rigidbody> playerRigid;  // the followed vehicle's body
-    float heightOffset = 0.75f;  // m above the pivot that the camera looks at
-    float heightDamping = 2;     // per second
-    float rotationDamping = 3;   // per second
-    float minimumFOV = 50;       // degrees at rest
-    float maximumFOV = 70;       // degrees at 200 km/h and above
-    float maximumTilt = 15;      // degrees
-    float tiltAngle = 0;         // degrees, smoothed
+    float heightOffset = 0.75f;            // m above the pivot that the camera looks at
+    float heightDamping = 2;               // per second
+    float rotationDamping = 3;             // per second
+    float minimumFOV = 50;                 // degrees at rest
+    float maximumFOV = 70;                 // degrees at 200 km/h and above
+    float maximumTilt = 15;                // degrees
+    float tiltAngle = 0;                   // degrees, smoothed
     bool reverseCam = true;
     bool highwayCam = false;
 

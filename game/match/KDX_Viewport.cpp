@@ -24,12 +24,14 @@ void KDX_Viewport::Start() {
 void KDX_Viewport::ShowPoints(int points) {
     if (!text) return;
     if (!mainCamera)
-        if (auto* rig = eng::FindObjectOfType<KDX_VehicleCamera>()) mainCamera = rig->GetComponentInChildren<eng::Camera>();
+        if (auto* rig = eng::FindObjectOfType<KDX_VehicleCamera>())
+            mainCamera = rig->GetComponentInChildren<eng::Camera>();
     if (!player)
         if (auto* handler = eng::FindObjectOfType<KDX_PlayerHandler>()) player = &handler->gameObject();
     if (!wsRT)
         if (KDX_MenuHandlerGameplay* menu = KDX_MenuHandlerGameplay::Instance())
-            if (eng::GameObject* canvas = menu->gameplayCanvas.get()) wsRT = canvas->GetComponent<eng::RectTransform>();
+            if (eng::GameObject* canvas = menu->gameplayCanvas.get())
+                wsRT = canvas->GetComponent<eng::RectTransform>();
     if (!mainCamera || !player || !wsRT) return;
 
     glm::vec3 v = mainCamera->WorldToViewportPoint(player->transform().position());

@@ -13,11 +13,11 @@ class Animation;
 
 class KDX_Viewport : public eng::Component {
 public:
-    eng::Ref<eng::Camera> mainCamera;      // the chase camera
-    eng::Ref<eng::GameObject> player;      // the player vehicle
-    eng::Ref<eng::RectTransform> wsRT;     // the in-match gameplay canvas's rectangle
-    eng::Ref<eng::Text> text;              // the pop-up's child text
-    eng::Ref<eng::Animation> anim;         // the pop-up's child animation
+    eng::Ref<eng::Camera> mainCamera;   // the chase camera
+    eng::Ref<eng::GameObject> player;   // the player vehicle
+    eng::Ref<eng::RectTransform> wsRT;  // the in-match gameplay canvas's rectangle
+    eng::Ref<eng::Text> text;           // the pop-up's child text
+    eng::Ref<eng::Animation> anim;      // the pop-up's child animation
 
     static KDX_Viewport* Instance();
 

@@ -43,8 +43,8 @@ bool IsHelicopter(const eng::GameObject& vehicle) {
     return vehicle.GetComponent<eng::HelicopterController>() != nullptr;
 }
 
-std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin, const glm::vec3& direction,
-                                   float maxDistance) {
+std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin,
+                                   const glm::vec3& direction, float maxDistance) {
     eng::RaycastHit hit;
     auto& world = eng::PhysicsWorld::Of(eng::Engine::Current());
     if (!world.Raycast(origin, direction, &hit, maxDistance, eng::LayerMask::kAll,

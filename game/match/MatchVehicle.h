@@ -27,8 +27,8 @@ struct RayHit {
 };
 // The closest solid collider (triggers are passed through) along the ray, on any layer, other
 // than those of `self`'s own body (the rays start inside the vehicle).
-std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin, const glm::vec3& direction,
-                                   float maxDistance);
+std::optional<RayHit> RaycastSolid(const eng::GameObject& self, const glm::vec3& origin,
+                                   const glm::vec3& direction, float maxDistance);
 
 struct Wheel {
     glm::vec3 position{0.0f};  // world

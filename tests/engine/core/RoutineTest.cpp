@@ -38,6 +38,15 @@ public:
         co_await EndOfFrame{};
         ++endOfFrames;
     }
+    // Conditions that capture the routine's own locals, by value and by reference.
+    Routine UntilCount(int& counter, int& done) {
+        int target = 3;
+        co_await WaitUntil{[&counter, target] { return counter >= target; }};
+        ++done;
+        int last = 6;
+        co_await WaitWhile{[&] { return counter < last; }};
+        ++done;
+    }
     Routine Throws() {
         co_await NextFrame{};
         throw std::runtime_error("routine broke");
@@ -106,6 +115,18 @@ TEST_F(RoutineTest, StopCoroutineAndExceptionsInRoutines) {
     w.StartCoroutine(w.Throws());
     world.RunFrames(2);
     EXPECT_TRUE(world.log().Contains("Exception in Waiter.routine on 'W': routine broke", LogLevel::Error));
+}
+
+TEST_F(RoutineTest, WaitUntilAndWaitWhileWithCapturingConditions) {
+    int counter = 0, done = 0;
+    w.StartCoroutine(w.UntilCount(counter, done));
+    for (int i = 0; i < 10; ++i) {
+        ++counter;
+        world.RunFrames(1);
+        if (counter == 2) EXPECT_EQ(done, 0);
+        if (counter == 4) EXPECT_EQ(done, 1);
+    }
+    EXPECT_EQ(done, 2);
 }
 
 TEST_F(RoutineTest, InvokeRepeatingRunsInGameTimeUntilCancelled) {

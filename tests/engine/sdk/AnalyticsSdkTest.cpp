@@ -42,8 +42,10 @@ TEST(AnalyticsSdk, EventsAreAppendedAsJsonLinesAndKeptInMemory) {
     EXPECT_EQ(first["event"], "plain");
     EXPECT_EQ(first["session"], sdk.sessionId());
     EXPECT_EQ(first["time"].get<std::string>().size(), 24u);  // 2026-01-02T03:04:05.678Z
-    EXPECT_EQ(first["consent"], (nlohmann::json{{"ad_user_data", "granted"}, {"analytics_storage", "denied"}}));
-    EXPECT_EQ(nlohmann::json::parse(lines[2])["parameters"][0], (nlohmann::json{{"name", "coins"}, {"value", 250}}));
+    EXPECT_EQ(first["consent"],
+              (nlohmann::json{{"ad_user_data", "granted"}, {"analytics_storage", "denied"}}));
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["parameters"][0],
+              (nlohmann::json{{"name", "coins"}, {"value", 250}}));
 
     auto read = AnalyticsSdk::ReadFile(world.dataDir() / AnalyticsSdk::kFileName);
     ASSERT_EQ(read.size(), sdk.events().size());
@@ -56,7 +58,9 @@ TEST(AnalyticsSdk, EventsAreAppendedAsJsonLinesAndKeptInMemory) {
 TEST(AnalyticsSdk, ATornLineIsFencedOffAndSkippedByTheReader) {
     TempDir dir;
     auto file = dir.path() / AnalyticsSdk::kFileName;
-    std::ofstream(file) << R"({"event":"whole"})" << "\n" << R"({"event":"cut sh)";
+    std::ofstream(file) << R"({"event":"whole"})"
+                        << "\n"
+                        << R"({"event":"cut sh)";
     AnalyticsSdk sdk(file);
     sdk.LogEvent("after");
     int skipped = -1;
@@ -65,7 +69,10 @@ TEST(AnalyticsSdk, ATornLineIsFencedOffAndSkippedByTheReader) {
     EXPECT_EQ(events[1].name, "after");
     EXPECT_EQ(skipped, 1);
     // Lines of the wrong shape are skipped as well, not thrown on.
-    std::ofstream(file, std::ios::app) << R"({"event":3})" << "\n" << R"({"event":"x","time":5})" << "\n";
+    std::ofstream(file, std::ios::app) << R"({"event":3})"
+                                       << "\n"
+                                       << R"({"event":"x","time":5})"
+                                       << "\n";
     EXPECT_EQ(AnalyticsSdk::ReadFile(file, &skipped).size(), 2u);
     EXPECT_EQ(skipped, 3);
 }

@@ -53,27 +53,54 @@ TEST_F(VehicleTest, AutomaticGearboxSelectsReverseWithTheBrakeAtAStop) {
     EXPECT_GT(car.speed(), 10);
 }
 
-TEST_F(VehicleTest, NeutralTransmitsNoTorque) {
+TEST_F(VehicleTest, SemiAutomaticGearboxLeavesTheDirectionToTheDriver) {
     FlatGround();
     CarController& car = Car();
-    car.NGear = true;
+    car.semiAutomaticGear = true;
     world.RunSeconds(1);
+    car.input.brake = 1;
+    world.RunSeconds(2);
+    EXPECT_EQ(car.currentGear, 0) << "the brake only brakes";
+    EXPECT_NEAR(car.transform().position().z, 0, 0.05f);
+    car.input.brake = 0;
+    car.automaticGear = false;
+    car.currentGear = -1;  // the selector at reverse
     car.input.throttle = 1;
     world.RunSeconds(3);
-    EXPECT_NEAR(car.transform().position().z, 0, 0.05f);
-    for (auto& w : car.wheels) EXPECT_EQ(w.collider->motorTorque, 0);
-    EXPECT_GT(car.engineRPM, car.maxEngineRPM * 0.9f) << "the engine revs freely";
+    EXPECT_EQ(car.currentGear, -1);
+    EXPECT_LT(car.transform().position().z, -2) << "throttle drives the chosen direction";
+    car.automaticGear = true;
+    car.currentGear = 0;  // back to drive: shifts up by itself
+    world.RunSeconds(15);
+    EXPECT_GE(car.currentGear, 2);
 }
 
-TEST_F(VehicleTest, EngineOffDrivesNothing) {
+TEST_F(VehicleTest, NeutralEngineOffOrControlOffPassesNoTorqueToTheWheels) {
+    struct Case {
+        const char* what;
+        void (*set)(CarController&);
+    } cases[] = {
+        {"neutral", [](CarController& c) { c.NGear = true; }},
+        {"engine off", [](CarController& c) { c.KillEngine(); }},
+        {"control switch off", [](CarController& c) { c.canControl = false; }},
+    };
     FlatGround();
-    CarController& car = Car();
-    world.RunSeconds(0.5);
-    car.KillEngine();
-    car.input.throttle = 1;
-    world.RunSeconds(2);
-    EXPECT_NEAR(car.transform().position().z, 0, 0.05f);
-    EXPECT_LT(car.engineRPM, 50);
+    float x = 0;
+    for (const Case& c : cases) {
+        CarController& car = Car({x += 10, 0.8f, 0});
+        world.RunSeconds(0.5);
+        c.set(car);
+        car.input.throttle = 1;
+        world.RunSeconds(3);
+        EXPECT_NEAR(car.transform().position().z, 0, 0.05f) << c.what;
+        for (auto& w : car.wheels) EXPECT_EQ(w.collider->motorTorque, 0) << c.what;
+        if (car.NGear) {
+            EXPECT_GT(car.engineRPM, car.maxEngineRPM * 0.9f) << "in neutral the engine revs freely";
+        }
+        if (!car.engineRunning) {
+            EXPECT_LT(car.engineRPM, 50) << "a stopped engine winds down";
+        }
+    }
 }
 
 TEST_F(VehicleTest, HeavyTruckClimbsAMildSlopeOnlyWithTheExtraTorque) {
@@ -210,14 +237,4 @@ TEST_F(VehicleTest, MessagesSwitchControlEngineLightsAndTilt) {
     go.BroadcastMessage("DisableAccelerometer");
     EXPECT_FALSE(car.useAccelerometerForSteering);
     go.BroadcastMessage("Horn");  // without a clip: nothing to play, nothing breaks
-}
-
-TEST_F(VehicleTest, ControlSwitchOffHoldsTheCar) {
-    FlatGround();
-    CarController& car = Car();
-    car.canControl = false;
-    world.RunSeconds(0.5);
-    car.input.throttle = 1;
-    world.RunSeconds(2);
-    EXPECT_NEAR(car.transform().position().z, 0, 0.05f);
 }

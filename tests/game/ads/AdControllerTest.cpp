@@ -290,7 +290,6 @@ TEST_F(TestingAdsTest, F9TogglesThePanel) {
     world.engine().AddSceneToBuild("Startup2", [](Scene& s) { InstallAdsObject(s); });
     world.engine().AddSceneToBuild("After2", [](Scene& s) { s.CreateGameObject("Marker"); });
     world.LoadScene("Startup2");
-    for (auto* a : world.engine().FindObjectsOfType<VaskAnalysisManager>(true)) a->setEnabled(false);
     world.RunFrames(1);
     EXPECT_EQ(FindObjectOfType<TestingAds>(), nullptr);
     world.engine().input().SetKey("f9", true);

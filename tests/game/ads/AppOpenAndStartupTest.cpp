@@ -27,13 +27,8 @@ struct AppOpenTest : AdsFixture {
                         .CreateGameObject("AppOpenAdLauncher")
                         .AddComponent<AppOpenAdLauncher>();
         launcher->showShowOpenAdOnOpen = false;
-        // The app-open ad shows only while the analytics manager exists; its own start-up stays
-        // off here (see KeepAnalyticsStartUpOff).
-        world.engine()
-            .activeScene()
-            .CreateGameObject("Analytics")
-            .AddComponent<VaskAnalysisManager>()
-            .setEnabled(false);
+        // The app-open ad shows only while the analytics manager exists.
+        world.engine().activeScene().CreateGameObject("Analytics").AddComponent<VaskAnalysisManager>();
         world.RunSeconds(0.5);
     }
     int AppOpenShows() const { return net.Count("show", AdFormat::AppOpen); }
@@ -125,13 +120,6 @@ TEST_F(AppOpenTest, OnlyTheFirstLoadShowsByItself) {
 
 // ---------------------------------------------------------------- start-up scene
 
-// The analytics manager's own start-up routine crashes this build's compiler output when it
-// finishes (a conditional co_await of a temporary; reported to the analytics layer). The ads tests
-// keep it from starting: nothing here depends on it.
-inline void KeepAnalyticsStartUpOff(Engine& engine) {
-    for (VaskAnalysisManager* a : engine.FindObjectsOfType<VaskAnalysisManager>(true)) a->setEnabled(false);
-}
-
 struct StartupTest : ::testing::Test {
     testing_support::TestWorld world;
     eng::ads::AdNetwork* net = nullptr;
@@ -146,7 +134,6 @@ struct StartupTest : ::testing::Test {
     }
     bool RunStartup() {
         world.LoadScene(startup);
-        KeepAnalyticsStartUpOff(world.engine());
         return world.WaitForScene("AfterStartup", 5);
     }
     std::map<AnalyticsConsentType, AnalyticsConsentStatus> Consent() { return AnalyticsSdk::Get().consent(); }
@@ -206,7 +193,8 @@ TEST_F(StartupTest, FailuresStillMoveOnAndAShowFailureAsksAgainNextTime) {
         ASSERT_TRUE(RunStartup());
         world.RunSeconds(1);
         EXPECT_FALSE(GoogleAppTrackingConstants::hasShownGpAppTrackiing());
-        EXPECT_TRUE(Consent().empty());
+        // Without an answer nothing is granted.
+        for (const auto& [type, status] : Consent()) EXPECT_EQ(status, AnalyticsConsentStatus::Denied);
         EXPECT_EQ(log.Count("scene loaded: AfterStartup"), 1);
     }
     EXPECT_TRUE(world.log().Contains("Failed to show consent form with error: ", LogLevel::Error));
@@ -237,7 +225,6 @@ TEST_F(StartupTest, TheAdsObjectSurvivesAndADuplicateGoesAway) {
 TEST_F(StartupTest, SdkStartUpWaitsRealTimeWhilePausedAndTheLauncherLoadsAfterIt) {
     Time::setTimeScale(0);
     world.LoadScene(startup);
-    KeepAnalyticsStartUpOff(world.engine());
     world.RunSeconds(1.9);
     EXPECT_FALSE(AdConstants::isAdmobSDKInitilized());
     EXPECT_TRUE(net->Loads(AdFormat::AppOpen).empty());
@@ -258,7 +245,6 @@ TEST(ShippedAdsTest, PlayOnTheShippedNetworkLogsNoUnexpectedErrors) {
     world.engine().AddSceneToBuild("AdsStartup", [](Scene& s) { InstallAdsObject(s); });
     world.engine().AddSceneToBuild("AfterStartup", [](Scene& s) { s.CreateGameObject("Marker"); });
     world.LoadScene(startup);
-    KeepAnalyticsStartUpOff(world.engine());
     ASSERT_TRUE(world.WaitForScene("AfterStartup", 10));
     MyAdsFunctions* calls = AdController::Instance()->myAdsFunctions.get();
     ASSERT_NE(calls, nullptr);

@@ -37,7 +37,8 @@ TEST_F(SessionMilestonesTest, OnlyFlaggedMilestonesAreSentOnTheirSchedule) {
     int oneMinute = 0, twentyMinutes = 0;
     VaskSessionAnalyticsManager::on1minuteMethod().Subscribe([&] { ++oneMinute; });
     VaskSessionAnalyticsManager::on20minuteMethod().Subscribe([&] { ++twentyMinutes; });
-    VaskSessionAnalyticsManager::on2minuteMethod().Subscribe([] { ADD_FAILURE() << "an unflagged milestone"; });
+    VaskSessionAnalyticsManager::on2minuteMethod().Subscribe(
+        [] { ADD_FAILURE() << "an unflagged milestone"; });
 
     world.RunSeconds(61.4);
     EXPECT_TRUE(Sent().empty());

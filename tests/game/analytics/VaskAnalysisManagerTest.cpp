@@ -76,11 +76,14 @@ TEST_F(VaskAnalysisManagerTest, LevelAndModeEventNames) {
 }
 
 TEST_F(VaskAnalysisManagerTest, AdEventNames) {
-    const std::pair<AdType, const char*> ads[] = {
-        {AdType::STATIC, "ad_static"},         {AdType::INTERSTITIAL, "ad_interstitial"},
-        {AdType::REWARDED, "ad_rewarded"},     {AdType::REWARDED_INTERSTITIAL, "ad_rewarded_interstitial"},
-        {AdType::NO_AD, "ad_no_reward"},       {AdType::OPEN_AD, "ad_app_open"},
-        {AdType::OPEN_AD_MAX, "ad_app_open_max"}, {AdType::INTERSTITIAL_LIMITED, "ad_limited_interstitial"}};
+    const std::pair<AdType, const char*> ads[] = {{AdType::STATIC, "ad_static"},
+                                                  {AdType::INTERSTITIAL, "ad_interstitial"},
+                                                  {AdType::REWARDED, "ad_rewarded"},
+                                                  {AdType::REWARDED_INTERSTITIAL, "ad_rewarded_interstitial"},
+                                                  {AdType::NO_AD, "ad_no_reward"},
+                                                  {AdType::OPEN_AD, "ad_app_open"},
+                                                  {AdType::OPEN_AD_MAX, "ad_app_open_max"},
+                                                  {AdType::INTERSTITIAL_LIMITED, "ad_limited_interstitial"}};
     for (auto [type, name] : ads) EXPECT_EQ(VaskAnalysisManager::AdEventName(type), name);
     const std::pair<BannerAdTypes, const char*> banners[] = {{BannerAdTypes::BANNER, "ad_banner"},
                                                              {BannerAdTypes::ADAPTIVE, "ad_adaptive_banner"},
@@ -105,7 +108,8 @@ TEST_F(VaskAnalysisManagerTest, StartupOpensTheGateAFrameLaterAndOnlyGatedEvents
     world.RunFrames(3);
     EXPECT_TRUE(m.sendAnalytics);
     EXPECT_EQ(initialized, 1);
-    EXPECT_TRUE(world.log().Contains("=================> Firebase Initialized Successfully =================>"));
+    EXPECT_TRUE(
+        world.log().Contains("=================> Firebase Initialized Successfully =================>"));
     m.AdAnalysis(AdType::OPEN_AD);
     m.AdAnalysis(BannerAdTypes::NATIVE);
     m.AdAnalysis(BannerAdTypes::C_BANNER);
@@ -125,7 +129,8 @@ TEST_F(VaskAnalysisManagerTest, ConsentFollowsTheStoredConsentAnswer) {
         using T = eng::AnalyticsConsentType;
         EXPECT_EQ(sdk.consentCalls()[0],
                   (std::vector<T>{T::AdUserData, T::AnalyticsStorage, T::AdPersonalization, T::AdStorage}));
-        auto expected = stored == 1 ? eng::AnalyticsConsentStatus::Granted : eng::AnalyticsConsentStatus::Denied;
+        auto expected =
+            stored == 1 ? eng::AnalyticsConsentStatus::Granted : eng::AnalyticsConsentStatus::Denied;
         for (auto [type, status] : sdk.consent()) EXPECT_EQ(status, expected);
     }
 }
@@ -147,7 +152,8 @@ TEST_F(VaskAnalysisManagerTest, FailedOrThrowingStartupKeepsTheGateClosedAndStil
         run.RunFrames(5);
         EXPECT_FALSE(m.sendAnalytics);
         EXPECT_EQ(initialized, 1);
-        EXPECT_TRUE(run.log().Contains("=================> Firebase Initialization Failed =================>"));
+        EXPECT_TRUE(
+            run.log().Contains("=================> Firebase Initialization Failed =================>"));
         EXPECT_EQ(run.log().CountLevel(eng::LogLevel::Error), 0);
     }
 }
@@ -256,12 +262,14 @@ TEST_F(RemoteDataTest, AFetchedDocumentWaitsForTheNextApply) {
     auto& list = *pieces.analysis->remote_LowEndDevices;
     list.DefaultValue_Json = R"({"Devices":["Phone X"]})";
     list.onFetched.Raise(list);
-    EXPECT_TRUE(world.log().Contains("Low End Devices Ads Settings Fetched Sucessfully Data: {\"Devices\":[\"Phone X\"]}"));
+    EXPECT_TRUE(world.log().Contains(
+        "Low End Devices Ads Settings Fetched Sucessfully Data: {\"Devices\":[\"Phone X\"]}"));
 }
 
 TEST_F(RemoteDataTest, TheFetcherAppliesADocumentFromTheRemoteFile) {
     auto file = world.dataDir() / "remote.json";
-    std::ofstream(file) << nlohmann::json{{"Device_Settings", nlohmann::json::parse(LowEndDocument())}}.dump();
+    std::ofstream(file)
+        << nlohmann::json{{"Device_Settings", nlohmann::json::parse(LowEndDocument())}}.dump();
     eng::RemoteConfig::Get().SetSourceFile(file);
     pieces.deviceSettings->ApplyDeviceSettings();
     EXPECT_FALSE(AdConstants::isLowEndDevice());

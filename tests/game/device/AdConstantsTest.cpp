@@ -93,7 +93,8 @@ TEST_F(AdConstantsTest, ColorizeAndEnableGC) {
 }
 
 TEST_F(AdConstantsTest, AppOpenUnitsHaveTheNetworkForm) {
-    for (const std::string& unit : {AdsIds::AppOpenAdTier1(), AdsIds::AppOpenAdTier2(), AdsIds::AppOpenAdTier3()}) {
+    for (const std::string& unit :
+         {AdsIds::AppOpenAdTier1(), AdsIds::AppOpenAdTier2(), AdsIds::AppOpenAdTier3()}) {
         SCOPED_TRACE(unit);
         auto slash = unit.find('/');
         ASSERT_NE(slash, std::string::npos);

@@ -32,8 +32,9 @@ TEST(DeviceSettingsJson, EnumerationsParseFromNameOrNumberText) {
     struct Case {
         const char* text;
         int value;  // -1: rejected
-    } cases[] = {{"Android_10", 9}, {"9", 9}, {"Any", 0}, {"0", 0}, {"Android_12", 11}, {"11", 11},
-                 {"Android_13", -1}, {"12", -1}, {"-1", -1}, {"android_10", -1}, {"", -1}, {" 9", -1}};
+    } cases[] = {{"Android_10", 9},  {"9", 9},           {"Any", 0},         {"0", 0},
+                 {"Android_12", 11}, {"11", 11},         {"Android_13", -1}, {"12", -1},
+                 {"-1", -1},         {"android_10", -1}, {"", -1},           {" 9", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.value < 0)
@@ -45,8 +46,10 @@ TEST(DeviceSettingsJson, EnumerationsParseFromNameOrNumberText) {
     EXPECT_EQ(ParseIOSOS("IOS_16"), IOSOS::IOS_16);
     EXPECT_THROW(ParseDeviceType("Windows"), DeviceSettingsError);
     // A bare JSON number, as the editor text writes it, reads as the same member.
-    EXPECT_EQ(Load(R"({"platform":0,"androidSettings":[{"os":9}]})").androidSettings[0].os, AndroidOS::Android_10);
-    EXPECT_THROW(Load(R"({"platform":"Android","androidSettings":[{"os":"Android_13"}]})"), DeviceSettingsError);
+    EXPECT_EQ(Load(R"({"platform":0,"androidSettings":[{"os":9}]})").androidSettings[0].os,
+              AndroidOS::Android_10);
+    EXPECT_THROW(Load(R"({"platform":"Android","androidSettings":[{"os":"Android_13"}]})"),
+                 DeviceSettingsError);
 }
 
 TEST(DeviceSettingsJson, ModelListDefaultsOnlyWhenDevicesIsMissing) {
@@ -74,8 +77,9 @@ TEST(DeviceSettingsJson, SaveJsonWritesNamesInOrderAndTheEntryThreshold) {
     EXPECT_EQ(j["lowEndDeviceSettings"]["banner"], true);
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"platform", "androidSettings", "iosSettings", "allDevicesSettings",
-                                              "lowEndDeviceSettings", "limitadsettings", "lowMemorySettings"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"platform", "androidSettings", "iosSettings", "allDevicesSettings",
+                                        "lowEndDeviceSettings", "limitadsettings", "lowMemorySettings"}));
 
     // The manager's variant leaves the all-devices block out; reading it back gives no block.
     std::string without = WriteDeviceSettingsJson(ToDeviceSettingsJson(s, false));
@@ -113,7 +117,8 @@ TEST(DeviceSettingsJson, EditorTextReadsBackWithTheSameMembersAndBatteryTwenty) 
 }
 
 TEST(DeviceSettingsJson, BadTextsAreRejectedWithAReason) {
-    std::string deep = R"({"platform":"Android","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::string deep =
+        R"({"platform":"Android","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     std::string huge = R"({"platform":"Android","androidSettings":[)";
     while (huge.size() <= kMaxDeviceJsonBytes) huge += R"({"os":"Any"},)";
     huge += R"({"os":"Any"}]})";
@@ -125,14 +130,20 @@ TEST(DeviceSettingsJson, BadTextsAreRejectedWithAReason) {
         {"syntax", R"({"platform":"Android",)"},
         {"not an object", R"(["Android"])"},
         {"array of numbers", R"({"platform":"Android","androidSettings":[1,2]})"},
-        {"string threshold", R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":{"threshold_SystemMemory":"2048"}}]})"},
-        {"huge threshold", R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":{"threshold_SystemMemory":99999999999999999999}}]})"},
-        {"number past any double", R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":4e44444}]})"},
-        {"over int32", R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":2147483648}]})"},
-        {"fractional", R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":20.5}]})"},
+        {"string threshold",
+         R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":{"threshold_SystemMemory":"2048"}}]})"},
+        {"huge threshold",
+         R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":{"threshold_SystemMemory":99999999999999999999}}]})"},
+        {"number past any double",
+         R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":4e44444}]})"},
+        {"over int32",
+         R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":2147483648}]})"},
+        {"fractional",
+         R"({"platform":"Android","androidSettings":[{"os":"Any","threshold_BatteryLevel":20.5}]})"},
         {"number flag", R"({"platform":"Android","limitadsettings":{"banner":1}})"},
         {"block is array", R"({"platform":"Android","lowMemorySettings":[]})"},
-        {"hardware is text", R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":"none"}]})"},
+        {"hardware is text",
+         R"({"platform":"Android","androidSettings":[{"os":"Any","deviceHardware":"none"}]})"},
         {"platform object", R"({"platform":{"name":"Android"}})"},
         {"missing platform", R"({"androidSettings":[]})"},
         {"bad utf-8", "{\"platform\":\"Andr\xC3\x28oid\"}"},

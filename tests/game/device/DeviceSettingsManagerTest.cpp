@@ -28,8 +28,10 @@ const std::string kBlocks = R"(
 // An entry whose low RAM makes a low-end phone and whose low graphics memory or battery limit ads.
 std::string Entry(const std::string& os, int memory, int graphics = 512, const std::string& extra = "") {
     return R"({"os":")" + os + R"(","deviceHardware":{"threshold_SystemMemory":)" + std::to_string(memory) +
-           R"(,"onLowMemorySettings":{"lowEndDevice":true},"threshold_GraphicsMemory":)" + std::to_string(graphics) +
-           R"(,"onlowGraphicsMemorySettings":{"limitAds":true},"onLowBatterySettings":{"limitAds":true}})" + extra + "}";
+           R"(,"onLowMemorySettings":{"lowEndDevice":true},"threshold_GraphicsMemory":)" +
+           std::to_string(graphics) +
+           R"(,"onlowGraphicsMemorySettings":{"limitAds":true},"onLowBatterySettings":{"limitAds":true}})" +
+           extra + "}";
 }
 
 std::string Doc(const std::string& entries, const std::string& blocks = kBlocks) {
@@ -51,7 +53,8 @@ struct DeviceSettingsManagerTest : ::testing::Test {
         Phone("Android OS 10 / API-29", 3072, 2048, 0.9f);
     }
 
-    static void Phone(const std::string& os, int memory, int graphics, float battery, const std::string& model = "Phone X") {
+    static void Phone(const std::string& os, int memory, int graphics, float battery,
+                      const std::string& model = "Phone X") {
         eng::DeviceProfileData p;
         p.operatingSystem = os;
         p.systemMemorySize = memory;
@@ -156,8 +159,9 @@ TEST_F(DeviceSettingsManagerTest, AllDevicesBlockLeavesAdaptiveAndSecondAppOpenA
 TEST_F(DeviceSettingsManagerTest, ReadoutIsOneEntryOfTwelveLines) {
     Apply(Doc(Entry("Android_10", 4096)));
     const auto& lines = world.log().messages();
-    auto it = std::find_if(lines.begin(), lines.end(),
-                           [](const eng::LogMessage& m) { return m.text.rfind("<================ Current", 0) == 0; });
+    auto it = std::find_if(lines.begin(), lines.end(), [](const eng::LogMessage& m) {
+        return m.text.rfind("<================ Current", 0) == 0;
+    });
     ASSERT_NE(it, lines.end());
     EXPECT_EQ(it->text,
               "<================ Current Ads Settings ================>\n"
@@ -188,7 +192,8 @@ TEST_F(DeviceSettingsManagerTest, EmptyJsonUsesTheTemplateWithBatteryTwenty) {
 
     manager->ApplyDeviceSettings();
     EXPECT_EQ(manager->deviceSettingsJson, WriteEditorJson(adsTemplate->deviceSettings));
-    EXPECT_EQ(manager->_adsSettings->deviceSettings.androidSettings[0].deviceHardware->threshold_BatteryLevel, 20);
+    EXPECT_EQ(manager->_adsSettings->deviceSettings.androidSettings[0].deviceHardware->threshold_BatteryLevel,
+              20);
     EXPECT_TRUE(AdConstants::limitAds());
     // The working copy is a child of the manager; the template itself is untouched.
     EXPECT_EQ(manager->_adsSettings->transform().parent(), &adsObject.transform());
@@ -302,7 +307,8 @@ TEST_F(DeviceSettingsManagerTest, LowMemoryBlockAppliesWithoutChangingTheClassif
 
 TEST_F(DeviceSettingsManagerTest, SaveJsonLogsTheText) {
     std::string text = adsTemplate->SaveJson(adsTemplate->deviceSettings);
-    EXPECT_TRUE(world.log().Contains("Json String: " + text + "\n ============= Json Ends here =============="));
+    EXPECT_TRUE(
+        world.log().Contains("Json String: " + text + "\n ============= Json Ends here =============="));
 }
 
 }  // namespace

@@ -26,17 +26,18 @@ struct Switches {
 };
 
 Switches Current() {
-    return {AdConstants::isLowEndDevice(),      AdConstants::limitAds(),         AdConstants::showBannerAd(),
-            AdConstants::showNativeBannerAd(),  AdConstants::showStaticAd(),     AdConstants::showInterstitialAd(),
+    return {AdConstants::isLowEndDevice(),      AdConstants::limitAds(),
+            AdConstants::showBannerAd(),        AdConstants::showNativeBannerAd(),
+            AdConstants::showStaticAd(),        AdConstants::showInterstitialAd(),
             AdConstants::showRewardedAd(),      AdConstants::showRewardedInterstitialAd(),
             AdConstants::showApplovinAppOpen(), AdConstants::adDelay()};
 }
 
 std::ostream& operator<<(std::ostream& os, const Switches& s) {
-    return os << "lowEnd " << s.lowEnd << " limit " << s.limit << " banner " << s.banner << " native " << s.native
-              << " static " << s.staticAd << " interstitial " << s.interstitial << " rewarded " << s.rewarded
-              << " rewardedInterstitial " << s.rewardedInterstitial << " appOpen " << s.appOpen << " adDelay "
-              << s.adDelay;
+    return os << "lowEnd " << s.lowEnd << " limit " << s.limit << " banner " << s.banner << " native "
+              << s.native << " static " << s.staticAd << " interstitial " << s.interstitial << " rewarded "
+              << s.rewarded << " rewardedInterstitial " << s.rewardedInterstitial << " appOpen " << s.appOpen
+              << " adDelay " << s.adDelay;
 }
 
 constexpr Switches kOrdinary{false, false, true, true, true, true, true, true, true, 1};
@@ -47,12 +48,9 @@ constexpr Switches kLimitedOnly{false, true, false, false, false, true, true, fa
 TEST(ShippedProfiles, EachProfileGetsTheSwitchesItsHardwareCallsFor) {
     // After the start-up classification, and after the model-list check on top of it.
     const std::map<std::string, std::pair<Switches, Switches>> expected = {
-        {"default", {kOrdinary, kOrdinary}},
-        {"old_2gb_android81", {kLimited, kLimited}},
-        {"mid_android11_4gb", {kOrdinary, kOrdinary}},
-        {"high_android12", {kOrdinary, kOrdinary}},
-        {"lowend_model_vivo", {kOrdinary, kLowEnd}},
-        {"unknown_battery", {kLimitedOnly, kLimitedOnly}},
+        {"default", {kOrdinary, kOrdinary}},           {"old_2gb_android81", {kLimited, kLimited}},
+        {"mid_android11_4gb", {kOrdinary, kOrdinary}}, {"high_android12", {kOrdinary, kOrdinary}},
+        {"lowend_model_vivo", {kOrdinary, kLowEnd}},   {"unknown_battery", {kLimitedOnly, kLimitedOnly}},
     };
     int seen = 0;
     for (const auto& file : std::filesystem::directory_iterator(content::DefaultContentDir() / "devices")) {
@@ -120,8 +118,8 @@ TEST(DeviceProfileDocument, AbsentMembersKeepDefaultsAndBadOnesAreRefused) {
     EXPECT_EQ(p.installedPackages, std::vector<std::string>{"a.b"});
 
     for (const char* bad : {R"([1])", R"({"systemMemorySize":"2048"})", R"({"systemMemorySize":4294967296})",
-                            R"({"batteryLevel":"full"})", R"({"reachability":"5g"})", R"({"screen":{"width":0}})",
-                            R"({"installedPackages":"a.b"})"}) {
+                            R"({"batteryLevel":"full"})", R"({"reachability":"5g"})",
+                            R"({"screen":{"width":0}})", R"({"installedPackages":"a.b"})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(eng::DeviceProfile::Parse(nlohmann::json::parse(bad)), std::runtime_error);
     }

@@ -20,7 +20,8 @@ using eng::GameObject;
 namespace {
 
 struct HazardTest : physics_test::PhysicsTest {
-    GameObject& Static(const char* name, const char* tag, glm::vec3 pos, glm::vec3 size, bool trigger = false) {
+    GameObject& Static(const char* name, const char* tag, glm::vec3 pos, glm::vec3 size,
+                       bool trigger = false) {
         auto& go = GameObject::Create(name);
         go.setTag(tag);
         go.transform().setPosition(pos);
@@ -57,7 +58,8 @@ TEST_F(HazardTest, PlayerInTheVolumeWakesTheStonesOnlyForThePlayer) {
         SCOPED_TRACE(tag);
         auto& stones = GameObject::Create("Stones");
         stones.SetActive(false);
-        Static("StoneTrigger", "Untagged", {0, 1, 10}, {6, 4, 2}, true).AddComponent<stonetriggers>().stone = stones;
+        Static("StoneTrigger", "Untagged", {0, 1, 10}, {6, 4, 2}, true).AddComponent<stonetriggers>().stone =
+            stones;
         Mover("Car", tag, 0, 20);
         world.RunSeconds(1);
         EXPECT_EQ(stones.activeSelf(), std::string(tag) == "Player");
@@ -188,7 +190,7 @@ TEST_F(JointHandlerTest, DetachRunsOnRealTimeEvenWhilePaused) {
 TEST_F(JointHandlerTest, OverlappingPressesLeaveTheLaterFinisher) {
     handler->jointbtn();  // finishes at 2.5 s
     world.RunSeconds(1);
-    handler->unjoint();   // finishes at 3.5 s
+    handler->unjoint();  // finishes at 3.5 s
     world.RunSeconds(3);
     EXPECT_EQ(joint->connectedBody.get(), stand);
 }

@@ -35,8 +35,9 @@ TEST_F(HeatTest, AlarmBandAndFailureAbove95) {
         bool failed;
     };
     // Each case starts where the last ended: the failure fires once per level.
-    for (Case c : {Case{0, false, false}, Case{80, true, false}, Case{95, false, false}, Case{95.1f, false, true},
-                   Case{80, true, true}, Case{120, true, true}}) {  // spent: the alarm keeps its state
+    for (Case c :
+         {Case{0, false, false}, Case{80, true, false}, Case{95, false, false}, Case{95.1f, false, true},
+          Case{80, true, true}, Case{120, true, true}}) {  // spent: the alarm keeps its state
         SCOPED_TRACE(c.heat);
         Heat(c.heat);
         EXPECT_EQ(alarm->activeSelf(), c.alarm);
@@ -68,8 +69,8 @@ TEST_F(HeatTest, HeatStepUnderPower) {
     script->PowerON();
     // 5000 rpm for one 0.02 s step below the cooling threshold: +0.1 from the engine, -0.006
     // from the steady cooling.
-    const float next = eng::CarController::EngineHeatStep(50, 5000, 0.02f, car->engineHeatRate, car->engineCoolRate,
-                                                          car->engineCoolingWaterThreshold);
+    const float next = eng::CarController::EngineHeatStep(
+        50, 5000, 0.02f, car->engineHeatRate, car->engineCoolRate, car->engineCoolingWaterThreshold);
     EXPECT_NEAR(next, 50 + 0.1f - 0.006f, 1e-4f);
 }
 
@@ -103,7 +104,8 @@ TEST(CustomScriptStartTest, CareerContentAndTheLastLevelsNextButton) {
         bool content;
         bool nextShown;
     };
-    for (Case c : {Case{1, 0, true, true}, Case{1, 14, true, false}, Case{0, 3, false, true}, Case{0, 14, false, false}}) {
+    for (Case c : {Case{1, 0, true, true}, Case{1, 14, true, false}, Case{0, 3, false, true},
+                   Case{0, 14, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.level);
         testing_support::TestWorld world{{.registerContent = false}};
         eng::Prefs::setInt(keys::kModeSelection, c.mode);
@@ -113,7 +115,8 @@ TEST(CustomScriptStartTest, CareerContentAndTheLastLevelsNextButton) {
         auto& script = eng::GameObject::Create("CustomScript").AddComponent<CustomScript>();
         script.nextbutton = next;
         for (int i = 0; i < 15; ++i)
-            script.LevelsArray.push_back(eng::MakePrefab("Level" + std::to_string(i), [](eng::GameObject&) {}));
+            script.LevelsArray.push_back(
+                eng::MakePrefab("Level" + std::to_string(i), [](eng::GameObject&) {}));
         world.RunFrames(1);
         EXPECT_EQ(next.activeSelf(), c.nextShown);
         EXPECT_EQ(script.SelectedLevel, 4);
@@ -184,8 +187,8 @@ TEST_F(DashboardTest, GearSelectorPositions) {
         const char* lit;
     };
     eng::Prefs::setInt("direction1", 0);
-    for (Case c : {Case{0.5f, 3, false, true, "N"}, Case{1.0f, -1, false, false, "R"}, Case{0.2f, 0, true, false, "D"},
-                   Case{0.99f, 3, false, true, "N"}}) {
+    for (Case c : {Case{0.5f, 3, false, true, "N"}, Case{1.0f, -1, false, false, "R"},
+                   Case{0.2f, 0, true, false, "D"}, Case{0.99f, 3, false, true, "N"}}) {
         SCOPED_TRACE(c.value);
         car->currentGear = 3;  // neutral leaves the gear as it was
         gearSlider->setValue(c.value);
@@ -197,7 +200,7 @@ TEST_F(DashboardTest, GearSelectorPositions) {
             EXPECT_EQ(eng::GameObject::Find(ind) != nullptr, std::string(ind) == c.lit) << ind;
     }
     EXPECT_EQ(eng::Prefs::getInt("direction1"), 1);  // stored by the move to drive
-    EXPECT_FALSE(body->isKinematic);                  // and drive released the truck
+    EXPECT_FALSE(body->isKinematic);                 // and drive released the truck
     EXPECT_EQ(Plays("gearsound"), 4);
     gearSlider->setValue(0.6f);  // still neutral: nothing happens
     EXPECT_EQ(Plays("gearsound"), 4);

@@ -97,7 +97,7 @@ TEST_F(HookTest, TwoAnchorsWithOneNameAlwaysDrawToTheFirst) {
             EXPECT_EQ(hook->desiredTarget(), &first);
         }
     }
-    EXPECT_GT(pines, 0);   // the draw is random among the three
+    EXPECT_GT(pines, 0);  // the draw is random among the three
     EXPECT_LT(pines, 30);
 }
 

@@ -3,6 +3,7 @@
 // small scripts placed in the levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/Prefab.h"
@@ -10,8 +11,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/PostProcessing.h"
+#include "engine/sdk/AnalyticsSdk.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Animator.h"
+#include "game/ads/AdConstants.h"
+#include "game/ads/AdController.h"
+#include "game/ads/MyAdsFunctions.h"
+#include "game/analytics/VaskAnalysisManager.h"
 #include "game/levels/CheckPointsHandler.h"
 #include "game/levels/CoinsCollection.h"
 #include "game/levels/LevelFail.h"
@@ -35,8 +41,8 @@ struct ControllerTest : LevelTest {
         eng::Prefs::setInt(keys::kModeSelection, mode);
         eng::Prefs::setInt(keys::kLevelIndex, level);
         eng::Prefs::setInt(keys::kFreeModes, map);
-        for (const char* n : {"rateus", "Coin_panel", "coin_offroad", "coin_forest", "coin_Desert", "desertlight",
-                              "directionallight", "foresetlight", "startbutton_direction"})
+        for (const char* n : {"rateus", "Coin_panel", "coin_offroad", "coin_forest", "coin_Desert",
+                              "desertlight", "directionallight", "foresetlight", "startbutton_direction"})
             objects[n] = &Hidden(n);
         objects["warehouse"] = &eng::GameObject::Create("Warehouse");
         objects["warehouse"]->setTag("warehouse");
@@ -70,7 +76,8 @@ TEST_F(ControllerTest, FreeRoamMapDecidesCoinsAndLightsWhateverTheLevel) {
     EXPECT_TRUE(On("Coin_panel"));
     EXPECT_TRUE(On("coin_forest"));
     EXPECT_TRUE(On("foresetlight"));
-    for (const char* off : {"coin_offroad", "coin_Desert", "desertlight", "directionallight"}) EXPECT_FALSE(On(off)) << off;
+    for (const char* off : {"coin_offroad", "coin_Desert", "desertlight", "directionallight"})
+        EXPECT_FALSE(On(off)) << off;
     EXPECT_FALSE(On("warehouse"));
 }
 
@@ -79,9 +86,10 @@ TEST(ControllerLightsTest, CareerLightRigByLevelAndFreeRoamByMap) {
         int mode, level, map;
         const char* rig;
     };
-    for (Case c : {Case{1, 0, 0, "directionallight"}, Case{1, 4, 2, "directionallight"}, Case{1, 5, 0, "foresetlight"},
-                   Case{1, 6, 0, "foresetlight"}, Case{1, 8, 0, "desertlight"}, Case{1, 14, 0, "desertlight"},
-                   Case{0, 3, 0, "directionallight"}, Case{0, 0, 2, "desertlight"}}) {
+    for (Case c :
+         {Case{1, 0, 0, "directionallight"}, Case{1, 4, 2, "directionallight"}, Case{1, 5, 0, "foresetlight"},
+          Case{1, 6, 0, "foresetlight"}, Case{1, 8, 0, "desertlight"}, Case{1, 14, 0, "desertlight"},
+          Case{0, 3, 0, "directionallight"}, Case{0, 0, 2, "desertlight"}}) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.level << "/" << c.map);
         struct T : ControllerTest {
             void TestBody() override {}
@@ -338,6 +346,28 @@ TEST(LevelScriptsTest, MenuSwitchesBetweenItsTwoPanels) {
     EXPECT_TRUE(levels.activeSelf());
     menu.GoToMainMenu();
     EXPECT_TRUE(main.activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// With the ads object alive, the level reports its start, win and fail and asks for its ads.
+TEST_F(ControllerTest, WithTheAdsFacadeTheLevelReportsAndAsksForItsAds) {
+    eng::GameObject& ads = eng::GameObject::Create("AdsManager");
+    auto& facade = ads.AddComponent<AdController>();
+    auto& calls = ads.AddComponent<MyAdsFunctions>();
+    facade.myAdsFunctions = calls;
+    calls.vaskAnalysisManager = &ads.AddComponent<VaskAnalysisManager>();
+    Setup(1, 3, 0);
+    const auto sent = [] { return eng::AnalyticsSdk::Get().eventNames(); };
+    EXPECT_NE(std::find(sent().begin(), sent().end(), "levelstart_career_mode_level_3"), sent().end());
+    AdConstants::resumeFromAds() = false;
+    gph->LevelWin();
+    EXPECT_TRUE(AdConstants::resumeFromAds());
+    AdConstants::resumeFromAds() = false;
+    gph->LevelFail();
+    EXPECT_TRUE(AdConstants::resumeFromAds());
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-// Animated lights and the day/night light group.
+// Animated lights, the day/night light group and the terrain material by graphics level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/Prefs.h"
 #include "game/levels/Lighting.h"
 #include "game/levels/LightsOnOff.h"
+#include "game/levels/shader.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
@@ -28,7 +30,9 @@ struct LightingTest : ::testing::Test {
         return *anim;
     }
     // Runs until game time `t` (from the first frame on).
-    void RunTo(double t) { world.RunUntil([&] { return eng::Time::time() >= t - 1e-6; }, t + 1); }
+    void RunTo(double t) {
+        world.RunUntil([&] { return eng::Time::time() >= t - 1e-6; }, t + 1);
+    }
 };
 
 TEST_F(LightingTest, FadesAtItsRateAndStopsAtDark) {
@@ -137,6 +141,25 @@ TEST(LightsOnOffTest, FollowsTheStoredSceneName) {
         if (*c.scene) {
             EXPECT_TRUE(world.log().Contains(c.scene));
         }
+    }
+}
+
+TEST(LevelScriptsTest, TerrainMaterialByGraphicsLevel) {
+    struct Case {
+        int quality;  // -1: never stored
+        bool plain;
+    };
+    for (Case c : {Case{-1, false}, Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.quality);
+        testing_support::TestWorld world{{.registerContent = false}};
+        if (c.quality >= 0) eng::Prefs::setInt(keys::kQuality, c.quality);
+        auto& terrain = eng::GameObject::Create("Terrain").AddComponent<eng::MeshRenderer>();
+        auto& s = eng::GameObject::Create("shader").AddComponent<shader>();
+        s.mat = std::make_shared<eng::Material>();
+        s.mat1 = std::make_shared<eng::Material>();
+        s.change_terrain = terrain;
+        world.RunFrames(1);
+        EXPECT_EQ(terrain.material, c.plain ? s.mat : s.mat1);
     }
 }
 

@@ -125,8 +125,10 @@ TEST_F(MudTest, FarSideRestoresTheBaseTorqueExceptInPowerMode) {
         auto& exit = Volume("MudExit", 16, 2);
         exit.AddComponent<MudScript>();
         world.RunFrames(3);
-        if (c.power) script->PowerON();
-        else car->engineTorque = 10;  // as the mud left it
+        if (c.power)
+            script->PowerON();
+        else
+            car->engineTorque = 10;  // as the mud left it
         Slide(10);
         world.RunSeconds(1);
         EXPECT_EQ(car->engineTorque, c.expected);
@@ -170,9 +172,9 @@ TEST_F(TrafficTest, RearCarWaitsBehindTheFrontOneWhileItIsInTheWay) {
         if (rear.paused()) ++pausedFrames;
         EXPECT_FALSE(front.paused());
     }
-    EXPECT_GT(closest, 4.0f);       // car lengths apart: the volume holds it back
-    EXPECT_LT(closest, 7.5f);       // but it did catch up
-    EXPECT_GT(pausedFrames, 60);    // it spent a good part of the time waiting
+    EXPECT_GT(closest, 4.0f);     // car lengths apart: the volume holds it back
+    EXPECT_LT(closest, 7.5f);     // but it did catch up
+    EXPECT_GT(pausedFrames, 60);  // it spent a good part of the time waiting
 
     front.speed = 40;  // the way clears for good
     world.RunSeconds(0.5);

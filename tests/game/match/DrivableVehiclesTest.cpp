@@ -29,7 +29,8 @@ TEST_F(DrivableTest, EveryCatalogueVehicleSpawnsOnTheGroundAndDrives) {
         EXPECT_TRUE(car->canControl) << name;
         glm::vec3 start = vehicle().transform().position();
         world.RunSeconds(1);  // settles on its springs
-        for (auto* wheel : vehicle().GetComponentsInChildren<eng::WheelCollider>()) EXPECT_TRUE(wheel->isGrounded()) << name;
+        for (auto* wheel : vehicle().GetComponentsInChildren<eng::WheelCollider>())
+            EXPECT_TRUE(wheel->isGrounded()) << name;
 
         world.engine().input().SetAxis("Vertical", 1);
         world.RunSeconds(3);

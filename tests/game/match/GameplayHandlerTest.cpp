@@ -19,12 +19,9 @@ TEST_F(MatchTest, VehicleSpawnsAtThePointOfItsModeAndMap) {
     struct Case {
         int mode, freemodes, level, expected;
     } cases[] = {
-        {1, 0, 4, 4},   // career: the level's own point
-        {1, 2, 14, 14},
-        {0, 0, 2, 1},   // free roam: the map's point, whatever the level
-        {0, 1, 2, 5},
-        {0, 2, 0, 9},
-        {0, 3, 2, 2},   // an unknown map stays where the level put it
+        {1, 0, 4, 4},                                // career: the level's own point
+        {1, 2, 14, 14}, {0, 0, 2, 1},                // free roam: the map's point, whatever the level
+        {0, 1, 2, 5},   {0, 2, 0, 9}, {0, 3, 2, 2},  // an unknown map stays where the level put it
     };
     for (const Case& c : cases) {
         eng::Prefs::setInt(keys::kModeSelection, c.mode);
@@ -47,7 +44,8 @@ TEST_F(MatchTest, EachSpawnCountsOnePlayOfTheScenesGameType) {
     } cases[] = {{GT::freeRoamMode, keys::kFreeRoamPlays},
                  {GT::highwayMode, keys::kTotalHighwayPlays},
                  {GT::arenaMode, keys::kTotalArenaPlays}};
-    const std::string_view counters[] = {keys::kFreeRoamPlays, keys::kTotalHighwayPlays, keys::kTotalArenaPlays};
+    const std::string_view counters[] = {keys::kFreeRoamPlays, keys::kTotalHighwayPlays,
+                                         keys::kTotalArenaPlays};
     for (const Case& c : cases) {
         eng::Prefs::setInt(keys::kTotalPlays, 7);
         for (auto k : counters) eng::Prefs::setInt(k, 3);

@@ -22,7 +22,7 @@
 namespace content {
 void BuildGameplayScene2(eng::Scene& scene);
 void RegisterDrivableVehicles(eng::Engine& engine);
-}
+}  // namespace content
 
 namespace match_test {
 
@@ -31,7 +31,8 @@ class MessageLog : public eng::Component {
 public:
     std::vector<std::string> received;
     MessageLog() {
-        for (const char* m : {"EnableController", "DisableController", "EnableEngine", "DisableEngine", "EnableLights"})
+        for (const char* m :
+             {"EnableController", "DisableController", "EnableEngine", "DisableEngine", "EnableLights"})
             Answer(m, [this, m] { received.emplace_back(m); });
     }
     int Count(const std::string& m) const { return int(std::count(received.begin(), received.end(), m)); }
@@ -100,8 +101,8 @@ struct MatchTest : ::testing::Test {
     // Drives the test vehicle straight along its heading at `kmh`.
     void Drive(float kmh) { body().setVelocity(vehicle().transform().forward() * (kmh / 3.6f)); }
     // A static box at `pos`, tagged and on a layer, as pickups, zones and parked cars are.
-    eng::GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, const std::string& tag = "Untagged",
-                         bool trigger = false, int layer = 0) {
+    eng::GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size,
+                         const std::string& tag = "Untagged", bool trigger = false, int layer = 0) {
         eng::GameObject& go = world.engine().activeScene().CreateGameObject(name);
         go.transform().setPosition(pos);
         go.setTag(tag);

@@ -62,7 +62,8 @@ TEST_F(MatchScriptTest, StepsCompareTheLiveMatch) {
     };
     for (const auto& c : cases) EXPECT_EQ(RunText(std::string(c.step) + "\n").empty(), c.passes) << c.step;
     EXPECT_NEAR(vehicle().transform().position().z, 300, 1);
-    EXPECT_EQ(RunText("expect speed > 100\n"), "inline:1: expect speed > 100: speed is 36 km/h, expected > 100");
+    EXPECT_EQ(RunText("expect speed > 100\n"),
+              "inline:1: expect speed > 100: speed is 36 km/h, expected > 100");
 }
 
 TEST_F(MatchScriptTest, MalformedStepsAreRejectedWhenRead) {
@@ -78,7 +79,8 @@ TEST_F(MatchScriptTest, MalformedStepsAreRejectedWhenRead) {
         {"expect field Player.totalEnergy == 1", "no readable field 'totalEnergy'"},
         {"expect field Player.KDX_PlayerHandler.secret == 1", "no readable field 'KDX_PlayerHandler.secret'"},
         {"expect field Player == 1", "expected OBJECT.COMPONENT.FIELD, got 'Player'"},
-        {"expect field Player.KDX_PlayerHandler.speed == 1 2", "expect field OBJECT.COMPONENT.FIELD OP VALUE"},
+        {"expect field Player.KDX_PlayerHandler.speed == 1 2",
+         "expect field OBJECT.COMPONENT.FIELD OP VALUE"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -88,7 +90,8 @@ TEST_F(MatchScriptTest, MalformedStepsAreRejectedWhenRead) {
 }
 
 TEST_F(MatchScriptTest, DrivePauseResumeRestartAndLeave) {
-    std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "scripts" / "match_round_trip.towline";
+    std::filesystem::path file =
+        std::filesystem::path(__FILE__).parent_path() / "scripts" / "match_round_trip.towline";
     std::string error;
     auto script = ScriptRunner::FromFile(file, error);
     ASSERT_TRUE(script) << error;

@@ -5,13 +5,13 @@
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
+#include "engine/vehicle/HelicopterController.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/levels/HookStart.h"
-#include "game/match/MatchAds.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
-#include "engine/vehicle/HelicopterController.h"
+#include "game/match/MatchAds.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
 #include "tests/game/match/MatchFixture.h"
@@ -111,7 +111,10 @@ TEST_F(MatchTest, NextAdvancesTheLevelAndReloads) {
 TEST_F(MatchTest, MainMenuReleasesATowOnlyWhenNotYetReleased) {
     struct Case {
         bool hookTrue, hookfalse, afterTrue, afterFalse;
-    } cases[] = {{true, false, false, true}, {false, false, false, true}, {true, true, true, true}, {false, true, false, true}};
+    } cases[] = {{true, false, false, true},
+                 {false, false, false, true},
+                 {true, true, true, true},
+                 {false, true, false, true}};
     for (const Case& c : cases) {
         Play();
         HookStart::hookTrue() = c.hookTrue;
@@ -128,7 +131,8 @@ TEST_F(MatchTest, MainMenuReleasesATowOnlyWhenNotYetReleased) {
 TEST_F(MatchTest, HookStartClearsTheReleaseWhenANewSceneEnablesIt) {
     HookStart::hookTrue() = true;
     HookStart::hookfalse() = true;
-    world.engine().AddSceneToBuild("hook", [](eng::Scene& s) { s.CreateGameObject("hook").AddComponent<HookStart>(); });
+    world.engine().AddSceneToBuild(
+        "hook", [](eng::Scene& s) { s.CreateGameObject("hook").AddComponent<HookStart>(); });
     world.LoadScene("hook");
     EXPECT_TRUE(HookStart::hookTrue());
     EXPECT_FALSE(HookStart::hookfalse());
@@ -217,11 +221,13 @@ TEST_F(MatchTest, PointerReachesTheButtonsOfEachScreen) {
     eng::GameObject& canvas = eng::Deref(eng::GameObject::Find("Canvas"));
     menu().OptionsMenu();
     for (const char* name : {"OptionsMenu", "EnableSound", "RestartScene", "MainMenu"})
-        for (eng::GameObject* b : buttonsNamed(name, canvas)) EXPECT_TRUE(reachable(*b)) << name << " under " << b->transform().parent()->gameObject().name();
+        for (eng::GameObject* b : buttonsNamed(name, canvas))
+            EXPECT_TRUE(reachable(*b)) << name << " under " << b->transform().parent()->gameObject().name();
     menu().OptionsMenu();
     handler().GameOver(KDX_GameplayHandler::GameOverState::GameOver);
     for (const char* name : {"ContinueToGame", "RestartScene", "MainMenu"})
-        for (eng::GameObject* b : buttonsNamed(name, *menu().gameoverCanvas)) EXPECT_TRUE(reachable(*b)) << name;
+        for (eng::GameObject* b : buttonsNamed(name, *menu().gameoverCanvas))
+            EXPECT_TRUE(reachable(*b)) << name;
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ TEST_F(PlayerTest, ArenaNeverDrainsNorScoresSpeed) {
 TEST_F(PlayerTest, OverSpeedRunIsPaidAndShownWhenTheSpeedDrops) {
     Start(GT::freeRoamMode);
     Drive(70);
-    world.RunFrames(1);  // the first frame at speed
-    world.RunFrames(182);  // 3.05 s at 70 km/h in all
+    world.RunFrames(1);                      // the first frame at speed
+    world.RunFrames(182);                    // 3.05 s at 70 km/h in all
     EXPECT_EQ(player().overSpeedCoins, 31);  // 30.5 rounded up
     EXPECT_EQ(player().totalCoins, 0);
     Drive(50);
@@ -95,7 +95,8 @@ TEST_F(PlayerTest, NearMissPointsGrowWithTheCombo) {
 struct NearMissTest : PlayerTest {
     void Park(const std::string& name, float aheadBy) {
         glm::vec3 p = vehicle().transform().position();
-        Box(name, p + glm::vec3(-1.8f, kTestBodyLift, aheadBy), {1.5f, 1.5f, 4}, "Untagged", false, TrafficLayer());
+        Box(name, p + glm::vec3(-1.8f, kTestBodyLift, aheadBy), {1.5f, 1.5f, 4}, "Untagged", false,
+            TrafficLayer());
     }
 };
 
@@ -146,7 +147,11 @@ TEST_F(PlayerTest, PickupsAreCollectedByTag) {
     struct Case {
         const char* tag;
         int points;
-    } cases[] = {{"TwentyFiveCoins", 25}, {"FiftyCoins", 50}, {"HundredCoins", 100}, {"FiveHundredCoins", 500}, {"Untagged", 0}};
+    } cases[] = {{"TwentyFiveCoins", 25},
+                 {"FiftyCoins", 50},
+                 {"HundredCoins", 100},
+                 {"FiveHundredCoins", 500},
+                 {"Untagged", 0}};
     for (const Case& c : cases) {
         Start(GT::freeRoamMode);
         eng::GameObject& coin = Box("coin", vehicle().transform().position(), {1, 1, 1}, c.tag, true);
@@ -206,7 +211,8 @@ TEST_F(PlayerTest, OnlyAHardHighwayCrashIntoTrafficEndsTheMatch) {
         world.RunSeconds(1);  // some bonus is pending
         int pending = player().overSpeedCoins;
         glm::vec3 p = vehicle().transform().position();
-        eng::GameObject& car = Box("traffic", p + glm::vec3(0, kTestBodyLift, 8), {2, 1.5f, 4}, "Untagged", false, TrafficLayer());
+        eng::GameObject& car = Box("traffic", p + glm::vec3(0, kTestBodyLift, 8), {2, 1.5f, 4}, "Untagged",
+                                   false, TrafficLayer());
         auto& carBody = car.AddComponent<eng::Rigidbody>();
         carBody.useGravity = false;
         carBody.mass = 1500;

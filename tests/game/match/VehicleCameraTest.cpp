@@ -49,7 +49,8 @@ TEST_F(CameraTest, FieldOfViewWidensWithSpeedUpTo200) {
 TEST_F(CameraTest, HeadingTurnsTheShortWayRound) {
     struct Case {
         float current, wanted, fraction, expected;
-    } cases[] = {{10, 350, 0.5f, 0}, {350, 10, 0.5f, 360}, {10, 350, 1, -10}, {0, 90, 0.5f, 45}, {90, 0, 0.5f, 45}};
+    } cases[] = {
+        {10, 350, 0.5f, 0}, {350, 10, 0.5f, 360}, {10, 350, 1, -10}, {0, 90, 0.5f, 45}, {90, 0, 0.5f, 45}};
     for (const Case& c : cases)
         EXPECT_NEAR(KDX_VehicleCamera::ShortWayYaw(c.current, c.wanted, c.fraction), c.expected, 1e-4f)
             << c.current << " -> " << c.wanted;
