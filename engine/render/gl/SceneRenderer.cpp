@@ -114,13 +114,16 @@ int Program::Loc(const char* name) {
 
 SceneRenderer::SceneRenderer() = default;
 
-Program& SceneRenderer::Lit(int look, int pixelLights) {
-    Program& p = lit_[look][pixelLights];
-    if (p.id || litFailed_[look][pixelLights]) return p;
-    std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " + std::to_string(pixelLights) + "\n";
+Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
+    int bucket = vertexLights == 0 ? 0 : vertexLights <= 4 ? 1 : 2;
+    Program& p = lit_[look][pixelLights][bucket];
+    if (p.id || litFailed_[look][pixelLights][bucket]) return p;
+    static const int kBound[kVertexBuckets] = {0, 4, 8};
+    std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " + std::to_string(pixelLights) +
+                          "\n#define VERTEX_LIGHTS " + std::to_string(kBound[bucket]) + "\n";
     if (!Link(p, kLitVertex, kLitFragment, litError_, defines + kNoise)) {
         Log::error("Renderer: lit shader failed: " + litError_);
-        litFailed_[look][pixelLights] = true;
+        litFailed_[look][pixelLights][bucket] = true;
         p.id = 0;
     }
     return p;
@@ -139,9 +142,10 @@ SceneRenderer::~SceneRenderer() {
     }
     for (Program* p : {&sky_, &color_, &bright_, &blur_, &composite_})
         if (p->id) glDeleteProgram(p->id);
-    for (auto& row : lit_)
-        for (Program& p : row)
-            if (p.id) glDeleteProgram(p.id);
+    for (auto& byLook : lit_)
+        for (auto& byPixel : byLook)
+            for (Program& p : byPixel)
+                if (p.id) glDeleteProgram(p.id);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
@@ -149,7 +153,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     // The plain look with the sun alone proves the lit shader compiles here.
-    if (!Lit(0, 0).id) {
+    if (!Lit(0, 0, 0).id) {
         error = "shader: " + litError_;
         return false;
     }
@@ -450,15 +454,15 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     glCullFace(GL_BACK);
     Frustum frustum(viewProj);
     // The per-camera uniforms go to each look's program the first time it draws.
-    bool primed[kLooks][4] = {};
+    std::vector<const Program*> primed;
     Program* current = nullptr;
-    auto use = [&](int look, int pixelLights) -> bool {
-        Program& p = Lit(look, pixelLights);
+    auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
+        Program& p = Lit(look, pixelLights, vertexLights);
         if (!p.id) return false;
         if (current != &p) glUseProgram(p.id);
         current = &p;
-        if (primed[look][pixelLights]) return true;
-        primed[look][pixelLights] = true;
+        if (std::find(primed.begin(), primed.end(), &p) != primed.end()) return true;
+        primed.push_back(&p);
         glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(camPos));
         glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
@@ -498,7 +502,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     auto draw = [&](const Item& it) {
         const Material& m = it.r->material ? *it.r->material : kDefault;
         LightSet lights = ChooseLights(*it.r, it.r->gameObject().layer());
-        if (!use(std::clamp(int(m.look), 0, kLooks - 1), lights.pixel)) return;
+        if (!use(std::clamp(int(m.look), 0, kLooks - 1), lights.pixel, lights.count - lights.pixel)) return;
         Program& p = *current;
         const glm::mat4& model = it.r->transform().localToWorldMatrix();
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));

@@ -73,10 +73,13 @@ private:
     void CollectGarbage();
 
     static constexpr int kLooks = 7;  // MaterialLook values
-    // One lit program per look and number of pixel lights besides the sun, linked when first used.
-    Program lit_[kLooks][4];
-    Program& Lit(int look, int pixelLights);
-    bool litFailed_[kLooks][4] = {};
+    // One lit program per look, number of pixel lights besides the sun (0..3) and bound on the
+    // vertex lights (0, 4, 8), linked when first used: software rasterisers run every turn of a
+    // loop whatever its exit says, so the counts must be known when the shader is built.
+    static constexpr int kVertexBuckets = 3;
+    Program lit_[kLooks][4][kVertexBuckets];
+    Program& Lit(int look, int pixelLights, int vertexLights);
+    bool litFailed_[kLooks][4][kVertexBuckets] = {};
     std::string litError_;
     Program sky_, color_, bright_, blur_, composite_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;

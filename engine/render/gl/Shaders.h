@@ -60,7 +60,8 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 const int uLook = LOOK;  // one program per look: the branches fold away
 uniform float uPattern;
-uniform int uLightCount;  // lights [PIXEL_LIGHTS, uLightCount) are lit here, diffuse only
+uniform int uLightCount;  // lights [PIXEL_LIGHTS, uLightCount) are lit here, diffuse only;
+                          // VERTEX_LIGHTS bounds their number (0, 4 or 8)
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
@@ -80,7 +81,7 @@ void main() {
     vec3 n = normalize(uNormalMat * aNormal);
     vNormal = n;
     vec3 sum = vec3(0.0);
-    for (int i = PIXEL_LIGHTS; i < 8; ++i) {
+    for (int i = PIXEL_LIGHTS; i < PIXEL_LIGHTS + VERTEX_LIGHTS && i < 8; ++i) {
         if (i >= uLightCount) break;
         sum += uLightColor[i].rgb * lightTerm(i, w.xyz, n, uLightPos[i], uLightColor[i], uLightDir[i]);
     }
