@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
 #include "game/ads/AdController.h"
@@ -21,7 +22,6 @@ using eng::Prefs;
 namespace {
 
 eng::PerEngine<eng::Ref<KDX_MenuHandlerMainMenu>> g_instance;
-eng::PerEngine<int> g_qualityLevel;
 
 constexpr const char* kRateLinkPrefix = "market://details?id=";
 
@@ -63,10 +63,6 @@ KDX_MenuHandlerMainMenu* KDX_MenuHandlerMainMenu::Instance() {
 
 int KDX_MenuHandlerMainMenu::playerCoins() {
     return Prefs::getInt(keys::kPlayerCoins);
-}
-
-int KDX_MenuHandlerMainMenu::appliedQualityLevel() {
-    return g_qualityLevel.get();
 }
 
 std::string KDX_MenuHandlerMainMenu::NotEnoughCoinsText(float shortfall) {
@@ -188,7 +184,7 @@ void KDX_MenuHandlerMainMenu::GraphicsMenu() {
 
 void KDX_MenuHandlerMainMenu::SetQuality(int level) {
     Prefs::setInt(keys::kQuality, level);
-    g_qualityLevel.get() = level;
+    eng::QualitySettings::SetQualityLevel(level);
 }
 void KDX_MenuHandlerMainMenu::LowGraphics() {
     SetQuality(0);

@@ -97,9 +97,6 @@ public:
     GameType gameType() const { return _gameType; }
     const std::vector<eng::Ref<eng::GameObject>>& showroomCopies() const { return spawnedPlayerVehicles; }
     static int playerCoins();
-    // The graphics level last chosen here. The engine has no quality switch yet; the renderer
-    // reads this until it has one.
-    static int appliedQualityLevel();
     // "You have to earn 800 tokens too. ..." for a shortfall of 800 coins.
     static std::string NotEnoughCoinsText(float shortfall);
 

@@ -2,6 +2,8 @@
 // purchases, modes, options, sound and the start of play.
 #include <gtest/gtest.h>
 
+#include "engine/render/QualitySettings.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/services/Application.h"
@@ -259,7 +261,7 @@ TEST_F(MainMenuTest, GraphicsButtonsStoreAndApplyTheLevel) {
     for (const auto& c : cases) {
         world.Click(c.button);
         EXPECT_EQ(Prefs::getInt(keys::kQuality, -1), c.level) << c.button;
-        EXPECT_EQ(Menu::appliedQualityLevel(), c.level) << c.button;
+        EXPECT_EQ(eng::QualitySettings::GetQualityLevel(), c.level) << c.button;
     }
 }
 
