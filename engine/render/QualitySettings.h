@@ -16,9 +16,10 @@ public:
     // Clamped to 0..2.
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
     static const std::vector<std::string>& names();
-    // Per-pixel lights each object may get at the current level; up to 8 lights in all, the rest
-    // lit per vertex.
+    // Per-pixel lights each object may get at the current level (the sun counts as one).
     static int pixelLightCount();
+    // Lights past the pixel ones, lit per vertex (diffuse only).
+    static int vertexLightCount();
     static bool postProcessingAllowed() { return GetQualityLevel() >= kHigh; }
 };
 

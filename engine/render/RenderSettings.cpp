@@ -18,6 +18,8 @@ struct QualityState {
 PerEngine<QualityState> g_quality;
 // Pixel lights per object at low, medium and high; further lights (up to 8) are lit per vertex.
 constexpr int kPixelLights[3] = {1, 2, 4};
+// Further lights lit per vertex, diffuse only, at low, medium and high.
+constexpr int kVertexLights[3] = {2, 4, 4};
 }  // namespace
 
 RenderEnvironment& RenderSettings::current() {
@@ -39,6 +41,9 @@ const std::vector<std::string>& QualitySettings::names() {
 }
 int QualitySettings::pixelLightCount() {
     return kPixelLights[GetQualityLevel()];
+}
+int QualitySettings::vertexLightCount() {
+    return kVertexLights[GetQualityLevel()];
 }
 
 void LightGlow::LateUpdate() {

@@ -115,10 +115,10 @@ int Program::Loc(const char* name) {
 SceneRenderer::SceneRenderer() = default;
 
 Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
-    int bucket = vertexLights == 0 ? 0 : vertexLights <= 4 ? 1 : 2;
+    int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 1 : vertexLights <= 4 ? 2 : 3;
     Program& p = lit_[look][pixelLights][bucket];
     if (p.id || litFailed_[look][pixelLights][bucket]) return p;
-    static const int kBound[kVertexBuckets] = {0, 4, 8};
+    static const int kBound[kVertexBuckets] = {0, 2, 4, 8};
     std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " + std::to_string(pixelLights) +
                           "\n#define VERTEX_LIGHTS " + std::to_string(kBound[bucket]) + "\n";
     if (!Link(p, kLitVertex, kLitFragment, litError_, defines + kNoise)) {
@@ -425,7 +425,8 @@ SceneRenderer::LightSet SceneRenderer::ChooseLights(const Renderer& r, int layer
         picks[i].info = nullptr;
         ++pixel;
     }
-    for (int i = 0; i < np && n < kMaxLights; ++i)
+    int vertexBudget = QualitySettings::vertexLightCount();
+    for (int i = 0; i < np && n < kMaxLights && n - pixel < vertexBudget; ++i)
         if (picks[i].info) add(*picks[i].info);
     set.pixel = pixel;
     set.sunDir = sun ? glm::vec3(sun->pos) : glm::vec3(0, 1, 0);

@@ -74,9 +74,9 @@ private:
 
     static constexpr int kLooks = 7;  // MaterialLook values
     // One lit program per look, number of pixel lights besides the sun (0..3) and bound on the
-    // vertex lights (0, 4, 8), linked when first used: software rasterisers run every turn of a
+    // vertex lights (0, 2, 4, 8), linked when first used: software rasterisers run every turn of a
     // loop whatever its exit says, so the counts must be known when the shader is built.
-    static constexpr int kVertexBuckets = 3;
+    static constexpr int kVertexBuckets = 4;
     Program lit_[kLooks][4][kVertexBuckets];
     Program& Lit(int look, int pixelLights, int vertexLights);
     bool litFailed_[kLooks][4][kVertexBuckets] = {};

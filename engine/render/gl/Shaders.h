@@ -61,7 +61,7 @@ uniform mat3 uNormalMat;
 const int uLook = LOOK;  // one program per look: the branches fold away
 uniform float uPattern;
 uniform int uLightCount;  // lights [PIXEL_LIGHTS, uLightCount) are lit here, diffuse only;
-                          // VERTEX_LIGHTS bounds their number (0, 4 or 8)
+                          // VERTEX_LIGHTS bounds their number (0, 2, 4 or 8)
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];

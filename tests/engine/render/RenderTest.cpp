@@ -113,6 +113,7 @@ TEST_F(RenderFixture, QualityLevelIsClampedAndLowDrawsFewerLights) {
     eng::QualitySettings::SetQualityLevel(-1);
     EXPECT_EQ(eng::QualitySettings::GetQualityLevel(), 0);
     EXPECT_LT(eng::QualitySettings::pixelLightCount(), high);
+    EXPECT_LE(eng::QualitySettings::vertexLightCount(), 2);
     EXPECT_FALSE(eng::QualitySettings::postProcessingAllowed());
 }
 
