@@ -158,7 +158,9 @@ TEST_F(PlayerTest, PickupsAreCollectedByTag) {
         world.RunFrames(3);
         EXPECT_EQ(player().totalCoins, c.points) << c.tag;
         EXPECT_EQ(coin.activeSelf(), c.points == 0) << c.tag;
-        if (c.points) EXPECT_EQ(Popup(), std::to_string(c.points));
+        if (c.points) {
+            EXPECT_EQ(Popup(), std::to_string(c.points));
+        }
         EXPECT_TRUE(handler().gameStarted);
     }
 }
