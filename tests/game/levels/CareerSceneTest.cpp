@@ -109,6 +109,20 @@ TEST_F(CareerSceneTest, SteeringIntoTheRocksFailsTheLevelWithNoReward) {
     EXPECT_FALSE(Active("gamewinCanvas"));
 }
 
+TEST_F(CareerSceneTest, ACoinOffTheLinePaysTenOnceAndShowsItsLabel) {
+    StartAndSelectDrive();
+    eng::GameObject& coin = eng::Deref(world.engine().FindByName("Coin:4"));
+    for (int pass = 0; pass < 2; ++pass) {
+        vehicle().transform().setPosition(coin.transform().position() - glm::vec3(0, 0.5f, 0));
+        world.RunFrames(3);
+    }
+    EXPECT_EQ(Pref(keys::kPlayerCoins), coinsBefore + 10);
+    EXPECT_FALSE(coin.activeSelf());
+    EXPECT_TRUE(Active("Coins_add"));
+    world.RunSeconds(1.2);
+    EXPECT_FALSE(Active("Coins_add")) << "the label hides itself after a second";
+}
+
 TEST_F(CareerSceneTest, ALevelWithoutLayoutKeepsTheMatchOnly) {
     eng::Prefs::setInt(keys::kLevelIndex, 9);
     Play();
