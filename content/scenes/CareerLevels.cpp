@@ -2,10 +2,15 @@
 // the truck starts at the origin facing +z, the ground is at y = 0.
 #include "content/scenes/CareerLevels.h"
 
+#include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -21,23 +26,17 @@ namespace {
 
 using K = CareerProp::Kind;
 
-// Level 0 teaches the start button and the gears: a straight trail over one low ridge to the
-// finish, rock walls on the right that punish a careless wheel, and three coins on a detour to
-// the left for those who look around.
-const CareerLevel kLevels[] = {
-    {0,
-     "First start",
-     {
-         {K::Hill, {0, -0.25f, 16}, {8, 1, 8.05f}, -3.6f},
-         {K::Hill, {0, -0.25f, 24}, {8, 1, 8.05f}, 3.6f},
-         {K::Rock, {8, 1.5f, 20}, {3, 3, 28}},
-         {K::Rock, {10, 2, 42}, {4, 4, 10}},
-         {K::Coin, {-6, 1, 14}, {1.5f, 1.5f, 1.5f}},
-         {K::Coin, {-7, 1, 22}, {1.5f, 1.5f, 1.5f}},
-         {K::Coin, {-6, 1, 30}, {1.5f, 1.5f, 1.5f}},
-         {K::Goal, {0, 2, 52}, {10, 4, 4}},
-     }},
-};
+const char* const kKindNames[] = {"goal", "rock", "hill", "coin"};
+
+glm::vec3 Vec3(const nlohmann::json& v) {
+    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
+}
+
+CareerProp::Kind KindOf(const std::string& name) {
+    for (int k = 0; k < 4; ++k)
+        if (name == kKindNames[k]) return CareerProp::Kind(k);
+    throw std::runtime_error("unknown prop kind '" + name + "'");
+}
 
 void Look(eng::GameObject& go, glm::vec3 size, glm::vec4 colour, eng::MaterialLook look) {
     go.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box(size);
@@ -52,7 +51,7 @@ eng::BoxCollider& Box(eng::GameObject& go, glm::vec3 size, bool trigger) {
 }
 
 void BuildProp(eng::Scene& scene, eng::GameObject& root, const CareerProp& p, int n, eng::GameObject* coinLabel) {
-    static const char* kNames[] = {"Goal", "Rock", "Hill", "Coin"};
+    static const char* const kNames[] = {"Goal", "Rock", "Hill", "Coin"};
     eng::GameObject& go = scene.CreateGameObject(std::string(kNames[int(p.kind)]) + ":" + std::to_string(n));
     go.transform().SetParent(&root.transform(), false);
     go.transform().setLocalPosition(p.position);
@@ -88,10 +87,22 @@ void BuildProp(eng::Scene& scene, eng::GameObject& root, const CareerProp& p, in
 
 }  // namespace
 
-const CareerLevel* FindCareerLevel(int index) {
-    for (const CareerLevel& l : kLevels)
-        if (l.index == index) return &l;
-    return nullptr;
+std::optional<CareerLevel> FindCareerLevel(int index) {
+    const std::filesystem::path file = "levels/level" + std::to_string(index) + ".json";
+    const eng::ResourceStore& store = eng::Engine::Current().resources();
+    if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
+    try {
+        const nlohmann::json d = store.ReadDocument(file);
+        CareerLevel level{index, d.value("title", std::string()), {}};
+        for (const nlohmann::json& p : d.at("props"))
+            level.props.push_back(
+                {KindOf(p.at("kind").get<std::string>()), Vec3(p.at("position")), Vec3(p.at("size")),
+                 p.value("pitch", 0.0f)});
+        return level;
+    } catch (const std::exception& e) {
+        eng::Log::error(file.string() + ": " + e.what());
+        return std::nullopt;
+    }
 }
 
 eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, const eng::Transform& spawn,

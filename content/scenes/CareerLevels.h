@@ -1,8 +1,10 @@
 #pragma once
-// The career levels as tables: what each level lays out around its spawn point (the goal, the
-// rocks beside the trail, the little hills, the coins off the line), and the builder that turns
-// a table into the level's objects in the gameplay scene. A level without a table gets nothing.
+// The career levels as data: content/data/levels/levelN.json lists what level N lays out around
+// its spawn point (the goal, the rocks beside the trail, the little hills, the coins off the
+// line), and the builder turns it into the level's objects in the gameplay scene. A level
+// without a file gets nothing.
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,8 @@ struct CareerLevel {
     std::vector<CareerProp> props;
 };
 
-// The table of the level, or nullptr while the level has none.
-const CareerLevel* FindCareerLevel(int index);
+// The level read from its file, or nothing when the file is missing or malformed (logged).
+std::optional<CareerLevel> FindCareerLevel(int index);
 
 // Builds the level under one "CareerLevel:N" object placed on the spawn point's ground, with
 // the start-up piece that readies the player's truck. Coins show `coinLabel` when taken, if any.

@@ -3,6 +3,7 @@
 // after the field that holds them; buttons after the operation they call.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -394,7 +395,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     // The career levels that have a layout get the offroad controller: the truck waits for the
     // start button and the gear selector. Free roam and the others drive as the match alone has it.
     if (eng::Prefs::getInt(keys::kModeSelection) == 1)
-        if (const CareerLevel* level = FindCareerLevel(eng::Prefs::getInt(keys::kLevelIndex)))
+        if (const std::optional<CareerLevel> level = FindCareerLevel(eng::Prefs::getInt(keys::kLevelIndex)))
             BuildLevelController(b, night, *level);
 }
 
