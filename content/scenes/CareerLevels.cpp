@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +20,7 @@
 #include "game/levels/CoinsCollection.h"
 #include "game/levels/LevelFail.h"
 #include "game/levels/LevelObjective.h"
+#include "game/levels/LightsOnOff.h"
 
 namespace content {
 
@@ -114,6 +116,25 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
     root.transform().setRotation(spawn.rotation());
     int n = 0;
     for (const CareerProp& p : level.props) BuildProp(scene, root, p, n++, coinLabel);
+
+    // Lamps either side of every finish, lit when the level was chosen for the night scene.
+    eng::GameObject& lamps = scene.CreateGameObject("finishLamps");
+    lamps.transform().SetParent(&root.transform(), false);
+    lamps.SetActive(false);
+    for (const CareerProp& p : level.props) {
+        if (p.kind != K::Goal) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            eng::GameObject& lamp = scene.CreateGameObject("lamp");
+            lamp.transform().SetParent(&lamps.transform(), false);
+            lamp.transform().setLocalPosition(p.position + glm::vec3(side * (p.size.x * 0.5f + 0.5f), 1.5f, 0));
+            auto& light = lamp.AddComponent<eng::Light>();
+            light.type = eng::Light::Type::Point;
+            light.color = {1, 0.9f, 0.7f, 1};
+            light.range = 18;
+            light.intensity = 1.6f;
+        }
+    }
+    root.AddComponent<LightsOnOff>().Lights = &lamps;
     root.AddComponent<CareerTruckSetup>();
     return root;
 }

@@ -123,6 +123,17 @@ TEST_F(CareerSceneTest, ACoinOffTheLinePaysTenOnceAndShowsItsLabel) {
     EXPECT_FALSE(Active("Coins_add")) << "the label hides itself after a second";
 }
 
+TEST_F(CareerSceneTest, FinishLampsLightOnlyForTheNightScene) {
+    for (auto [scene, lit] : {std::pair{"gameplay", false}, std::pair{"NightGamePlay", true}}) {
+        eng::Prefs::setString(keys::kSceneIndex, scene);
+        Play(scene);
+        eng::GameObject& level = eng::Deref(world.engine().FindByName("CareerLevel:0"));
+        eng::GameObject& lamps = eng::Deref(level.transform().Find("finishLamps")).gameObject();
+        EXPECT_EQ(lamps.activeSelf(), lit) << scene;
+        EXPECT_EQ(lamps.transform().childCount(), 2) << scene;
+    }
+}
+
 TEST_F(CareerSceneTest, ALevelWithoutLayoutKeepsTheMatchOnly) {
     eng::Prefs::setInt(keys::kLevelIndex, 9);
     Play();
