@@ -3,6 +3,12 @@
 // the finish with the reward, or in the rocks beside the trail with nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "content/scenes/CareerLevels.h"
+
 #include "engine/core/Time.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/ui/Widgets.h"
@@ -141,6 +147,42 @@ TEST_F(CareerSceneTest, ALevelWithoutLayoutKeepsTheMatchOnly) {
     EXPECT_EQ(world.engine().FindByName("GamePlayHandler"), nullptr);
     EXPECT_FALSE(body().isKinematic);
     EXPECT_TRUE(car().engineRunning);
+}
+
+// The level files: a good one is read prop by prop, a broken one counts as no level and says why.
+TEST(CareerLevelFileTest, ReadsPropsAndRefusesBrokenFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "towline_career_levels";
+    fs::create_directories(dir / "levels");
+    std::ofstream(dir / "levels/level1.json")
+        << R"({"title": "Ridge", "props": [{"kind": "rock", "position": [1, 2, 3], "size": [4, 5, 6]},
+                                           {"kind": "hill", "position": [0, 0, 9], "size": [8, 1, 8], "pitch": -3}]})";
+    std::ofstream(dir / "levels/level2.json") << R"({"props": [{"kind": "lake", "position": [0, 0, 0], "size": [1, 1, 1]}]})";
+    std::ofstream(dir / "levels/level3.json") << R"({"props": [{"kind": "goal", "position": [0, 0]}]})";
+    const char* before = std::getenv("TOWLINE_CONTENT_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TOWLINE_CONTENT_DIR", dir.c_str(), 1);
+    {
+        testing_support::TestWorld world{{.registerContent = false}};
+        std::optional<content::CareerLevel> ridge = content::FindCareerLevel(1);
+        ASSERT_TRUE(ridge);
+        EXPECT_EQ(ridge->title, "Ridge");
+        ASSERT_EQ(ridge->props.size(), 2u);
+        EXPECT_EQ(ridge->props[0].kind, content::CareerProp::Kind::Rock);
+        EXPECT_EQ(ridge->props[0].position, glm::vec3(1, 2, 3));
+        EXPECT_EQ(ridge->props[0].size, glm::vec3(4, 5, 6));
+        EXPECT_EQ(ridge->props[0].pitch, 0);
+        EXPECT_EQ(ridge->props[1].pitch, -3);
+        for (int broken : {2, 3}) EXPECT_FALSE(content::FindCareerLevel(broken)) << broken;
+        EXPECT_TRUE(world.log().Contains("unknown prop kind 'lake'"));
+        EXPECT_TRUE(world.log().Contains("level3.json"));
+        for (int absent : {4, -1}) EXPECT_FALSE(content::FindCareerLevel(absent)) << absent;
+    }
+    if (before)
+        ::setenv("TOWLINE_CONTENT_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TOWLINE_CONTENT_DIR");
+    fs::remove_all(dir);
 }
 
 }  // namespace
