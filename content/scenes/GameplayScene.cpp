@@ -374,6 +374,7 @@ void BuildLevelController(Builder& b, bool night, const CareerLevel& level) {
     }
     gph.rateus = &rate;
 
+    if (std::size_t(level.index) >= b.handler->spawnPoint.size()) return;  // no ground laid for it
     const eng::Transform& spawn = eng::Deref(b.handler->spawnPoint[std::size_t(level.index)].get());
     BuildCareerLevel(b.scene, level, spawn, &add.gameObject());
 }
