@@ -1,4 +1,4 @@
-// The career level tables and their builder. Each level is laid out in its spawn point's frame:
+// The career level files and their builder. Each level is laid out in its spawn point's frame:
 // the truck starts at the origin facing +z, the ground is at y = 0.
 #include "content/scenes/CareerLevels.h"
 
