@@ -36,6 +36,7 @@ void RegisterGameScriptSteps() {
     done = true;
     RegisterMenuScriptSteps();
     RegisterMatchScriptSteps();
+    RegisterLevelScriptSteps();
 }
 
 }  // namespace app

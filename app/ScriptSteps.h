@@ -4,6 +4,7 @@ namespace app {
 
 void RegisterMenuScriptSteps();
 void RegisterMatchScriptSteps();
+void RegisterLevelScriptSteps();
 // All of them; call once before a script is read.
 void RegisterGameScriptSteps();
 

@@ -2,9 +2,13 @@
 // the match controller, the chase camera, the sun, and the in-match canvases. Objects are named
 // after the field that holds them; buttons after the operation they call.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "content/prefabs/Prefabs.h"
+#include "content/scenes/CareerLevels.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -17,6 +21,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "engine/services/Prefs.h"
+#include "engine/vehicle/UIController.h"
+#include "game/levels/DashboardButton.h"
+#include "game/levels/GamePlayHandler.h"
+#include "game/levels/cointext.h"
+#include "game/shell/PrefKeys.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -225,6 +235,150 @@ void BuildHud(Builder& b) {
     b.MenuButton("MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -120}, [](Menu& x) { x.MainMenu(); });
 }
 
+// ---- the offroad level controller and its dashboard, for the career levels that are laid out
+
+eng::AudioSource& Sound(Builder& b, const std::string& name, eng::GameObject* parent, float seconds) {
+    auto& s = b.Object(name, parent).AddComponent<eng::AudioSource>();
+    s.clip = std::make_shared<eng::AudioClip>(name, seconds);
+    return s;
+}
+
+// A hint arrow pointing at a control; hidden until the controller or a control shows it.
+eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
+                      glm::vec2 pos, bool active) {
+    eng::GameObject& go = b.Ui(name, parent, anchor, anchor, pos, {70, 70}, active).gameObject();
+    auto& img = go.AddComponent<eng::Image>();
+    img.sprite = eng::MakeSprite("hintArrow", eng::SpriteShape::Play);
+    img.color = {1, 0.83f, 0.26f, 1};
+    img.raycastTarget = false;
+    auto& anim = go.AddComponent<eng::Animation>();
+    anim.clip = "hint";
+    anim.clips["hint"] = eng::Motion::Pulse(1.25f, 0.8f);
+    return go;
+}
+
+// A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
+DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
+                          eng::DashboardButton::ButtonType kind, float startValue) {
+    eng::GameObject& go = b.Ui(name, parent, {1, 0}, {1, 0}, pos, {70, 220}).gameObject();
+    auto& slider = go.AddComponent<eng::Slider>();
+    slider.direction = eng::Slider::Direction::TopToBottom;
+    slider.SetValueWithoutNotify(startValue);
+    auto& control = go.AddComponent<DashboardButton>();
+    control._buttonType = kind;
+    if (kind == eng::DashboardButton::ButtonType::Gear)
+        control.gearSlider = &slider;
+    else
+        control.wheel_power = &slider;
+    return control;
+}
+
+void BuildLevelController(Builder& b, bool night, const CareerLevel& level) {
+    eng::GameObject& hud = eng::Deref(b.menu->gameplayCanvas.get());
+    eng::GameObject& canvas = eng::Deref(hud.transform().parent()).gameObject();
+    GamePlayHandler& gph = b.Object("GamePlayHandler", nullptr).AddComponent<GamePlayHandler>();
+    gph.KDXGPH = b.handler;
+
+    // The light rigs the controller picks by level and map; the sun stays as the scene lit it.
+    for (auto [name, field, colour] :
+         {std::tuple{"directionallight", &gph.directionallight, glm::vec4(1, 0.97f, 0.9f, 1)},
+          std::tuple{"foresetlight", &gph.foresetlight, glm::vec4(0.75f, 0.95f, 0.75f, 1)},
+          std::tuple{"desertlight", &gph.desertlight, glm::vec4(1, 0.85f, 0.6f, 1)}}) {
+        eng::GameObject& rig = b.Object(name, nullptr, false);
+        rig.transform().setEulerAngles({40, 60, 0});
+        auto& fill = rig.AddComponent<eng::Light>();
+        fill.type = eng::Light::Type::Directional;
+        fill.color = colour;
+        fill.intensity = night ? 0.1f : 0.3f;
+        fill.shadows = false;
+        *field = &rig;
+    }
+    for (auto& go : b.scene.objects())
+        if (go->name() == "Directional Light") gph.directionall = go->GetComponent<eng::Light>();
+
+    eng::GameObject& sounds = b.Object("levelSounds", nullptr);
+    gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f);
+    gph.gearsound = &Sound(b, "gearsound", &sounds, 0.25f);
+    gph.level_win = &Sound(b, "level_win", &sounds, 1.5f);
+    gph.level_fail = &Sound(b, "level_fail", &sounds, 1.5f);
+
+    // ---- the dashboard. The start button alone shows at first; the driving controls with it.
+    eng::GameObject& start =
+        b.Ui("startenginebutton", &hud, {1, 0}, {1, 0}, {-200, 150}, {150, 150}).gameObject();
+    start.AddComponent<eng::Image>().color = {0.78f, 0.23f, 0.2f, 0.95f};
+    start.AddComponent<eng::Button>();
+    b.Label("Caption", &start, "START", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30);
+    auto& starter = start.AddComponent<DashboardButton>();
+    starter._buttonType = eng::DashboardButton::ButtonType::Start;
+    starter.startenginebutton = &start;
+
+    eng::GameObject& controls = b.Ui("controllbutton", &hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}, false).gameObject();
+    starter.controllbutton = &controls;
+    DashboardButton& gear =
+        ThreeWay(b, "gearSlider", &controls, {-300, 170}, eng::DashboardButton::ButtonType::Gear, 0.5f);
+    gear.gearDirection = DashboardButton::kNeutral;  // the truck waits in neutral
+    for (auto [name, field, y] : {std::tuple{"D", &gear.D, 300.0f}, std::tuple{"N", &gear.N, 260.0f},
+                                  std::tuple{"R", &gear.R, 220.0f}}) {
+        eng::Text& t = b.Label(name, &controls, name, {1, 0}, {1, 0}, {-360, y}, {40, 40}, 30);
+        t.color = {1, 0.83f, 0.26f, 1};
+        t.gameObject().SetActive(std::string(name) == "N");
+        *field = &t.gameObject();
+    }
+    ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
+    b.Label("powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 300}, {120, 30}, 22);
+
+    eng::GameObject& pedal = b.Ui("brakebutton", &hud, {0, 0}, {0, 0}, {120, 110}, {130, 130}).gameObject();
+    pedal.AddComponent<eng::Image>().color = {0.3f, 0.3f, 0.34f, 0.9f};
+    auto& brake = pedal.AddComponent<eng::UIController>();
+    brake.kind = eng::UIController::Kind::Brake;
+    gph.brakebutton = &pedal;
+
+    eng::GameObject& hook = b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 0}, {110, 110}, false).gameObject();
+    hook.AddComponent<eng::Image>().color = {0.21f, 0.26f, 0.33f, 0.96f};
+    b.Label("Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
+    gph.hookbutton = &hook;
+
+    gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true);
+    gph.geardirection = &Hint(b, "geardirection", &hud, {1, 0}, {-300, 330}, false);
+    gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-90, 100}, false);
+
+    // ---- coins: the "+10" that a coin shows, and the balance panel of free roam
+    eng::Text& add = b.Label("Coins_add", &hud, "+10", {0.5f, 1}, {0.5f, 1}, {0, -110}, {200, 50}, 36);
+    add.color = {1, 0.83f, 0.26f, 1};
+    add.gameObject().AddComponent<cointext>();
+    add.gameObject().SetActive(false);
+    eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-220, -60}, {180, 50}, false).gameObject();
+    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1}, {0, 0},
+            {0, 0}, 30);
+    gph.Coin_panel = &coinPanel;
+    gph.coin_offroad = &b.Object("coin_offroad", nullptr, false);
+    gph.coin_forest = &b.Object("coin_forest", nullptr, false);
+    gph.coin_Desert = &b.Object("coin_Desert", nullptr, false);
+
+    // ---- the overheat panel and the rate prompt
+    eng::GameObject& failed = b.Panel("levelfail", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
+    b.Label("title", &failed, "Engine overheated", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {600, 70}, 48);
+    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
+    gph.levelfail = &failed;
+    eng::GameObject& rate = b.Panel("rateus", &canvas, false, {0, 0, 0, 0.6f});
+    b.Label("title", &rate, "Enjoying the trails?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 60}, 40);
+    eng::Ref<GamePlayHandler> h = &gph;
+    for (auto [name, caption, x] : {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
+        eng::GameObject& go = b.Ui(name, &rate, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {260, 64}).gameObject();
+        go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
+        const bool rateNow = std::string(name) == "rateus_fun";
+        go.AddComponent<eng::Button>().onClick.Subscribe([h, rateNow] {
+            if (GamePlayHandler* live = h.get()) rateNow ? live->rateus_fun() : live->Later();
+        });
+        b.Label("Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    }
+    gph.rateus = &rate;
+
+    if (std::size_t(level.index) >= b.handler->spawnPoint.size()) return;  // no ground laid for it
+    const eng::Transform& spawn = eng::Deref(b.handler->spawnPoint[std::size_t(level.index)].get());
+    BuildCareerLevel(b.scene, level, spawn, &add.gameObject());
+}
+
 }  // namespace
 
 void BuildGameplayScene(eng::Scene& scene) {
@@ -239,6 +393,11 @@ void BuildGameplayScene(eng::Scene& scene) {
     b.menu = &b.Object("KDX_MenuHandlerGameplay", nullptr).AddComponent<Menu>();
     BuildWorld(b, night);
     BuildHud(b);
+    // The career levels that have a layout get the offroad controller: the truck waits for the
+    // start button and the gear selector. Free roam and the others drive as the match alone has it.
+    if (eng::Prefs::getInt(keys::kModeSelection) == 1)
+        if (const std::optional<CareerLevel> level = FindCareerLevel(eng::Prefs::getInt(keys::kLevelIndex)))
+            BuildLevelController(b, night, *level);
 }
 
 }  // namespace content

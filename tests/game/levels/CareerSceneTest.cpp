@@ -1,0 +1,188 @@
+// Career level 0 in the real gameplay scene with the real pickup: the truck waits frozen for the
+// start button, stays put in neutral, drives once the selector is at D, and the level ends at
+// the finish with the reward, or in the rocks beside the trail with nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "content/scenes/CareerLevels.h"
+
+#include "engine/core/Time.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/ui/Widgets.h"
+#include "game/shell/PrefKeys.h"
+#include "tests/game/match/MatchFixture.h"
+
+namespace {
+
+struct CareerSceneTest : match_test::MatchTest {
+    int coinsBefore = 500;
+
+    CareerSceneTest() {
+        UseDrivableVehicles();
+        eng::Prefs::setInt(keys::kSelectedVehicleIndex, 0);
+        eng::Prefs::setInt(keys::kModeSelection, 1);
+        eng::Prefs::setInt(keys::kLevelIndex, 0);
+        eng::Prefs::setInt(keys::kUnlockLevels, 0);
+        eng::Prefs::setInt(keys::kPlayerCoins, coinsBefore);
+    }
+    ~CareerSceneTest() override {
+        world.engine().input().ClearAxis("Vertical");
+        world.engine().input().ClearAxis("Horizontal");
+        eng::Time::setTimeScale(1);
+    }
+    eng::CarController& car() { return eng::Deref(vehicle().GetComponent<eng::CarController>()); }
+    eng::Slider& slider(const std::string& name) {
+        return eng::Deref(eng::Deref(world.engine().FindByName(name)).GetComponent<eng::Slider>());
+    }
+    glm::vec3 Position() { return vehicle().transform().position(); }
+    void Axis(const char* axis, float v) { world.engine().input().SetAxis(axis, v); }
+
+    // The level loaded and its first second played, then the start button and the drive gear.
+    void StartAndSelectDrive() {
+        Play();
+        world.RunSeconds(1);
+        world.Click("startenginebutton");
+        world.RunFrames(1);  // the driving controls come up
+        slider("gearSlider").setValue(0);
+    }
+};
+
+TEST_F(CareerSceneTest, FrozenUntilStartThenNeutralHoldsThenDriveReachesTheFinish) {
+    Play();
+    world.RunSeconds(1);
+    ASSERT_NE(world.engine().FindByName("CareerLevel:0"), nullptr);
+    EXPECT_TRUE(body().isKinematic);
+    EXPECT_FALSE(car().engineRunning);
+    EXPECT_TRUE(Active("startbutton_direction"));
+    EXPECT_FALSE(Active("controllbutton"));
+
+    const glm::vec3 spawn = Position();
+    Axis("Vertical", 1);
+    world.RunSeconds(1);
+    EXPECT_LT(glm::distance(Position(), spawn), 0.05f) << "a frozen truck does not move";
+
+    world.Click("startenginebutton");
+    EXPECT_TRUE(car().engineRunning);
+    EXPECT_FALSE(body().isKinematic);
+    EXPECT_TRUE(Active("controllbutton"));
+    EXPECT_FALSE(Active("startenginebutton"));
+    EXPECT_FALSE(Active("startbutton_direction"));
+    EXPECT_TRUE(Active("geardirection"));
+
+    world.RunSeconds(1.5);
+    EXPECT_LT(glm::distance(Position(), spawn), 0.5f) << "in neutral the throttle only revs";
+
+    slider("gearSlider").setValue(0);
+    EXPECT_TRUE(Active("D"));
+    EXPECT_FALSE(Active("N"));
+    EXPECT_FALSE(Active("geardirection"));
+    ASSERT_TRUE(world.RunUntil([&] { return Active("gamewinCanvas"); }, 30))
+        << "truck at " << Position().x << ", " << Position().z;
+    EXPECT_EQ(Pref(keys::kPlayerCoins), coinsBefore + 250) << "the straight line takes no coin";
+    EXPECT_EQ(Pref(keys::kUnlockLevels), 1);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(Active("gameoverCanvas"));
+    EXPECT_GT(Position().z - spawn.z, 45);
+}
+
+TEST_F(CareerSceneTest, PowerLeverAddsTorqueOnceAndTakesItBack) {
+    StartAndSelectDrive();
+    const float base = car().engineTorque;
+    eng::Slider& lever = slider("wheel_power");
+    for (auto [value, torque] : {std::pair{1.0f, base + 8000}, std::pair{0.5f, base + 8000},
+                                 std::pair{1.0f, base + 8000}, std::pair{0.0f, base}}) {
+        lever.setValue(value);
+        EXPECT_FLOAT_EQ(car().engineTorque, torque) << "lever at " << value;
+    }
+}
+
+TEST_F(CareerSceneTest, SteeringIntoTheRocksFailsTheLevelWithNoReward) {
+    StartAndSelectDrive();
+    Axis("Vertical", 1);
+    world.RunSeconds(1.5);
+    const glm::vec3 spawn = Position();
+    Axis("Horizontal", 1);
+    ASSERT_TRUE(world.RunUntil([&] { return Active("gameoverCanvas"); }, 30))
+        << "truck at " << Position().x << ", " << Position().z;
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    EXPECT_GT(Position().x - spawn.x, 3) << "the cab met the rock wall on the right";
+    EXPECT_TRUE(world.log().Contains("Level fail"));
+    EXPECT_EQ(Pref(keys::kPlayerCoins), coinsBefore);
+    EXPECT_EQ(Pref(keys::kUnlockLevels), 0);
+    EXPECT_FALSE(Active("gamewinCanvas"));
+}
+
+TEST_F(CareerSceneTest, ACoinOffTheLinePaysTenOnceAndShowsItsLabel) {
+    StartAndSelectDrive();
+    eng::GameObject& coin = eng::Deref(world.engine().FindByName("Coin:4"));
+    for (int pass = 0; pass < 2; ++pass) {
+        vehicle().transform().setPosition(coin.transform().position() - glm::vec3(0, 0.5f, 0));
+        world.RunFrames(3);
+    }
+    EXPECT_EQ(Pref(keys::kPlayerCoins), coinsBefore + 10);
+    EXPECT_FALSE(coin.activeSelf());
+    EXPECT_TRUE(Active("Coins_add"));
+    world.RunSeconds(1.2);
+    EXPECT_FALSE(Active("Coins_add")) << "the label hides itself after a second";
+}
+
+TEST_F(CareerSceneTest, FinishLampsLightOnlyForTheNightScene) {
+    for (auto [scene, lit] : {std::pair{"gameplay", false}, std::pair{"NightGamePlay", true}}) {
+        eng::Prefs::setString(keys::kSceneIndex, scene);
+        Play(scene);
+        eng::GameObject& level = eng::Deref(world.engine().FindByName("CareerLevel:0"));
+        eng::GameObject& lamps = eng::Deref(level.transform().Find("finishLamps")).gameObject();
+        EXPECT_EQ(lamps.activeSelf(), lit) << scene;
+        EXPECT_EQ(lamps.transform().childCount(), 2) << scene;
+    }
+}
+
+TEST_F(CareerSceneTest, ALevelWithoutLayoutKeepsTheMatchOnly) {
+    eng::Prefs::setInt(keys::kLevelIndex, 9);
+    Play();
+    world.RunSeconds(1);
+    EXPECT_EQ(world.engine().FindByName("GamePlayHandler"), nullptr);
+    EXPECT_FALSE(body().isKinematic);
+    EXPECT_TRUE(car().engineRunning);
+}
+
+// The level files: a good one is read prop by prop, a broken one counts as no level and says why.
+TEST(CareerLevelFileTest, ReadsPropsAndRefusesBrokenFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "towline_career_levels";
+    fs::create_directories(dir / "levels");
+    std::ofstream(dir / "levels/level1.json")
+        << R"({"title": "Ridge", "props": [{"kind": "rock", "position": [1, 2, 3], "size": [4, 5, 6]},
+                                           {"kind": "hill", "position": [0, 0, 9], "size": [8, 1, 8], "pitch": -3}]})";
+    std::ofstream(dir / "levels/level2.json") << R"({"props": [{"kind": "lake", "position": [0, 0, 0], "size": [1, 1, 1]}]})";
+    std::ofstream(dir / "levels/level3.json") << R"({"props": [{"kind": "goal", "position": [0, 0]}]})";
+    const char* before = std::getenv("TOWLINE_CONTENT_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TOWLINE_CONTENT_DIR", dir.c_str(), 1);
+    {
+        testing_support::TestWorld world{{.registerContent = false}};
+        std::optional<content::CareerLevel> ridge = content::FindCareerLevel(1);
+        ASSERT_TRUE(ridge);
+        EXPECT_EQ(ridge->title, "Ridge");
+        ASSERT_EQ(ridge->props.size(), 2u);
+        EXPECT_EQ(ridge->props[0].kind, content::CareerProp::Kind::Rock);
+        EXPECT_EQ(ridge->props[0].position, glm::vec3(1, 2, 3));
+        EXPECT_EQ(ridge->props[0].size, glm::vec3(4, 5, 6));
+        EXPECT_EQ(ridge->props[0].pitch, 0);
+        EXPECT_EQ(ridge->props[1].pitch, -3);
+        for (int broken : {2, 3}) EXPECT_FALSE(content::FindCareerLevel(broken)) << broken;
+        EXPECT_TRUE(world.log().Contains("unknown prop kind 'lake'"));
+        EXPECT_TRUE(world.log().Contains("level3.json"));
+        for (int absent : {4, -1}) EXPECT_FALSE(content::FindCareerLevel(absent)) << absent;
+    }
+    if (before)
+        ::setenv("TOWLINE_CONTENT_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TOWLINE_CONTENT_DIR");
+    fs::remove_all(dir);
+}
+
+}  // namespace
