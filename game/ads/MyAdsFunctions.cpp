@@ -198,3 +198,12 @@ MyAdsFunctions* MyAdsFunctions::OfLiveFacade() {
     AdController* facade = AdController::instance();
     return facade ? facade->myAdsFunctions.get() : nullptr;
 }
+
+void MyAdsFunctions::CallLiveGuarded(const std::function<void(MyAdsFunctions&)>& call) {
+    MyAdsFunctions* f = OfLiveFacade();
+    if (!f) return;
+    try {
+        call(*f);
+    } catch (...) {
+    }
+}

@@ -19,6 +19,9 @@ public:
     // The game-facing calls of the live ads facade, or null when there is no facade (a scene
     // opened directly, a test without the ads object): menus and levels call through this.
     static MyAdsFunctions* OfLiveFacade();
+    // Runs `call` on them when the facade exists; an exception inside is caught and ignored, as
+    // analytics never stops a button or a level.
+    static void CallLiveGuarded(const std::function<void(MyAdsFunctions&)>& call);
 
     eng::Ref<InappReviewManager> inappReviewManager;
     eng::Ref<VaskAnalysisManager> vaskAnalysisManager;

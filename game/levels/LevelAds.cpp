@@ -9,17 +9,10 @@ namespace levels::ads {
 
 namespace {
 MyAdsFunctions* Calls() {
-    AdController* facade = AdController::instance();
-    return facade ? facade->myAdsFunctions.get() : nullptr;
+    return MyAdsFunctions::OfLiveFacade();
 }
-
 void Guarded(const std::function<void(MyAdsFunctions&)>& call) {
-    if (MyAdsFunctions* f = Calls()) {
-        try {
-            call(*f);
-        } catch (...) {
-        }
-    }
+    MyAdsFunctions::CallLiveGuarded(call);
 }
 }  // namespace
 

@@ -8,20 +8,11 @@
 namespace match::ads {
 
 namespace {
-// The game-facing calls of the live facade, or null when there is none (a gameplay scene opened
-// directly, a test without the ads object).
 MyAdsFunctions* Calls() {
     return MyAdsFunctions::OfLiveFacade();
 }
-
-// Analytics never stops a button.
 void Guarded(const std::function<void(MyAdsFunctions&)>& call) {
-    if (MyAdsFunctions* f = Calls()) {
-        try {
-            call(*f);
-        } catch (...) {
-        }
-    }
+    MyAdsFunctions::CallLiveGuarded(call);
 }
 }  // namespace
 
