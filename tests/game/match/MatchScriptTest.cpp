@@ -4,6 +4,7 @@
 
 #include "app/FrontEndSteps.h"
 #include "app/ScriptRunner.h"
+#include "tests/support/ScriptDriver.h"
 #include "app/ScriptSteps.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -18,17 +19,8 @@ struct MatchScriptTest : MatchTest {
         app::RegisterGameScriptSteps();
         app::RegisterMatchScriptSteps();
     }
-    // Runs the script a frame at a time; returns the failure text, empty when it passed.
     std::string Run(std::unique_ptr<ScriptRunner> script, double maxSeconds = 60) {
-        script->Attach(world.engine());
-        double end = world.engine().time().unscaledTime + maxSeconds;
-        while (world.engine().time().unscaledTime < end) {
-            world.RunFrames(1);
-            ScriptRunner::Status st = script->Tick();
-            if (st == ScriptRunner::Status::Failed) return script->failure();
-            if (st == ScriptRunner::Status::Finished) return {};
-        }
-        return "script did not finish";
+        return testing_support::RunScript(world, std::move(script), maxSeconds);
     }
     std::string RunText(const std::string& text) {
         std::string error;

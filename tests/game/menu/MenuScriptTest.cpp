@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/ScriptRunner.h"
+#include "tests/support/ScriptDriver.h"
 #include "app/ScriptSteps.h"
 #include "content/Content.h"
 #include "content/scenes/Scenes.h"
@@ -30,18 +31,8 @@ struct MenuScriptTest : ::testing::Test {
         e.AddSceneToBuild("NightGamePlay", content::BuildGameplayScene);
     }
 
-    // Runs the script a frame at a time; returns the failure text, empty when it passed.
     std::string Run(std::unique_ptr<ScriptRunner> script, double maxSeconds = 60) {
-        if (!script) return "script did not parse";
-        script->Attach(world.engine());
-        double end = world.engine().time().unscaledTime + maxSeconds;
-        while (world.engine().time().unscaledTime < end) {
-            world.RunFrames(1);
-            ScriptRunner::Status st = script->Tick();
-            if (st == ScriptRunner::Status::Failed) return script->failure();
-            if (st == ScriptRunner::Status::Finished) return {};
-        }
-        return "script did not finish";
+        return testing_support::RunScript(world, std::move(script), maxSeconds);
     }
     std::string RunText(const std::string& text) {
         std::string error;
