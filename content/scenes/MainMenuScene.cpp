@@ -32,6 +32,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/MyAdsFunctions.h"
 #include "game/menu/KDX_Error.h"
 #include "game/menu/KDX_LevelHandler.h"
 #include "game/menu/KDX_LightsShowroom.h"
@@ -685,8 +686,21 @@ void BuildMainMenu(eng::Scene& scene) {
     m.getCoinsMenu = &coins;
     ui::Icon(scene, "coinsIcon", &coins, Place::Pinned({0.5f, 1}, {0, -26}, {76, 76}), Shape::Coin,
              pal::kGold);
-    b.Label("getCoinsInfo", &coins, Place::Centre({0, 0}, {500, 80}), "Watch a video to earn coins",
+    b.Label("getCoinsInfo", &coins, Place::Centre({0, 30}, {500, 60}), "Watch a video to earn coins",
             {28, pal::kText, Align::MiddleCenter, true});
+    // Free coins: a rewarded ad, and the coins only when it was watched to the end.
+    b.MenuButton("WatchVideoForCoins", &coins, Place::Centre({0, -35}, {320, 56}), "Watch video",
+                 WithIcon(pal::kGo, Shape::Play, 24), [](Menu& x) {
+                     MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade();
+                     if (!ads) return;
+                     eng::Ref<Menu> menu = &x;
+                     ads->ShowRewardedAdFor(x, [menu](MyAdsFunctions::RewardOutcome outcome) {
+                         if (Menu* m = menu.get()) {
+                             m->EarnVirtualItem(outcome == MyAdsFunctions::RewardOutcome::Given);
+                             m->UpdateCoinsText();
+                         }
+                     });
+                 });
     b.MenuButton("EnableMenu:entranceMenu", &coins, Place::Pinned({0.5f, 0}, {0, 26}, {200, 66}), "Back",
                  WithIcon(pal::kButton, Shape::ArrowLeft),
                  [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });

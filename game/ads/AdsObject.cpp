@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdController.h"
+#include "game/ads/AdScreens.h"
 #include "game/ads/AdmobInitlizationManager.h"
 #include "game/ads/AppOpenAdLauncher.h"
 #include "game/ads/GoogleAppTracking.h"
@@ -125,5 +126,6 @@ AdController& InstallAdsObject(eng::Scene& scene, AdsObjectOptions options) {
     scene.CreateGameObject("GoogleAppTracking").AddComponent<GpAppTrackingg::GoogleAppTracking>();
     if ((options.testPanel || g_testPanelAtStart.get()) && !eng::FindObjectOfType<TestingAds>(true))
         InstallTestingAdsPanel(scene);
+    InstallAdScreensIfWindowed(scene);
     return facade;
 }
