@@ -246,5 +246,5 @@ void InstallAdScreens(eng::Scene& scene, bool withConsentDialog) {
 }
 
 void InstallAdScreensIfWindowed(eng::Scene& scene) {
-    if (!eng::Application::isHeadless()) InstallAdScreens(scene, false);
+    if (!eng::Application::isHeadless()) InstallAdScreens(scene, true);
 }

@@ -119,7 +119,8 @@ TEST(WindowSmokeTest, ScreenshotStepWritesThePictureOfTheMainMenu) {
     env = "ASAN_OPTIONS=detect_leaks=0 ";  // as above: the desktop libraries' leftovers
 #endif
     std::filesystem::path script = dir.path() / "menu.towline";
-    std::ofstream(script) << "wait scene MainMenu timeout 120\nwait 1\nscreenshot " << shot.string() << "\nquit\n";
+    // A fresh install asks for consent first.
+    std::ofstream(script) << "wait until active Consent timeout 60\nclick Consent\nwait scene MainMenu timeout 120\nwait 1\nscreenshot " << shot.string() << "\nquit\n";
     Result r = RunCommand(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) + " --log --script " +
                           script.string() + " --data-dir " + dir.path().string());
     ASSERT_EQ(r.code, 0) << r.out;
