@@ -73,10 +73,6 @@ void Engine::ReportException(const Component& c, const char* hook, const char* w
                "': " + what);
 }
 
-void Engine::Guard(const Component& c, const char* hook, const std::function<void()>& fn) {
-    GuardCall(c, hook, fn);
-}
-
 // ---------------------------------------------------------------- scenes
 
 void Engine::AddSceneToBuild(std::string name, SceneBuilder build) {

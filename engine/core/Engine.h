@@ -147,7 +147,6 @@ public:
 
     // Runs game code at a callback boundary: an exception is logged with the component and hook
     // named, and play goes on.
-    static void Guard(const Component& c, const char* hook, const std::function<void()>& fn);
     template <class F>
     static void GuardCall(const Component& c, const char* hook, F&& fn) {
         try {

@@ -7,36 +7,27 @@
 
 namespace match::ads {
 
-namespace {
-MyAdsFunctions* Calls() {
-    return MyAdsFunctions::OfLiveFacade();
-}
-void Guarded(const std::function<void(MyAdsFunctions&)>& call) {
-    MyAdsFunctions::CallLiveGuarded(call);
-}
-}  // namespace
-
 bool AdsFacadeExists() {
     return AdController::instance() != nullptr;
 }
 
 void ShowNativeBannerAd() {
-    if (MyAdsFunctions* f = Calls()) f->ShowNativeBannerAd();
+    if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->ShowNativeBannerAd();
 }
 void HideNativeBannerAd() {
-    if (MyAdsFunctions* f = Calls()) f->HideNativeBannerAd();
+    if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->HideNativeBannerAd();
 }
 void AppOpenAdManagerResumeFromAds() {
-    if (MyAdsFunctions* f = Calls()) f->AppOpenAdManagerResumeFromAds();
+    if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->AppOpenAdManagerResumeFromAds();
 }
 void ShowInterstitialAd() {
-    if (MyAdsFunctions* f = Calls()) f->ShowInterstitialAd();
+    if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->ShowInterstitialAd();
 }
 void Onpausepressed(int mode, int level, int freeLevel) {
-    Guarded([&](MyAdsFunctions& f) { f.Onpausepressed(mode, level, freeLevel); });
+    MyAdsFunctions::CallLiveGuarded([&](MyAdsFunctions& f) { f.Onpausepressed(mode, level, freeLevel); });
 }
 void backToHome(int mode, int level, int freeLevel) {
-    Guarded([&](MyAdsFunctions& f) { f.backToHome(mode, level, freeLevel); });
+    MyAdsFunctions::CallLiveGuarded([&](MyAdsFunctions& f) { f.backToHome(mode, level, freeLevel); });
 }
 
 }  // namespace match::ads

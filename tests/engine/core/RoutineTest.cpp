@@ -123,8 +123,12 @@ TEST_F(RoutineTest, WaitUntilAndWaitWhileWithCapturingConditions) {
     for (int i = 0; i < 10; ++i) {
         ++counter;
         world.RunFrames(1);
-        if (counter == 2) EXPECT_EQ(done, 0);
-        if (counter == 4) EXPECT_EQ(done, 1);
+        if (counter == 2) {
+            EXPECT_EQ(done, 0);
+        }
+        if (counter == 4) {
+            EXPECT_EQ(done, 1);
+        }
     }
     EXPECT_EQ(done, 2);
 }
