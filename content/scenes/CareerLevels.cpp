@@ -2,7 +2,10 @@
 // the truck starts at the origin facing +z, the ground is at y = 0.
 #include "content/scenes/CareerLevels.h"
 
+#include "content/scenes/CareerPropKinds.h"
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -26,81 +29,149 @@ namespace content {
 
 namespace {
 
-using K = CareerProp::Kind;
-
-const char* const kKindNames[] = {"goal", "rock", "hill", "coin"};
-
 glm::vec3 Vec3(const nlohmann::json& v) {
     return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
 }
 
-CareerProp::Kind KindOf(const std::string& name) {
-    for (int k = 0; k < 4; ++k)
-        if (name == kKindNames[k]) return CareerProp::Kind(k);
-    throw std::runtime_error("unknown prop kind '" + name + "'");
+std::map<std::string, PropBuilder>& Kinds() {
+    static std::map<std::string, PropBuilder> kinds;
+    return kinds;
 }
 
-void Look(eng::GameObject& go, glm::vec3 size, glm::vec4 colour, eng::MaterialLook look) {
+void RegisterBasicProps() {
+    RegisterCareerProp("goal", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
+        PropCollider(go, p.size, true);
+        go.AddComponent<LevelObjective>();
+        PropLook(go, {p.size.x, 0.1f, 0.6f}, {0.2f, 0.9f, 0.3f, 0.8f}, eng::MaterialLook::Unlit);
+    });
+    // Solid scenery tagged "Enviroment": the cab must never hit it.
+    RegisterCareerProp("rock", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
+        go.setTag("Enviroment");
+        PropCollider(go, p.size, false, 0.8f);
+        PropLook(go, p.size, {0.45f, 0.42f, 0.38f, 1}, eng::MaterialLook::Plain);
+    });
+    // Drivable ground tagged "OffRoad", tilted by `pitch`.
+    RegisterCareerProp("hill", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
+        go.setTag("OffRoad");
+        PropCollider(go, p.size, false, 1.0f);
+        PropLook(go, p.size, {0.47f, 0.4f, 0.27f, 1}, eng::MaterialLook::Terrain);
+    });
+    // A pickup worth ten coins.
+    RegisterCareerProp("coin", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
+        PropCollider(go, p.size, true);
+        auto& coin = go.AddComponent<CoinsCollection>();
+        auto& sound = go.AddComponent<eng::AudioSource>();
+        sound.clip = std::make_shared<eng::AudioClip>("coin", 0.3f);
+        coin.coins = &sound;
+        if (ctx.coinLabel) coin.Coins_add = ctx.coinLabel;
+        PropLook(go, {p.size.x, p.size.y, 0.2f}, {1, 0.83f, 0.26f, 1}, eng::MaterialLook::Unlit);
+    });
+}
+
+void EnsureKinds() {
+    static const bool once = [] {
+        RegisterBasicProps();
+        RegisterHazardProps();
+        RegisterHaulProps();
+        return true;
+    }();
+    (void)once;
+}
+
+std::string CapitalName(const std::string& kind) {
+    std::string name = kind;
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = char(name[0] - 'a' + 'A');
+    return name;
+}
+
+void BuildProp(PropContext& ctx, const CareerProp& p, int n) {
+    eng::GameObject& go = ctx.scene.CreateGameObject(CapitalName(p.kind) + ":" + (p.id.empty() ? std::to_string(n) : p.id));
+    go.transform().SetParent(&ctx.root.transform(), false);
+    go.transform().setLocalPosition(p.position);
+    if (p.pitch != 0 || p.yaw != 0) go.transform().setLocalRotation(eng::Transform::FromEuler({p.pitch, p.yaw, 0}));
+    if (!p.id.empty()) ctx.byId[p.id] = &go;
+    Kinds().at(p.kind)(ctx, p, go);
+}
+
+}  // namespace
+
+void RegisterCareerProp(const std::string& kind, PropBuilder builder) { Kinds()[kind] = std::move(builder); }
+
+bool IsCareerPropKind(const std::string& kind) {
+    EnsureKinds();
+    return Kinds().count(kind) > 0;
+}
+
+void PropLook(eng::GameObject& go, glm::vec3 size, glm::vec4 colour, eng::MaterialLook look) {
     go.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box(size);
     go.AddComponent<eng::MeshRenderer>().material = eng::Material::Make(go.name(), look, colour);
 }
 
-eng::BoxCollider& Box(eng::GameObject& go, glm::vec3 size, bool trigger) {
+eng::BoxCollider& PropCollider(eng::GameObject& go, glm::vec3 size, bool trigger, float friction) {
     auto& box = go.AddComponent<eng::BoxCollider>();
     box.size = size;
     box.isTrigger = trigger;
+    box.friction = friction;
     return box;
 }
 
-void BuildProp(eng::Scene& scene, eng::GameObject& root, const CareerProp& p, int n, eng::GameObject* coinLabel) {
-    static const char* const kNames[] = {"Goal", "Rock", "Hill", "Coin"};
-    eng::GameObject& go = scene.CreateGameObject(std::string(kNames[int(p.kind)]) + ":" + std::to_string(n));
-    go.transform().SetParent(&root.transform(), false);
-    go.transform().setLocalPosition(p.position);
-    if (p.pitch != 0) go.transform().setLocalRotation(eng::Transform::FromEuler({p.pitch, 0, 0}));
-    switch (p.kind) {
-        case K::Goal:
-            Box(go, p.size, true);
-            go.AddComponent<LevelObjective>();
-            Look(go, {p.size.x, 0.1f, 0.6f}, {0.2f, 0.9f, 0.3f, 0.8f}, eng::MaterialLook::Unlit);
-            break;
-        case K::Rock:
-            go.setTag("Enviroment");
-            Box(go, p.size, false).friction = 0.8f;
-            Look(go, p.size, {0.45f, 0.42f, 0.38f, 1}, eng::MaterialLook::Plain);
-            break;
-        case K::Hill:
-            go.setTag("OffRoad");
-            Box(go, p.size, false).friction = 1.0f;
-            Look(go, p.size, {0.47f, 0.4f, 0.27f, 1}, eng::MaterialLook::Terrain);
-            break;
-        case K::Coin: {
-            Box(go, p.size, true);
-            auto& coin = go.AddComponent<CoinsCollection>();
-            auto& sound = go.AddComponent<eng::AudioSource>();
-            sound.clip = std::make_shared<eng::AudioClip>("coin", 0.3f);
-            coin.coins = &sound;
-            if (coinLabel) coin.Coins_add = coinLabel;
-            Look(go, {p.size.x, p.size.y, 0.2f}, {1, 0.83f, 0.26f, 1}, eng::MaterialLook::Unlit);
-            break;
-        }
-    }
+eng::GameObject& PropContext::Piece(const std::string& id) const {
+    auto it = byId.find(id);
+    if (it == byId.end())
+        throw std::runtime_error("level " + std::to_string(level.index) + ": no piece with id '" + id + "'");
+    return *it->second;
 }
 
-}  // namespace
+eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* parent, glm::vec3 localPosition) {
+    eng::GameObject& go = scene.CreateGameObject(name);
+    go.transform().SetParent(&(parent ? *parent : root).transform(), false);
+    go.transform().setLocalPosition(localPosition);
+    return go;
+}
+
+CareerLevel ParseCareerLevel(int index, const nlohmann::json& d) {
+    EnsureKinds();
+    CareerLevel level;
+    level.index = index;
+    level.title = d.value("title", std::string());
+    level.about = d.value("about", std::string());
+    level.parTime = d.value("parTime", 0.0f);
+    for (const nlohmann::json& p : d.at("props")) {
+        CareerProp prop;
+        prop.kind = p.at("kind").get<std::string>();
+        if (!Kinds().count(prop.kind)) throw std::runtime_error("unknown prop kind '" + prop.kind + "'");
+        prop.id = p.value("id", std::string());
+        prop.position = Vec3(p.at("position"));
+        prop.size = p.contains("size") ? Vec3(p.at("size")) : glm::vec3(1);
+        prop.pitch = p.value("pitch", 0.0f);
+        prop.yaw = p.value("yaw", 0.0f);
+        prop.data = p;
+        level.props.push_back(std::move(prop));
+    }
+    if (d.contains("route"))
+        for (const nlohmann::json& leg : d.at("route")) {
+            RouteLeg r;
+            const nlohmann::json& to = leg.at("to");
+            r.to = {to.at(0).get<float>(), to.at(1).get<float>()};
+            r.speed = leg.value("speed", r.speed);
+            if (leg.contains("do")) {
+                const nlohmann::json& act = leg.at("do");
+                if (act.is_string())
+                    r.actions.push_back(act.get<std::string>());
+                else
+                    for (const nlohmann::json& a : act) r.actions.push_back(a.get<std::string>());
+            }
+            level.route.push_back(std::move(r));
+        }
+    return level;
+}
 
 std::optional<CareerLevel> FindCareerLevel(int index) {
     const std::filesystem::path file = "levels/level" + std::to_string(index) + ".json";
     const eng::ResourceStore& store = eng::Engine::Current().resources();
     if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
     try {
-        const nlohmann::json d = store.ReadDocument(file);
-        CareerLevel level{index, d.value("title", std::string()), {}};
-        for (const nlohmann::json& p : d.at("props"))
-            level.props.push_back(
-                {KindOf(p.at("kind").get<std::string>()), Vec3(p.at("position")), Vec3(p.at("size")),
-                 p.value("pitch", 0.0f)});
-        return level;
+        return ParseCareerLevel(index, store.ReadDocument(file));
     } catch (const std::exception& e) {
         eng::Log::error(file.string() + ": " + e.what());
         return std::nullopt;
@@ -114,15 +185,17 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
     at.y = 0;
     root.transform().setPosition(at);
     root.transform().setRotation(spawn.rotation());
+    PropContext ctx{scene, root, coinLabel, level, {}, {}};
     int n = 0;
-    for (const CareerProp& p : level.props) BuildProp(scene, root, p, n++, coinLabel);
+    for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
+    for (const auto& link : ctx.links) link();
 
     // Lamps either side of every finish, lit when the level was chosen for the night scene.
     eng::GameObject& lamps = scene.CreateGameObject("finishLamps");
     lamps.transform().SetParent(&root.transform(), false);
     lamps.SetActive(false);
     for (const CareerProp& p : level.props) {
-        if (p.kind != K::Goal) continue;
+        if (p.kind != "goal") continue;
         for (float side : {-1.0f, 1.0f}) {
             eng::GameObject& lamp = scene.CreateGameObject("lamp");
             lamp.transform().SetParent(&lamps.transform(), false);
@@ -153,7 +226,7 @@ void CareerTruckSetup::Update() {
     // The upper half of the body and a margin round it: the trail's ground never reaches it on
     // the wheels, a rock face or the ground of a roll does.
     guard.transform().setLocalPosition(body->center + glm::vec3(0, size.y * 0.25f + kCabMargin * 0.5f, 0));
-    Box(guard, {size.x + 2 * kCabMargin, size.y * 0.5f + kCabMargin, size.z + 2 * kCabMargin}, true);
+    PropCollider(guard, {size.x + 2 * kCabMargin, size.y * 0.5f + kCabMargin, size.z + 2 * kCabMargin}, true);
     guard.AddComponent<LevelFail>();
     guard_ = &guard;
 }

@@ -1,16 +1,27 @@
 #pragma once
 // The career levels as data: content/data/levels/levelN.json lists what level N lays out around
 // its spawn point (the goal, the rocks beside the trail, the little hills, the coins off the
-// line), and the builder turns it into the level's objects in the gameplay scene. A level
+// line, and whatever other kinds of piece are registered), the route the autopilot drives, and
+// the par time. The builder turns it into the level's objects in the gameplay scene. A level
 // without a file gets nothing.
+//
+// Piece kinds are registered by name (RegisterCareerProp); each kind's builder gets the piece's
+// own object, already placed, and its JSON entry for whatever extra fields the kind reads. A piece
+// may carry an "id" so that others can point at it (a checkpoint at the next one, a mud pit at
+// its release volume); such links are made once every piece is built (PropContext::Later).
+#include <functional>
 #include <glm/glm.hpp>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/Material.h"
 
 namespace eng {
+class BoxCollider;
 class GameObject;
 class Scene;
 class Transform;
@@ -19,26 +30,64 @@ class Transform;
 namespace content {
 
 struct CareerProp {
-    enum class Kind {
-        Goal,  // the finish volume (LevelObjective)
-        Rock,  // solid scenery tagged "Enviroment": the cab must never hit it
-        Hill,  // drivable ground tagged "OffRoad", tilted by `pitch`
-        Coin,  // a pickup worth a few coins (CoinsCollection)
-    };
-    Kind kind;
+    std::string kind;    // a registered kind: "goal", "rock", "hill", "coin", ...
+    std::string id;      // optional name other pieces refer to
     glm::vec3 position;  // m, centre, in the spawn point's frame (x right, z ahead, y up from the ground)
     glm::vec3 size;      // m
     float pitch = 0;     // degrees about x; negative lifts the far end
+    float yaw = 0;       // degrees about y
+    nlohmann::json data;  // the whole entry, for the kind's own fields
+};
+
+// One leg of the autopilot's route: drive to `to` (x, z in the spawn point's frame) at about
+// `speed` m/s (negative: backing up), after doing `actions` in order when the leg begins. An
+// action is a control a player uses: "start", "drive", "neutral", "reverse", "power on",
+// "power off", "hook", "brake", or "wait SECONDS".
+struct RouteLeg {
+    glm::vec2 to{0, 0};
+    float speed = 6;
+    std::vector<std::string> actions;
 };
 
 struct CareerLevel {
-    int index;
+    int index = 0;
     std::string title;
+    std::string about;     // what the level teaches, for the level list and the note
+    float parTime = 0;     // s, a good time for a person; 0 when not set
     std::vector<CareerProp> props;
+    std::vector<RouteLeg> route;
 };
 
 // The level read from its file, or nothing when the file is missing or malformed (logged).
 std::optional<CareerLevel> FindCareerLevel(int index);
+// Reads a level (or free-roam map) document; throws std::runtime_error on a malformed one.
+CareerLevel ParseCareerLevel(int index, const nlohmann::json& document);
+
+// What a piece's builder can reach while the level is built.
+struct PropContext {
+    eng::Scene& scene;
+    eng::GameObject& root;       // the level's root, on the spawn point's ground
+    eng::GameObject* coinLabel;  // the "+10" label coins show, if the scene has one
+    const CareerLevel& level;
+    std::map<std::string, eng::GameObject*> byId;     // pieces with an "id"
+    std::vector<std::function<void()>> links;         // run after every piece is built
+
+    // The piece with that id; throws std::runtime_error naming the level when there is none.
+    eng::GameObject& Piece(const std::string& id) const;
+    void Later(std::function<void()> link) { links.push_back(std::move(link)); }
+    // A child of `parent` (the root when null) at a local position.
+    eng::GameObject& Child(const std::string& name, eng::GameObject* parent, glm::vec3 localPosition);
+};
+
+using PropBuilder = std::function<void(PropContext&, const CareerProp&, eng::GameObject&)>;
+
+// Adds a kind of piece. A later registration of the same name replaces the earlier one.
+void RegisterCareerProp(const std::string& kind, PropBuilder builder);
+bool IsCareerPropKind(const std::string& kind);
+
+// The shared looks and colliders the piece builders use.
+void PropLook(eng::GameObject& go, glm::vec3 size, glm::vec4 colour, eng::MaterialLook look);
+eng::BoxCollider& PropCollider(eng::GameObject& go, glm::vec3 size, bool trigger, float friction = 0.6f);
 
 // Builds the level under one "CareerLevel:N" object placed on the spawn point's ground, with
 // the start-up piece that readies the player's truck. Coins show `coinLabel` when taken, if any.

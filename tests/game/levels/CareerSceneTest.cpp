@@ -168,7 +168,7 @@ TEST(CareerLevelFileTest, ReadsPropsAndRefusesBrokenFiles) {
         ASSERT_TRUE(ridge);
         EXPECT_EQ(ridge->title, "Ridge");
         ASSERT_EQ(ridge->props.size(), 2u);
-        EXPECT_EQ(ridge->props[0].kind, content::CareerProp::Kind::Rock);
+        EXPECT_EQ(ridge->props[0].kind, "rock");
         EXPECT_EQ(ridge->props[0].position, glm::vec3(1, 2, 3));
         EXPECT_EQ(ridge->props[0].size, glm::vec3(4, 5, 6));
         EXPECT_EQ(ridge->props[0].pitch, 0);
