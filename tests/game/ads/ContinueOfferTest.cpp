@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
-#include "engine/sdk/ads/AdNetwork.h"
-#include "game/ads/AdsObject.h"
 #include "game/ads/MyAdsFunctions.h"
-#include "game/match/KDX_WatchVideoToContinue.h"
-#include "tests/game/ads/AdsFixture.h"
-#include "tests/game/match/MatchFixture.h"
+#include "tests/game/ads/MatchWithAds.h"
 
 namespace {
 
@@ -23,22 +19,13 @@ struct VideoCase {
     bool continues;
 };
 
-struct ContinueOfferTest : match_test::MatchTest, ::testing::WithParamInterface<VideoCase> {
-    eng::ads::AdNetwork* net = nullptr;
-
-    // The ads object comes up in a start-up scene of its own and stays for the match.
+struct ContinueOfferTest : ads_test::MatchWithAds, ::testing::WithParamInterface<VideoCase> {
     void StartWithAds(const VideoCase& c) {
         eng::ads::AdNetworkConfig config = ads_test::QuickNetwork();
         config.defaults.viewer = c.viewer;
         config.defaults.fillRate = c.fill;
         config.defaults.repeatReward = c.repeatReward;
-        net = &eng::ads::AdNetwork::Install(world.engine(), config);
-        world.engine().AddSceneToBuild("AdsStartup", [](eng::Scene& s) { InstallAdsObject(s); });
-        world.engine().AddSceneToBuild("AfterAds", [](eng::Scene& s) { s.CreateGameObject("Marker"); });
-        world.LoadScene("AdsStartup");
-        ASSERT_TRUE(world.WaitForScene("AfterAds", 5));
-        world.RunSeconds(1);  // the preloads answer; the first start's app-open ad goes by
-        ASSERT_TRUE(world.RunUntil([&] { return !net->currentScreen(); }, 5));
+        StartAds(config);
     }
 
     // Game over the way a failed level does it: the clock stopped first.
