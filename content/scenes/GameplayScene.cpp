@@ -220,12 +220,10 @@ void BuildHud(Builder& b) {
     eng::GameObject& offerContent = b.Ui("content", &offer, {0, 0}, {1, 1}).gameObject();
     watch.content = &offerContent;
     watch.counterText = &b.Label("counterText", &offerContent, "6", {1, 1}, {1, 1}, {-30, -30}, {60, 60}, 30);
-    eng::Ref<Handler> h = b.handler;
-    b.MenuButton("ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, [h](Menu& x) {
-        // The offer's control does the menus; the match only revives the player.
-        if (eng::GameObject* c = x.gameoverCanvas.get()) c->SetActive(false);
-        if (eng::GameObject* c = x.gameplayCanvas.get()) c->SetActive(true);
-        if (Handler* live = h.get()) live->ContinueToGame();
+    // A rewarded video first; the offer revives the player only when it was watched to the end.
+    eng::Ref<KDX_WatchVideoToContinue> offerRef = &watch;
+    b.MenuButton("ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, [offerRef](Menu&) {
+        if (KDX_WatchVideoToContinue* live = offerRef.get()) live->ContinueToGame();
     });
 
     // ---- win
