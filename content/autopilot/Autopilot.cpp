@@ -47,7 +47,8 @@ int SelectorPosition() {
     return std::clamp(int(std::floor(s->value() * 2)), 0, 2);
 }
 
-float Wheelbase(const eng::CarController& car) {
+// The wheels' extent along the truck: the rear axle and the front axle, in its own z.
+glm::vec2 AxleSpan(const eng::CarController& car) {
     float lo = 1e9f, hi = -1e9f;
     for (const eng::CarWheel& w : car.wheels) {
         const eng::WheelCollider* c = w.collider.get();
@@ -56,7 +57,8 @@ float Wheelbase(const eng::CarController& car) {
         lo = std::min(lo, z);
         hi = std::max(hi, z);
     }
-    return hi - lo > 0.5f ? hi - lo : kDefaultWheelbase;
+    if (hi - lo <= 0.5f) return {-kDefaultWheelbase / 2, kDefaultWheelbase / 2};
+    return {lo, hi};
 }
 
 float SteerLimit(const eng::CarController& car) {
@@ -128,7 +130,7 @@ bool Autopilot::EndsStopped(int leg) const {
     return NeedsStop(next) || (next.speed < 0) != (route[std::size_t(leg)].speed < 0);
 }
 
-glm::vec3 Autopilot::AimPoint(const glm::vec3& at, int leg) const {
+glm::vec3 Autopilot::AimPoint(const glm::vec3& at, int leg, float lookahead) const {
     glm::vec3 a = LegStart(leg), b = ToWorld(route[std::size_t(leg)].to);
     glm::vec2 d = Flat(b - a);
     float len = glm::length(d);
@@ -245,7 +247,8 @@ void Autopilot::Drive(eng::CarController& car) {
     float len2 = glm::dot(d, d);
     float progress = len2 > 1e-6f ? glm::dot(Flat(at - a), d) / len2 : 1.0f;
     float distance = glm::length(Flat(b - at));
-    if (progress >= 1 || distance < arriveRadius) {
+    const bool stopsThere = EndsStopped(leg_);
+    if (progress >= 1 || distance < (stopsThere ? stopRadius : arriveRadius)) {
         BeginLeg(leg_ + 1);
         if (phase_ == Phase::Driving || phase_ == Phase::Actions) return;  // next frame drives on
         HoldStill(car);
@@ -253,16 +256,19 @@ void Autopilot::Drive(eng::CarController& car) {
     }
 
     const bool backwards = leg.speed < 0;
-    const glm::vec3 aim = AimPoint(at, leg_);
-    const float steer = PursuitSteer(at, t.rotation(), aim, backwards, Wheelbase(car), SteerLimit(car));
+    // Pure pursuit steers the rear axle, the point that the truck turns about either way.
+    const glm::vec2 axles = AxleSpan(car);
+    const glm::vec3 rear = at + t.forward() * axles.x;
+    const float ahead = std::clamp(std::fabs(car.speed()) / 3.6f + 2.5f, 3.5f, lookahead);
+    const glm::vec3 aim = AimPoint(rear, leg_, ahead);
+    const float steer = PursuitSteer(rear, t.rotation(), aim, backwards, axles.y - axles.x, SteerLimit(car));
 
     // The speed to hold: the leg's, slower into a stop and round a tight turn.
     float target = std::fabs(leg.speed);
-    if (EndsStopped(leg_))
-        target = std::min(target, std::sqrt(2 * stopDecel * std::max(0.0f, distance - arriveRadius * 0.5f)) + 0.6f);
-    glm::vec3 local = glm::inverse(t.rotation()) * (aim - at);
-    float ahead = backwards ? -local.z : local.z;
-    float cosine = ahead / std::max(1e-3f, std::sqrt(local.x * local.x + local.z * local.z));
+    if (stopsThere) target = std::min(target, std::sqrt(2 * stopDecel * std::max(0.0f, distance - 0.3f)) + 0.3f);
+    glm::vec3 local = glm::inverse(t.rotation()) * (aim - rear);
+    float along = backwards ? -local.z : local.z;
+    float cosine = along / std::max(1e-3f, std::sqrt(local.x * local.x + local.z * local.z));
     target *= std::clamp(cosine, 0.4f, 1.0f);
 
     const float v = car.speed() / 3.6f * (backwards ? -1.0f : 1.0f);  // along the way it should go
@@ -272,12 +278,11 @@ void Autopilot::Drive(eng::CarController& car) {
     if (v < -kStandstill - 0.2f) {
         vertical = -1;  // rolling the wrong way
         integral_ = 0;
-    } else if (err >= 0) {
-        integral_ = std::clamp(integral_ + err * dt, 0.0f, 4.0f);
-        vertical = std::clamp(0.35f * err + 0.25f * integral_, 0.0f, 1.0f);
     } else {
-        integral_ = std::max(0.0f, integral_ + err * dt);
-        vertical = err < -0.8f ? std::clamp(0.3f * err, -1.0f, 0.0f) : std::clamp(0.25f * integral_, 0.0f, 1.0f);
+        // PI on the speed; the integral stops growing while the pedal is at its end.
+        float u = 0.4f * err + 0.3f * integral_;
+        if ((u < 1 || err < 0) && (u > -1 || err > 0)) integral_ = std::clamp(integral_ + err * dt, -2.0f, 4.0f);
+        vertical = u > 0 ? std::min(u, 1.0f) : (err < -0.5f ? std::max(u, -1.0f) : 0.0f);
     }
     if (car.useEngineHeat) {
         if (car.engineHeat > kHeatCutAbove) heatCut_ = true;

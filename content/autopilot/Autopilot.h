@@ -29,8 +29,9 @@ public:
     // pose when the autopilot first sees it.
     std::string frameName;
     float startDelay = 1.0f;     // s of game time before the first leg: the level freezes the truck first
-    float arriveRadius = 2.0f;   // m from a leg's point that counts as there
-    float lookahead = 6.0f;      // m ahead along the line that the steering aims at
+    float arriveRadius = 2.0f;   // m from a leg's point that counts as there, driving on
+    float stopRadius = 0.75f;    // m from it that counts as there, when the truck stops there
+    float lookahead = 6.0f;      // m ahead along the line that the steering aims at, at most
     float stopDecel = 2.5f;      // m/s² planned when a leg must end at a standstill
     float controlWait = 10.0f;   // s an action waits for its control to appear
 
@@ -65,7 +66,7 @@ private:
     bool NeedsStop(const RouteLeg& leg) const;
     bool EndsStopped(int leg) const;
     glm::vec3 LegStart(int leg) const;
-    glm::vec3 AimPoint(const glm::vec3& at, int leg) const;
+    glm::vec3 AimPoint(const glm::vec3& at, int leg, float lookahead) const;
 
     Phase phase_ = Phase::Boot;
     int leg_ = 0;
