@@ -55,6 +55,8 @@ SR::StepResult Press(SR& r, const SR::Step& s, std::string& why) {
             why = name + " is a slider: give the value to set, 0 to 1";
             return SR::StepResult::Fail;
         }
+        // A control that has just come up listens from its first frame: give it that frame.
+        if (r.stepElapsed() <= 0) return SR::StepResult::Wait;
         if (!slider->interactable) {
             why = name + " cannot be moved";
             return SR::StepResult::Fail;

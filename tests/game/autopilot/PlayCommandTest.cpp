@@ -121,6 +121,21 @@ TEST_F(PlayCommandTest, AllLevelsMakeATableWhoseExitFollowsTheResults) {
     EXPECT_EQ(r.code, won == 15 ? 0 : 1);
 }
 
+// The game's steps are registered before the front end's in the binary: both holds must survive.
+TEST_F(PlayCommandTest, TheBinaryKeepsBothFormsOfHold) {
+    const std::string data = " --headless --data-dir " + (dir.path() / "save").string() + " --script ";
+    const auto script = [&](const char* name, const char* text) {
+        const std::string path = (dir.path() / name).string();
+        std::ofstream(path) << text;
+        return path;
+    };
+    Ran key = Towline(data + script("key.towline", "hold space 1\nrelease space\nquit\n"));
+    EXPECT_EQ(key.code, 0) << key.err;
+    Ran pedal = Towline(data + script("pedal.towline", "hold brakebutton 1\nquit\n"));
+    EXPECT_EQ(pedal.code, 1);
+    EXPECT_NE(pedal.err.find("no on-screen control named 'brakebutton' is showing"), std::string::npos) << pedal.err;
+}
+
 TEST_F(PlayCommandTest, BadChoicesAreUsageErrors) {
     for (const char* args : {"play --mode career", "play --mode freeroam", "play --mode career --level 15",
                              "play --mode career --level 0 --all", "play --mode career --level 0 --map 1",
