@@ -48,11 +48,11 @@ struct Front {
 Front OpenFront(eng::Engine& engine, bool window) {
     Front f;
     eng::Application::setHeadless(true);
-    if (!window) return f;
     std::string why;
-    auto w = eng::WindowSystem::Create(engine, {}, why);
+    std::unique_ptr<eng::WindowSystem> w = window ? eng::WindowSystem::Create(engine, {}, why) : nullptr;
     if (!w) {
-        std::fprintf(stderr, "towline play: %s; playing headless\n", why.c_str());
+        if (window) std::fprintf(stderr, "towline play: %s; playing headless\n", why.c_str());
+        engine.AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());  // the null back end
         return f;
     }
     engine.AddSystem<eng::RenderSystem>(std::move(w));
