@@ -39,6 +39,13 @@ int GearOf(const std::string& action) {
 
 eng::GameObject* Showing(const char* name) { return eng::Engine::Current().FindByName(name); }
 
+// Whether the scene has the object at all, showing or not.
+bool InScene(const char* name) {
+    bool found = false;
+    eng::Engine::Current().ForEachObject([&](eng::GameObject& go) { found = found || (!go.destroying() && go.name() == name); });
+    return found;
+}
+
 // The gear selector's position now, or -1 when the level has none showing.
 int SelectorPosition() {
     eng::GameObject* go = Showing("gearSlider");
@@ -198,7 +205,12 @@ void Autopilot::BeginLeg(int leg) {
 
 Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string& action) {
     const double waited = Now() - phaseStart_;
-    auto giveUp = [&](const std::string& what) {
+    auto giveUp = [&](const char* name, const std::string& what) {
+        if (!InScene(name)) {
+            // A scene without that control (free roam has no dashboard): nothing to work.
+            eng::Log::info("autopilot: leg " + std::to_string(leg_) + ": no " + name + " here, skipping '" + action + "'");
+            return Step::Done;
+        }
         if (waited < controlWait) return Step::Busy;
         eng::Log::warning("autopilot: leg " + std::to_string(leg_) + ": " + what + ", skipping '" + action + "'");
         return Step::Done;
@@ -214,8 +226,7 @@ Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string&
             button->Click();
             return Step::Done;
         }
-        if (action == "start" && !go && car.engineRunning) return Step::Done;  // nothing to start here
-        return giveUp(std::string(name) + (go ? " cannot be pressed" : " is not showing"));
+        return giveUp(name, std::string(name) + (go ? " cannot be pressed" : " is not showing"));
     }
 
     const int gear = GearOf(action);
@@ -226,7 +237,7 @@ Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string&
         eng::Slider* slider = go ? go->GetComponent<eng::Slider>() : nullptr;
         if (!slider) {
             readyFrames_ = 0;
-            return giveUp(std::string(name) + " is not showing");
+            return giveUp(name, std::string(name) + " is not showing");
         }
         // The control listens from its first frame on screen: give it that frame.
         if (++readyFrames_ < 2) return Step::Busy;

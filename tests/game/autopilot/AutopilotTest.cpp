@@ -1,5 +1,6 @@
-// The autopilot's steering geometry, its route check, and a route in the real level 0 scene that
-// uses the whole dashboard: start, drive, back up in reverse, wait, power on, drive on.
+// The autopilot's steering geometry, its route check, a route in the real level 0 scene that
+// uses the whole dashboard (start, drive, back up in reverse, wait, power on, drive on), and its
+// care for a hot engine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +110,29 @@ TEST_F(AutopilotSceneTest, DrivesBacksUpWaitsAndPowersUpWithTheDashboard) {
     EXPECT_NEAR(At().z, 14, 2.5f);
     world.RunSeconds(1);
     EXPECT_LT(std::fabs(car().speed()), 1) << "holds still at the end of the route";
+}
+
+// A hot engine: off the throttle above 90 degrees, and back on only once it is under 80.
+TEST_F(AutopilotSceneTest, LiftsOffAHotEngineUntilItHasCooled) {
+    Begin({{{0, 200}, 6, {"start", "drive"}}});
+    ASSERT_TRUE(world.RunUntil([&] { return eng::CarController::PlayerCar() && car().speed() > 10; }, 20)) << pilot->Describe();
+    const auto throttle = [&] { return world.engine().input().GetAxis("Vertical"); };
+    EXPECT_GT(throttle(), 0);
+    ASSERT_TRUE(car().useEngineHeat);
+    struct Step {
+        float heat;
+        bool throttleAllowed;
+    } steps[] = {{85, true}, {92, false}, {85, false}, {78, true}};
+    for (const Step& s : steps) {
+        car().engineHeat = s.heat;
+        world.RunFrames(2);
+        if (s.throttleAllowed)
+            EXPECT_GE(throttle(), 0) << s.heat;
+        else
+            EXPECT_LE(throttle(), 0) << s.heat;
+        car().engineHeat = s.heat;  // the kit moves it a little every step
+    }
+    EXPECT_GT(throttle(), 0) << "back on the throttle below 80";
 }
 
 }  // namespace
