@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/services/Application.h"
 
@@ -84,7 +85,11 @@ Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int
     try {
         ScratchData data(given);
         std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
-        Front front = OpenFront(*engine, args.window);
+        // No window for a run that has nothing to show.
+        const std::filesystem::path file = career ? "levels/level" + std::to_string(index) + ".json"
+                                                  : "freeroam/map" + std::to_string(index) + ".json";
+        const bool something = std::filesystem::exists(engine->resources().contentDir() / file);
+        Front front = OpenFront(*engine, args.window && something);
         p.outcome = career ? content::PlayCareerLevel(*engine, index, args.vehicle, args.timeout, front.step)
                            : content::PlayFreeRoamMap(*engine, index, args.vehicle, args.timeout, front.step);
         engine->Quit();
