@@ -180,7 +180,9 @@ int RunPlay(const WorldOptions& world, const PlayArgs& args) {
                 o.coins);
     std::fflush(stdout);
     ReportReason(career ? "level" : "map", index, o);
-    return ExitFor(args, o.result == args.expect);
+    // A map has no win: its route driven to the end is what --expect win asks of it.
+    const bool asExpected = o.result == args.expect || (!career && args.expect == "win" && o.result == "done");
+    return ExitFor(args, asExpected);
 }
 
 }  // namespace app

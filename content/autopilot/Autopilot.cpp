@@ -183,13 +183,18 @@ void Autopilot::HoldStill(eng::CarController& car) {
         // automatic box does not take a held brake at a standstill for reverse.
         bool rolling = std::fabs(v) > kStandstill;
         e.input().SetAxis("Vertical", rolling ? -1.0f : 0.0f);
-        e.input().SetKey("space", !rolling);
+        SetHandbrake(!rolling);
     }
     integral_ = 0;
 }
 
+void Autopilot::SetHandbrake(bool on) {
+    if (on == handbrakeHeld_) return;
+    eng::Engine::Current().input().SetKey("space", on);
+    handbrakeHeld_ = on;
+}
+
 void Autopilot::BeginLeg(int leg) {
-    eng::Engine::Current().input().SetKey("space", false);
     leg_ = leg;
     action_ = 0;
     readyFrames_ = 0;
@@ -302,6 +307,7 @@ void Autopilot::Drive(eng::CarController& car) {
     }
     eng::Engine& e = eng::Engine::Current();
     e.input().SetAxis("Horizontal", steer);
+    SetHandbrake(false);
     SetPedals(vertical, false);
 }
 
@@ -361,7 +367,8 @@ void Autopilot::OnDisable() {
     if (!e) return;
     e->input().ClearAxis("Vertical");
     e->input().ClearAxis("Horizontal");
-    e->input().SetKey("space", false);
+    if (handbrakeHeld_) e->input().SetKey("space", false);
+    handbrakeHeld_ = false;
     if (pedalHeld_)
         if (eng::GameObject* pedal = Showing("brakebutton"))
             if (auto* ui = pedal->GetComponent<eng::UIController>()) ui->pressed = false;

@@ -63,6 +63,7 @@ private:
     void Drive(eng::CarController& car);
     void HoldStill(eng::CarController& car);
     void SetPedals(float vertical, bool brakePedal);
+    void SetHandbrake(bool on);  // the "space" key, for a scene without a brake pedal
     bool NeedsStop(const RouteLeg& leg) const;
     bool EndsStopped(int leg) const;
     glm::vec3 LegStart(int leg) const;
@@ -79,6 +80,7 @@ private:
     float integral_ = 0;
     bool heatCut_ = false;
     bool pedalHeld_ = false;
+    bool handbrakeHeld_ = false;
 };
 
 }  // namespace content

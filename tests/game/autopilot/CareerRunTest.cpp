@@ -8,6 +8,7 @@
 
 #include "content/Content.h"
 #include "content/autopilot/AutopilotRun.h"
+#include "tests/game/autopilot/ContentCopy.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -71,6 +72,18 @@ TEST(CareerRun, MissingFilesAndTimeoutsAreFailsWithAReason) {
     content::PlayOutcome noMap = content::PlayFreeRoamMap(world.engine(), 7, 0, 600);
     EXPECT_EQ(noMap.result, "fail");
     EXPECT_EQ(noMap.reason, "no map file");
+}
+
+// A map has no dashboard: the start and gear actions are skipped and the truck drives the loop.
+TEST(FreeRoamRun, DrivesTheMapRouteToTheEnd) {
+    autopilot_test::ContentCopy data;
+    data.Write("freeroam/map0.json", autopilot_test::kLoopMap);
+    testing_support::TestWorld world;
+    content::PlayOutcome o = content::PlayFreeRoamMap(world.engine(), 0, 0, 600);
+    ASSERT_EQ(o.result, "done") << o.reason;
+    EXPECT_EQ(o.title, "Loop");
+    EXPECT_LT(o.time, 25) << "about 60 m at 6 m/s";
+    EXPECT_TRUE(world.log().Contains("no gearSlider here, skipping 'drive'"));
 }
 
 }  // namespace

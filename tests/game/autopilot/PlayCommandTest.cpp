@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/autopilot/ContentCopy.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -119,6 +120,19 @@ TEST_F(PlayCommandTest, AllLevelsMakeATableWhoseExitFollowsTheResults) {
     EXPECT_NE(lines[1].find(" win "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[16], "won " + std::to_string(won) + " of 15");
     EXPECT_EQ(r.code, won == 15 ? 0 : 1);
+}
+
+TEST_F(PlayCommandTest, FreeRoamPrintsDoneAndAMissingMapIsAFail) {
+    autopilot_test::ContentCopy data;
+    data.Write("freeroam/map0.json", autopilot_test::kLoopMap);
+    std::filesystem::remove(data.dir() / "freeroam" / "map1.json");
+    Ran done = Towline("play --mode freeroam --map 0 --expect win");
+    EXPECT_EQ(done.code, 0) << done.err;
+    EXPECT_TRUE(std::regex_match(done.out, std::regex(R"(result: done map=0 time=\d+\.\d coins=0\n)"))) << done.out;
+    Ran missing = Towline("play --mode freeroam --map 1 --expect win");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "result: fail map=1 time=0.0 coins=0\n");
+    EXPECT_NE(missing.err.find("map 1: no map file"), std::string::npos) << missing.err;
 }
 
 // The game's steps are registered before the front end's in the binary: both holds must survive.
