@@ -29,8 +29,8 @@ using Words = std::vector<std::string>;
 
 // The dashboard's pedals and buttons that `hold` can press.
 constexpr const char* kHoldableControls[] = {"brakebutton", "startenginebutton", "hookbutton"};
-constexpr double kControlWait = 5;        // s of frame clock a step waits for its control to show
-constexpr double kStillTimeLimit = 60;    // s of frame clock a hold may outlast its game seconds
+constexpr double kControlWait = 5;      // s of frame clock a step waits for its control to show
+constexpr double kStillTimeLimit = 60;  // s of frame clock a hold may outlast its game seconds
 
 bool Number(const std::string& s, double& out) {
     char* end = nullptr;
@@ -38,7 +38,9 @@ bool Number(const std::string& s, double& out) {
     return !s.empty() && end && *end == '\0';
 }
 
-eng::GameObject* Showing(SR& r, const std::string& name) { return r.engine().FindByName(name); }
+eng::GameObject* Showing(SR& r, const std::string& name) {
+    return r.engine().FindByName(name);
+}
 
 SR::StepResult WaitForControl(SR& r, const std::string& name, std::string& why) {
     if (r.stepElapsed() < kControlWait) return SR::StepResult::Wait;
@@ -145,21 +147,24 @@ void RegisterLevelScriptSteps() {
                       [](SR& r, const SR::Step& s, std::string& why) {
                           const std::string outcome = content::LevelOutcome(r.engine());
                           if (outcome == s.words[2]) return SR::StepResult::Done;
-                          why = outcome.empty() ? "the level has not ended yet (expected " + s.words[2] + ")"
-                                                : "the level ended in a " + outcome + ", expected " + s.words[2];
+                          why = outcome.empty()
+                                    ? "the level has not ended yet (expected " + s.words[2] + ")"
+                                    : "the level ended in a " + outcome + ", expected " + s.words[2];
                           return SR::StepResult::Fail;
                       }});
-    SR::RegisterStep("press", {[](const Words& w) -> std::string {
-                                   double v;
-                                   if (w.size() == 2 || (w.size() == 3 && Number(w[2], v) && v >= 0 && v <= 1))
-                                       return {};
-                                   return "expected: press NAME [VALUE 0..1]";
-                               },
-                               Press});
+    SR::RegisterStep("press",
+                     {[](const Words& w) -> std::string {
+                          double v;
+                          if (w.size() == 2 || (w.size() == 3 && Number(w[2], v) && v >= 0 && v <= 1))
+                              return {};
+                          return "expected: press NAME [VALUE 0..1]";
+                      },
+                      Press});
     const SR::StepKind hold{[](const Words& w) -> std::string {
                                 double v;
                                 if (w.size() == 3 && Number(w[2], v) && v >= 0) return {};
-                                return "expected: hold " + (w.size() > 1 ? w[1] : std::string("NAME")) + " SECONDS";
+                                return "expected: hold " + (w.size() > 1 ? w[1] : std::string("NAME")) +
+                                       " SECONDS";
                             },
                             Hold};
     for (const char* name : kHoldableControls) SR::RegisterStep(std::string("hold ") + name, hold);

@@ -108,7 +108,9 @@ void ReportReason(const char* what, int index, const content::PlayOutcome& o) {
     if (!o.reason.empty()) std::fprintf(stderr, "towline play: %s %d: %s\n", what, index, o.reason.c_str());
 }
 
-int ExitFor(const PlayArgs& args, bool allAsExpected) { return args.expect.empty() || allAsExpected ? 0 : 1; }
+int ExitFor(const PlayArgs& args, bool allAsExpected) {
+    return args.expect.empty() || allAsExpected ? 0 : 1;
+}
 
 int PlayAll(const WorldOptions& world, const PlayArgs& args) {
     std::printf("%-5s  %-24s  %-6s  %8s  %6s  %6s\n", "level", "title", "result", "time", "par", "coins");
@@ -176,12 +178,13 @@ int RunPlay(const WorldOptions& world, const PlayArgs& args) {
         return 2;
     }
     const content::PlayOutcome& o = p.outcome;
-    std::printf("result: %s %s=%d time=%.1f coins=%d\n", o.result.c_str(), career ? "level" : "map", index, o.time,
-                o.coins);
+    std::printf("result: %s %s=%d time=%.1f coins=%d\n", o.result.c_str(), career ? "level" : "map", index,
+                o.time, o.coins);
     std::fflush(stdout);
     ReportReason(career ? "level" : "map", index, o);
     // A map has no win: its route driven to the end is what --expect win asks of it.
-    const bool asExpected = o.result == args.expect || (!career && args.expect == "win" && o.result == "done");
+    const bool asExpected =
+        o.result == args.expect || (!career && args.expect == "win" && o.result == "done");
     return ExitFor(args, asExpected);
 }
 

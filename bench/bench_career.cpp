@@ -4,12 +4,11 @@
 //
 // The child is the towline binary beside this one (../app/towline), or $TOWLINE_BIN.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,8 +82,9 @@ void BM_PlayAllPeakMemory(benchmark::State& state) {
     }
     long peakKb = 0;
     for (auto _ : state) {
-        char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("play"), const_cast<char*>("--mode"),
-                        const_cast<char*>("career"), const_cast<char*>("--all"), nullptr};
+        char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("play"),
+                        const_cast<char*>("--mode"),    const_cast<char*>("career"),
+                        const_cast<char*>("--all"),     nullptr};
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
@@ -106,9 +106,11 @@ void BM_PlayAllPeakMemory(benchmark::State& state) {
 
 const bool registered = [] {
     for (int level = 0; level < 15; ++level) {
-        const fs::path file = content::DefaultContentDir() / "levels" / ("level" + std::to_string(level) + ".json");
+        const fs::path file =
+            content::DefaultContentDir() / "levels" / ("level" + std::to_string(level) + ".json");
         if (!fs::exists(file)) continue;
-        benchmark::RegisterBenchmark(("BM_CareerLevel/" + std::to_string(level)).c_str(), BM_CareerLevel, level)
+        benchmark::RegisterBenchmark(("BM_CareerLevel/" + std::to_string(level)).c_str(), BM_CareerLevel,
+                                     level)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(5);

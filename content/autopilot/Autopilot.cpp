@@ -20,14 +20,18 @@ namespace content {
 
 namespace {
 
-constexpr float kStandstill = 0.3f;   // m/s that counts as stopped
-constexpr float kHeatCutAbove = 90;   // degrees: ease off the throttle here...
-constexpr float kHeatResumeBelow = 80;  // ...and drive on once the engine is back below this
+constexpr float kStandstill = 0.3f;        // m/s that counts as stopped
+constexpr float kHeatCutAbove = 90;        // degrees: ease off the throttle here...
+constexpr float kHeatResumeBelow = 80;     // ...and drive on once the engine is back below this
 constexpr float kDefaultWheelbase = 3.2f;  // m, when the truck's wheels say nothing
 
-double Now() { return eng::Engine::Current().time().time; }
+double Now() {
+    return eng::Engine::Current().time().time;
+}
 
-bool IsWait(const std::string& action) { return action.rfind("wait", 0) == 0; }
+bool IsWait(const std::string& action) {
+    return action.rfind("wait", 0) == 0;
+}
 
 // The gear selector position a gear action asks for (0 drive, 1 neutral, 2 reverse), or -1.
 int GearOf(const std::string& action) {
@@ -37,12 +41,15 @@ int GearOf(const std::string& action) {
     return -1;
 }
 
-eng::GameObject* Showing(const char* name) { return eng::Engine::Current().FindByName(name); }
+eng::GameObject* Showing(const char* name) {
+    return eng::Engine::Current().FindByName(name);
+}
 
 // Whether the scene has the object at all, showing or not.
 bool InScene(const char* name) {
     bool found = false;
-    eng::Engine::Current().ForEachObject([&](eng::GameObject& go) { found = found || (!go.destroying() && go.name() == name); });
+    eng::Engine::Current().ForEachObject(
+        [&](eng::GameObject& go) { found = found || (!go.destroying() && go.name() == name); });
     return found;
 }
 
@@ -75,13 +82,20 @@ float SteerLimit(const eng::CarController& car) {
     return car.steerAngle + (car.highspeedsteerAngle - car.steerAngle) * t;
 }
 
-glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
+glm::vec2 Flat(const glm::vec3& v) {
+    return {v.x, v.z};
+}
 
 }  // namespace
 
 std::string Autopilot::CheckRoute(const std::vector<RouteLeg>& route) {
-    for (std::size_t i = 0; i < route.size(); ++i)
+    static const char* selector[] = {"D", "N", "R"};
+    int gear = -1;  // the selector's position once the route has moved it; unknown before
+    glm::vec2 from{0, 0};
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const std::string leg = "leg " + std::to_string(i) + ": ";
         for (const std::string& a : route[i].actions) {
+            if (GearOf(a) >= 0) gear = GearOf(a);
             if (a == "start" || a == "hook" || a == "brake" || a == "power on" || a == "power off" || GearOf(a) >= 0)
                 continue;
             if (IsWait(a)) {
@@ -90,8 +104,18 @@ std::string Autopilot::CheckRoute(const std::vector<RouteLeg>& route) {
                 double s = std::strtod(number.c_str(), &end);
                 if (a.size() > 5 && a[4] == ' ' && !number.empty() && *end == '\0' && s >= 0) continue;
             }
-            return "leg " + std::to_string(i) + ": unknown action '" + a + "'";
+            return leg + "unknown action '" + a + "'";
         }
+        // A leg that goes somewhere needs a speed, and one the selector allows.
+        const float speed = route[i].speed;
+        const bool moves = glm::length(route[i].to - from) > 0.01f;
+        from = route[i].to;
+        if (!moves) continue;
+        if (speed == 0) return leg + "no speed to get there";
+        const int needs = speed > 0 ? 0 : 2;
+        if (gear >= 0 && gear != needs)
+            return leg + (speed > 0 ? "drives ahead" : "backs up") + " with the selector at " + selector[gear];
+    }
     return {};
 }
 
@@ -113,7 +137,9 @@ float Autopilot::PursuitSteer(const glm::vec3& position, const glm::quat& rotati
     return std::clamp(degrees / maxSteerDegrees, -1.0f, 1.0f);
 }
 
-glm::vec3 Autopilot::ToWorld(glm::vec2 routePoint) const { return RouteToWorld(origin_, rotation_, routePoint); }
+glm::vec3 Autopilot::ToWorld(glm::vec2 routePoint) const {
+    return RouteToWorld(origin_, rotation_, routePoint);
+}
 
 glm::vec3 Autopilot::LegStart(int leg) const {
     return leg <= 0 ? ToWorld({0, 0}) : ToWorld(route[std::size_t(leg - 1)].to);
@@ -213,11 +239,13 @@ Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string&
     auto giveUp = [&](const char* name, const std::string& what) {
         if (!InScene(name)) {
             // A scene without that control (free roam has no dashboard): nothing to work.
-            eng::Log::info("autopilot: leg " + std::to_string(leg_) + ": no " + name + " here, skipping '" + action + "'");
+            eng::Log::info("autopilot: leg " + std::to_string(leg_) + ": no " + name + " here, skipping '" +
+                           action + "'");
             return Step::Done;
         }
         if (waited < controlWait) return Step::Busy;
-        eng::Log::warning("autopilot: leg " + std::to_string(leg_) + ": " + what + ", skipping '" + action + "'");
+        eng::Log::warning("autopilot: leg " + std::to_string(leg_) + ": " + what + ", skipping '" + action +
+                          "'");
         return Step::Done;
     };
     if (IsWait(action)) return waited >= std::strtod(action.c_str() + 5, nullptr) ? Step::Done : Step::Busy;
@@ -281,7 +309,8 @@ void Autopilot::Drive(eng::CarController& car) {
 
     // The speed to hold: the leg's, slower into a stop and round a tight turn.
     float target = std::fabs(leg.speed);
-    if (stopsThere) target = std::min(target, std::sqrt(2 * stopDecel * std::max(0.0f, distance - 0.3f)) + 0.3f);
+    if (stopsThere)
+        target = std::min(target, std::sqrt(2 * stopDecel * std::max(0.0f, distance - 0.3f)) + 0.3f);
     glm::vec3 local = glm::inverse(t.rotation()) * (aim - rear);
     float along = backwards ? -local.z : local.z;
     float cosine = along / std::max(1e-3f, std::sqrt(local.x * local.x + local.z * local.z));
@@ -297,7 +326,8 @@ void Autopilot::Drive(eng::CarController& car) {
     } else {
         // PI on the speed; the integral stops growing while the pedal is at its end.
         float u = 0.4f * err + 0.3f * integral_;
-        if ((u < 1 || err < 0) && (u > -1 || err > 0)) integral_ = std::clamp(integral_ + err * dt, -2.0f, 4.0f);
+        if ((u < 1 || err < 0) && (u > -1 || err > 0))
+            integral_ = std::clamp(integral_ + err * dt, -2.0f, 4.0f);
         vertical = u > 0 ? std::min(u, 1.0f) : (err < -0.5f ? std::max(u, -1.0f) : 0.0f);
     }
     if (car.useEngineHeat) {
@@ -317,7 +347,8 @@ void Autopilot::Update() {
     if (phase_ == Phase::Boot) {
         if (firstSeen_ < 0) {
             firstSeen_ = Now();
-            const eng::GameObject* frame = frameName.empty() ? nullptr : eng::Engine::Current().FindByName(frameName);
+            const eng::GameObject* frame =
+                frameName.empty() ? nullptr : eng::Engine::Current().FindByName(frameName);
             const eng::Transform& pose = frame ? frame->transform() : car->transform();
             origin_ = pose.position();
             rotation_ = pose.rotation();
@@ -384,8 +415,8 @@ std::string Autopilot::Describe() const {
         std::snprintf(buf, sizeof buf, ", truck at (%.1f, %.1f), %.1f km/h", local.x, local.z, car->speed());
         where = buf;
     }
-    return "leg " + std::to_string(leg_) + " of " + std::to_string(route.size()) + " (" + phases[int(phase_)] + ")" +
-           where;
+    return "leg " + std::to_string(leg_) + " of " + std::to_string(route.size()) + " (" +
+           phases[int(phase_)] + ")" + where;
 }
 
 }  // namespace content

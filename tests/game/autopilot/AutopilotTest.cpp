@@ -32,11 +32,11 @@ TEST(AutopilotSteer, TurnsTowardsThePointForwardAndBackingUp) {
         {facingZ, {3, 0, 10}, false, 0.2f, 0.3f},        // ahead and right
         {facingZ, {-3, 0, 10}, false, -0.3f, -0.2f},     // ahead and left
         {facingZ, {0.2f, 0, 30}, false, 0.001f, 0.05f},  // nearly straight: a touch
-        {facingZ, {1, 0, -5}, false, 1, 1},           // behind on the right: full lock
+        {facingZ, {1, 0, -5}, false, 1, 1},              // behind on the right: full lock
         {facingZ, {3, 0, -10}, true, 0.2f, 0.3f},        // backing up, tail goes right: wheel right
         {facingZ, {-3, 0, -10}, true, -0.3f, -0.2f},
         {facingZ, {0, 0, -10}, true, 0, 0},
-        {facingX, {10, 0, -3}, false, 0.2f, 0.3f},      // facing +x, the point is to its right
+        {facingX, {10, 0, -3}, false, 0.2f, 0.3f},  // facing +x, the point is to its right
     };
     for (const Case& c : cases) {
         float s = Autopilot::PursuitSteer({0, 0, 0}, c.rotation, c.target, c.backwards, 3.2f, 40);
@@ -47,13 +47,26 @@ TEST(AutopilotSteer, TurnsTowardsThePointForwardAndBackingUp) {
 }
 
 TEST(AutopilotRoute, KnowsEveryActionAndNamesTheBadOne) {
-    std::vector<RouteLeg> good{{{0, 5}, 5, {"start", "drive", "neutral", "reverse"}},
-                               {{0, 9}, -2, {"power on", "power off", "hook", "brake", "wait 2.5", "wait 0"}}};
+    std::vector<RouteLeg> good{{{0, 5}, 5, {"start", "drive", "power on", "power off"}},
+                               {{0, 2}, -2, {"reverse", "hook", "brake", "wait 2.5", "wait 0"}},
+                               {{0, 2}, 6, {"wait 1"}},  // stays put: the selector may stay at R
+                               {{0, 9}, 4, {"neutral", "drive"}}};
     EXPECT_EQ(Autopilot::CheckRoute(good), "");
     for (const char* bad : {"wait", "wait x", "wait -1", "wait 2s", "jump", "Drive", "power"}) {
         std::vector<RouteLeg> route{{{0, 5}, 5, {"start"}}, {{0, 9}, 5, {bad}}};
         EXPECT_EQ(Autopilot::CheckRoute(route), std::string("leg 1: unknown action '") + bad + "'");
     }
+    struct Case {
+        std::vector<RouteLeg> route;
+        const char* error;
+    } gears[] = {
+        {{{{0, 5}, 5, {"drive"}}, {{0, 2}, -2, {}}}, "leg 1: backs up with the selector at D"},
+        {{{{0, 5}, -2, {"reverse"}}, {{0, 9}, 4, {}}}, "leg 1: drives ahead with the selector at R"},
+        {{{{0, 5}, 5, {"drive"}}, {{0, 9}, 4, {"neutral"}}}, "leg 1: drives ahead with the selector at N"},
+        {{{{0, 5}, 0, {"drive"}}}, "leg 0: no speed to get there"},
+        {{{{0, 5}, -3, {}}}, ""},  // no selector moved: a scene may have none
+    };
+    for (const Case& c : gears) EXPECT_EQ(Autopilot::CheckRoute(c.route), c.error) << c.error;
 }
 
 struct AutopilotSceneTest : ::testing::Test {
@@ -73,8 +86,9 @@ struct AutopilotSceneTest : ::testing::Test {
     eng::CarController& car() { return eng::Deref(eng::CarController::PlayerCar()); }
     // The truck's place in the level's frame.
     glm::vec3 At() {
-        return eng::Deref(world.engine().FindByName("CareerLevel:0")).transform().InverseTransformPoint(
-            car().transform().position());
+        return eng::Deref(world.engine().FindByName("CareerLevel:0"))
+            .transform()
+            .InverseTransformPoint(car().transform().position());
     }
     bool Active(const char* name) { return world.engine().FindByName(name) != nullptr; }
     double Now() { return world.engine().time().time; }
@@ -115,7 +129,8 @@ TEST_F(AutopilotSceneTest, DrivesBacksUpWaitsAndPowersUpWithTheDashboard) {
 // A hot engine: off the throttle above 90 degrees, and back on only once it is under 80.
 TEST_F(AutopilotSceneTest, LiftsOffAHotEngineUntilItHasCooled) {
     Begin({{{0, 200}, 6, {"start", "drive"}}});
-    ASSERT_TRUE(world.RunUntil([&] { return eng::CarController::PlayerCar() && car().speed() > 10; }, 20)) << pilot->Describe();
+    ASSERT_TRUE(world.RunUntil([&] { return eng::CarController::PlayerCar() && car().speed() > 10; }, 20))
+        << pilot->Describe();
     const auto throttle = [&] { return world.engine().input().GetAxis("Vertical"); };
     EXPECT_GT(throttle(), 0);
     ASSERT_TRUE(car().useEngineHeat);

@@ -20,7 +20,8 @@ constexpr double kNoParLimit = 120;  // s, for a level that sets no par time yet
 std::vector<int> LevelsWithFiles() {
     std::vector<int> levels;
     for (int n = 0; n < 15; ++n)
-        if (std::filesystem::exists(content::DefaultContentDir() / "levels" / ("level" + std::to_string(n) + ".json")))
+        if (std::filesystem::exists(content::DefaultContentDir() / "levels" /
+                                    ("level" + std::to_string(n) + ".json")))
             levels.push_back(n);
     return levels;
 }
@@ -39,7 +40,9 @@ TEST_P(CareerRunTest, AutopilotWinsWithinParAndEarnsTheReward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFiles, CareerRunTest, ::testing::ValuesIn(LevelsWithFiles()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "level" + std::to_string(info.param);
+                         });
 
 TEST(CareerRun, SameSeedSameRun) {
     content::PlayOutcome runs[2];

@@ -43,7 +43,8 @@ struct LevelScriptStepsTest : ::testing::Test {
     }
     eng::CarController& car() { return eng::Deref(eng::CarController::PlayerCar()); }
     eng::UIController& brake() {
-        return eng::Deref(eng::Deref(world.engine().FindByName("brakebutton")).GetComponent<eng::UIController>());
+        return eng::Deref(
+            eng::Deref(world.engine().FindByName("brakebutton")).GetComponent<eng::UIController>());
     }
 };
 
@@ -101,7 +102,8 @@ TEST_F(LevelScriptStepsTest, PressNamesWhatIsWrong) {
         const char* failure;
     } cases[] = {
         {"press hookbutton\n", "no on-screen control named 'hookbutton' is showing"},
-        {"press startenginebutton\npress gearSlider\n", "gearSlider is a slider: give the value to set, 0 to 1"},
+        {"press startenginebutton\npress gearSlider\n",
+         "gearSlider is a slider: give the value to set, 0 to 1"},
         {"press brakebutton 1\n", "brakebutton takes no value"},
         {"press Terrain\n", "Terrain is not a button, slider or pedal"},
     };

@@ -110,11 +110,13 @@ TEST_F(PlayCommandTest, AllLevelsMakeATableWhoseExitFollowsTheResults) {
         EXPECT_EQ(n, level);
         const bool win = lines[std::size_t(level + 1)].find(" win ") != std::string::npos;
         won += win;
-        const bool fileMissing = !std::filesystem::exists(std::filesystem::path(TOWLINE_CONTENT_DIR) / "levels" /
-                                                          ("level" + std::to_string(level) + ".json"));
+        const bool fileMissing =
+            !std::filesystem::exists(std::filesystem::path(TOWLINE_CONTENT_DIR) / "levels" /
+                                     ("level" + std::to_string(level) + ".json"));
         if (fileMissing) {
             EXPECT_FALSE(win) << level;
-            EXPECT_NE(r.err.find("level " + std::to_string(level) + ": no level file"), std::string::npos) << level;
+            EXPECT_NE(r.err.find("level " + std::to_string(level) + ": no level file"), std::string::npos)
+                << level;
         }
     }
     EXPECT_NE(lines[1].find(" win "), std::string::npos) << lines[1];
@@ -128,7 +130,8 @@ TEST_F(PlayCommandTest, FreeRoamPrintsDoneAndAMissingMapIsAFail) {
     std::filesystem::remove(data.dir() / "freeroam" / "map1.json");
     Ran done = Towline("play --mode freeroam --map 0 --expect win");
     EXPECT_EQ(done.code, 0) << done.err;
-    EXPECT_TRUE(std::regex_match(done.out, std::regex(R"(result: done map=0 time=\d+\.\d coins=0\n)"))) << done.out;
+    EXPECT_TRUE(std::regex_match(done.out, std::regex(R"(result: done map=0 time=\d+\.\d coins=0\n)")))
+        << done.out;
     Ran missing = Towline("play --mode freeroam --map 1 --expect win");
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "result: fail map=1 time=0.0 coins=0\n");
@@ -147,14 +150,16 @@ TEST_F(PlayCommandTest, TheBinaryKeepsBothFormsOfHold) {
     EXPECT_EQ(key.code, 0) << key.err;
     Ran pedal = Towline(data + script("pedal.towline", "hold brakebutton 1\nquit\n"));
     EXPECT_EQ(pedal.code, 1);
-    EXPECT_NE(pedal.err.find("no on-screen control named 'brakebutton' is showing"), std::string::npos) << pedal.err;
+    EXPECT_NE(pedal.err.find("no on-screen control named 'brakebutton' is showing"), std::string::npos)
+        << pedal.err;
 }
 
 TEST_F(PlayCommandTest, BadChoicesAreUsageErrors) {
-    for (const char* args : {"play --mode career", "play --mode freeroam", "play --mode career --level 15",
-                             "play --mode career --level 0 --all", "play --mode career --level 0 --map 1",
-                             "play --mode freeroam --map 3", "play --mode arena --level 0",
-                             "play --mode career --level 0 --timeout 0", "play --mode career --level 0 --expect maybe"}) {
+    for (const char* args :
+         {"play --mode career", "play --mode freeroam", "play --mode career --level 15",
+          "play --mode career --level 0 --all", "play --mode career --level 0 --map 1",
+          "play --mode freeroam --map 3", "play --mode arena --level 0",
+          "play --mode career --level 0 --timeout 0", "play --mode career --level 0 --expect maybe"}) {
         Ran r = Towline(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
         EXPECT_EQ(r.out.find("result:"), std::string::npos) << args;
