@@ -40,7 +40,8 @@ struct RunSpec {
     std::string frameName;
 };
 
-PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double timeout, const FrameStep& step) {
+PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double timeout,
+                const FrameStep& step) {
     PlayOutcome out;
     out.result = "fail";
     const int coinsBefore = eng::Prefs::getInt(keys::kPlayerCoins);
@@ -101,7 +102,8 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
             const std::string ended = LevelOutcome(engine);
             if (!ended.empty()) {
                 out.result = ended;
-                if (ended == "fail") out.reason = "the level failed" + (p ? ": " + p->Describe() : std::string());
+                if (ended == "fail")
+                    out.reason = "the level failed" + (p ? ": " + p->Describe() : std::string());
                 break;
             }
         } else if (p && p->finished()) {
@@ -163,12 +165,14 @@ std::optional<CareerLevel> FindFreeRoamMap(int map) {
     }
 }
 
-PlayOutcome PlayCareerLevel(eng::Engine& engine, int level, int vehicle, double timeout, const FrameStep& step) {
+PlayOutcome PlayCareerLevel(eng::Engine& engine, int level, int vehicle, double timeout,
+                            const FrameStep& step) {
     RunSpec spec{true, level, FindCareerLevel(level), "CareerLevel:" + std::to_string(level)};
     return Run(engine, spec, vehicle, timeout, step);
 }
 
-PlayOutcome PlayFreeRoamMap(eng::Engine& engine, int map, int vehicle, double timeout, const FrameStep& step) {
+PlayOutcome PlayFreeRoamMap(eng::Engine& engine, int map, int vehicle, double timeout,
+                            const FrameStep& step) {
     RunSpec spec{false, map, FindFreeRoamMap(map), {}};
     return Run(engine, spec, vehicle, timeout, step);
 }
