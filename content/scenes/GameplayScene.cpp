@@ -17,6 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PostProcessing.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Graphic.h"
@@ -153,6 +154,7 @@ void BuildWorld(Builder& b, bool night) {
     cam.setTag("MainCamera");
     cam.AddComponent<eng::Camera>().farClipPlane = 1500;
     cam.AddComponent<eng::FlareLayer>();
+    cam.AddComponent<eng::PostProcessing>();
     cam.AddComponent<eng::AudioListener>();
 }
 
@@ -264,6 +266,14 @@ eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* pare
     return go;
 }
 
+// The free-roam coin counter: the stored balance, as the coins of the map add to it.
+class CoinBalanceLabel : public eng::Component {
+public:
+    void Update() override {
+        if (auto* text = GetComponent<eng::Text>()) text->text = std::to_string(eng::Prefs::getInt(keys::kPlayerCoins));
+    }
+};
+
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
 DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
                           eng::DashboardButton::ButtonType kind, float startValue) {
@@ -300,8 +310,10 @@ void BuildLevelController(Builder& b, bool night) {
         fill.shadows = false;
         *field = &rig;
     }
-    for (auto& go : b.scene.objects())
+    for (auto& go : b.scene.objects()) {
         if (go->name() == "Directional Light") gph.directionall = go->GetComponent<eng::Light>();
+        if (auto* pp = go->GetComponent<eng::PostProcessing>()) gph.postprocessing = pp;
+    }
 
     eng::GameObject& sounds = b.Object("levelSounds", nullptr);
     gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f);
@@ -385,7 +397,9 @@ void BuildLevelController(Builder& b, bool night) {
     add.gameObject().SetActive(false);
     eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-220, -60}, {180, 50}, false).gameObject();
     b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1}, {0, 0},
-            {0, 0}, 30);
+             {0, 0}, 30)
+        .gameObject()
+        .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;
     gph.coin_offroad = &b.Object("coin_offroad", nullptr, false);
     gph.coin_forest = &b.Object("coin_forest", nullptr, false);

@@ -266,6 +266,13 @@ TEST_F(CareerSceneTest, FreeRoamShowsOnlyTheChosenMapsCoinsAndPutsTheWarehouseAw
     for (auto [map, set] : {std::pair{0, "coin_offroad"}, std::pair{1, "coin_forest"}, std::pair{2, "coin_Desert"}})
         EXPECT_EQ(Named(set).transform().childCount(), coinsOf(map)) << set;
     EXPECT_LT(glm::distance(Position(), Named("spawnPoint:5").transform().position()), 1.5f);
+
+    // A forest coin taken shows on the counter at once.
+    eng::Transform& coin = *Named("coin_forest").transform().children().front();
+    vehicle().transform().setPosition(coin.position() - glm::vec3(0, 0.5f, 0));
+    world.RunFrames(3);
+    EXPECT_EQ(Pref(keys::kPlayerCoins), coinsBefore + 10);
+    EXPECT_EQ(eng::Deref(Named("coins").GetComponent<eng::Text>()).text, std::to_string(coinsBefore + 10));
     EXPECT_EQ(eng::Deref(eng::FindObjectOfType<CustomScript>()).levelContent(), nullptr)
         << "no career content in free roam";
 }
