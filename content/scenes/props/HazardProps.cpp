@@ -1,7 +1,7 @@
 // The hazard pieces of the career levels: checkpoint gates, mud pits with their tow release,
-// anchors for the hook, stuck zones, rock falls, and the plain ground patches and dunes they sit
-// on. Each builder gets its piece already placed (see CareerLevels.h); the level file's entry
-// carries the kind's own fields.
+// anchors for the hook, stuck zones, rock falls, and the slopes and ground patches they sit on.
+// Each builder gets its piece already placed (see CareerLevels.h); the level file's entry carries
+// the kind's own fields.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -230,13 +230,6 @@ void Ground(PropContext&, const CareerProp& p, eng::GameObject& go) {
         PropLook(go, p.size, {0.47f, 0.4f, 0.27f, 1}, eng::MaterialLook::Terrain);
 }
 
-// Drivable sand, tagged "OffRoad" like the hills, tilted by pitch.
-void Dune(PropContext&, const CareerProp& p, eng::GameObject& go) {
-    go.setTag("OffRoad");
-    PropCollider(go, p.size, false, 1.0f);
-    PropLook(go, p.size, kSandColour, eng::MaterialLook::Terrain);
-}
-
 // A straight slope given by its foot: `position` is the middle of its lower edge on the top
 // face, `size` is width, thickness and length along the slope, `pitch` its angle (negative
 // climbs away from the truck, positive runs down). Offroad ground, sandy in the desert.
@@ -260,7 +253,6 @@ void RegisterHazardProps() {
     RegisterCareerProp("stuck", Stuck);
     RegisterCareerProp("stones", Stones);
     RegisterCareerProp("ground", Ground);
-    RegisterCareerProp("dune", Dune);
 }
 
 }  // namespace content

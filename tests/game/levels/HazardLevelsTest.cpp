@@ -296,7 +296,8 @@ TEST_P(RockfallTest, RocksFallBehindATruckThatKeepsGoingAndOnOneThatStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HazardLevels, RockfallTest,
-                         ::testing::Values(Rockfall{4, 3, {8, 108}}, Rockfall{11, 6, {0, 242}}));
+                         ::testing::Values(Rockfall{4, 3, {8, 108}}, Rockfall{11, 6, {0, 242}}),
+                         [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 // ---------------------------------------------------------------- every hazard level
 
@@ -321,7 +322,8 @@ TEST_P(LevelLayoutTest, EveryPieceStandsOnTheGround) {
     EXPECT_LT(std::fabs(last.z), ground.max().z - 10) << "the route ends well inside";
 }
 
-INSTANTIATE_TEST_SUITE_P(HazardLevels, LevelLayoutTest, ::testing::Values(1, 2, 3, 4, 10, 11, 12));
+INSTANTIATE_TEST_SUITE_P(HazardLevels, LevelLayoutTest, ::testing::Values(1, 2, 3, 4, 10, 11, 12),
+                         [](const auto& info) { return "level" + std::to_string(info.param); });
 
 // A truck half-way up a steep climb steers for a point ahead on the route line (on the ground far
 // below its nose) as ahead, not as behind it.
