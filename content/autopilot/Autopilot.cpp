@@ -125,10 +125,16 @@ glm::vec3 Autopilot::RouteToWorld(const glm::vec3& origin, const glm::quat& rota
 
 float Autopilot::PursuitSteer(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target,
                               bool backwards, float wheelbase, float maxSteerDegrees) {
-    glm::vec3 local = glm::inverse(rotation) * (target - position);
-    float lx = local.x;
+    // On the ground plan: a truck pitched up a steep climb still sees a point ahead on the line as
+    // ahead, wherever its height lies.
+    const glm::vec2 offset = Flat(target - position);
+    glm::vec2 ahead = Flat(rotation * glm::vec3(0, 0, 1)), right = Flat(rotation * glm::vec3(1, 0, 0));
+    if (glm::dot(ahead, ahead) < 1e-8f) return 0;  // pointing straight up or down: nothing to steer by
+    ahead = glm::normalize(ahead);
+    right = glm::dot(right, right) > 1e-8f ? glm::normalize(right) : glm::vec2(ahead.y, -ahead.x);
+    float lx = glm::dot(offset, right);
     // Backing up, the way ahead is -z; turning the wheel right still sends the tail right.
-    float lz = backwards ? -local.z : local.z;
+    float lz = glm::dot(offset, ahead) * (backwards ? -1.0f : 1.0f);
     float d2 = lx * lx + lz * lz;
     if (d2 < 1e-4f || maxSteerDegrees <= 0) return 0;
     if (lz <= 0) return lx < 0 ? -1.0f : 1.0f;  // behind: full lock towards its side
