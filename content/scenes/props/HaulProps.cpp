@@ -108,19 +108,30 @@ private:
 
 // On a load piece: once the truck is in the scene a crate is set loose on its bed. It is its own
 // body, held there by friction alone, so a hard bump or a steep lurch throws it off. Where it
-// lands on the ground `ChangeParent` hands it over to the level, and its guard fails the level.
+// lands on the ground `ChangeParent` hands it over to the level; from then on its guard is live,
+// and the ground it lies on fails the level.
 class LoadSetup : public eng::Component {
 public:
-    static constexpr float kDrop = 0.03f;  // m above the bed it is let go
+    static constexpr float kDrop = 0.03f;         // m above the bed it is let go
+    static constexpr float kGuardMargin = 0.06f;  // m the guard stands out from the crate
 
     glm::vec3 size{1.1f, 0.8f, 1.1f};  // m
     float mass = 150;                  // kg
     float friction = 0.9f;
     float bedOffset = -1.2f;  // m along the truck from the body's centre to the crate's centre
+    float tailgate = 0.15f;   // m high
     glm::vec4 colour{0.7f, 0.5f, 0.25f, 1};
 
     void Update() override {
-        if (load_) return;
+        if (eng::GameObject* crate = load_.get()) {
+            // Handed over to the level: the crate is off the truck for good.
+            (void)crate;
+            eng::GameObject* holder = holder_.get();
+            eng::GameObject* guard = guard_.get();
+            if (holder && guard && !guard->activeSelf() && holder->transform().parent() != truck_)
+                guard->SetActive(true);
+            return;
+        }
         eng::CarController* car = eng::CarController::PlayerCar();
         if (!car) return;
         eng::GameObject& truck = car->gameObject();
@@ -134,6 +145,14 @@ public:
         holder.transform().SetParent(&truck.transform(), false);
         holder.transform().setLocalPosition(
             {0, bodyCentre.y + bodySize.y * 0.5f + size.y * 0.5f + kDrop, bodyCentre.z + bedOffset});
+        // A low tailgate: pulling away does not slide the crate off the back, a hard bump lifts it
+        // over. Part of the truck's own body.
+        eng::GameObject& gate = scene.CreateGameObject("tailgate");
+        gate.transform().SetParent(&truck.transform(), false);
+        gate.transform().setLocalPosition(
+            {0, bodyCentre.y + bodySize.y * 0.5f + tailgate * 0.5f, bodyCentre.z - bodySize.z * 0.5f + 0.05f});
+        PropCollider(gate, {bodySize.x, tailgate, 0.1f}, false);
+        PropLook(gate, {bodySize.x, tailgate, 0.1f}, {0.25f, 0.25f, 0.27f, 1}, eng::MaterialLook::Metal);
         eng::GameObject& crate = scene.CreateGameObject("load");
         crate.transform().SetParent(&holder.transform(), false);
         PropLook(crate, size, colour, eng::MaterialLook::Plain);
@@ -142,17 +161,24 @@ public:
         rb.mass = mass;
         rb.angularDrag = 0.5f;
         crate.AddComponent<ChangeParent>().OldParent = &holder;
+        // The world sees contacts a step after it sees overlaps, so a live guard would end the
+        // level before the crate was handed over; it waits for the handover instead.
         eng::GameObject& guard = scene.CreateGameObject("loadGuard");
         guard.transform().SetParent(&crate.transform(), false);
-        PropCollider(guard, size + glm::vec3(0.12f), true);
+        PropCollider(guard, size + glm::vec3(kGuardMargin), true);
         guard.AddComponent<LevelFail>();
+        guard.SetActive(false);
+        truck_ = &truck.transform();
+        holder_ = &holder;
+        guard_ = &guard;
         load_ = &crate;
     }
 
     eng::GameObject* load() const { return load_.get(); }
 
 private:
-    eng::Ref<eng::GameObject> load_;
+    eng::Ref<eng::GameObject> load_, holder_, guard_;
+    eng::Transform* truck_ = nullptr;  // compared with, never followed
 };
 
 // ---- night
@@ -283,6 +309,7 @@ void RegisterHaulProps() {
         setup.mass = p.data.value("mass", setup.mass);
         setup.friction = p.data.value("friction", setup.friction);
         setup.bedOffset = p.data.value("bedOffset", setup.bedOffset);
+        setup.tailgate = p.data.value("tailgate", setup.tailgate);
         setup.colour = ColourOr(p.data, "colour", setup.colour);
     });
 

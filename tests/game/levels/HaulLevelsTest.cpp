@@ -88,14 +88,14 @@ struct HaulLevelTest : match_test::MatchTest {
 };
 
 TEST_F(HaulLevelTest, Probe) {
-    Start(5);
-    for (auto [x, z, s] : {std::tuple{0.f, 30.f, 4.f}, std::tuple{0.f, 70.f, 6.f}, std::tuple{0.f, 90.f, 6.f}}) {
-        bool ok = DriveTo(x, z, s);
+    for (float sp : {2.5f, 4.0f, 6.0f, 9.0f}) {
+        Start(8);
+        glm::vec3 l0 = Named("load").transform().position() - vehicle().transform().position();
+        bool ok = DriveTo(0, 98, sp, 2, 80);
         glm::vec3 h = Here();
-        printf("towed=%d loose=%d ", Active("towedTrailer"), Active("Trailer:trailer"));
-        printf("to %g %g ok=%d here %.2f %.2f %.2f won=%d failed=%d t=%.1f\n", x, z, ok, h.x, h.y, h.z, Won(), Failed(),
-               eng::Time::time());
-        if (Over()) break;
+        glm::vec3 l = Named("load").transform().position() - vehicle().transform().position();
+        printf("speed %g ok=%d here %.2f %.2f won=%d failed=%d t=%.1f load rel %.2f %.2f %.2f (start %.2f %.2f %.2f) parent %s\n", sp, ok, h.x, h.z, Won(), Failed(),
+               eng::Time::time(), l.x, l.y, l.z, l0.x,l0.y,l0.z, Named("loadHolder").transform().parent()->gameObject().name().c_str());
     }
 }
 
