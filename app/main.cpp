@@ -8,6 +8,7 @@
 #include "app/AnalyticsCommand.h"
 #include "app/DriveTest.h"
 #include "app/GameApp.h"
+#include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScriptSteps.h"
 
@@ -56,6 +57,19 @@ int main(int argc, char** argv) {
     driveCmd->add_option("--duration", driveTest.duration, "Seconds of game time at most")
         ->check(CLI::PositiveNumber);
 
+    app::PlayArgs play;
+    auto* playCmd = cli.add_subcommand("play", "Let the autopilot play a career level or drive a free-roam map");
+    playCmd->add_option("--mode", play.mode, "career | freeroam")->check(CLI::IsMember({"career", "freeroam"}));
+    auto* levelOpt = playCmd->add_option("--level", play.level, "Career level, 0 to 14")->check(CLI::Range(0, 14));
+    playCmd->add_flag("--all", play.all, "Every career level in turn, as a table")->excludes(levelOpt);
+    playCmd->add_option("--map", play.map, "Free-roam map: 0 offroad, 1 forest, 2 desert")->check(CLI::Range(0, 2));
+    playCmd->add_option("--vehicle", play.vehicle, "Catalogue index of the truck")->check(CLI::NonNegativeNumber);
+    playCmd->add_flag("--window", play.window, "Play in the window at the real pace");
+    playCmd->add_option("--expect", play.expect, "Exit 1 unless every run ends so")
+        ->check(CLI::IsMember({"win", "fail", "done"}));
+    playCmd->add_option("--timeout", play.timeout, "Seconds of game time a run may take")
+        ->check(CLI::PositiveNumber);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -69,6 +83,7 @@ int main(int argc, char** argv) {
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
     if (*driveCmd) return app::RunDriveTest(world, driveTest);
+    if (*playCmd) return app::RunPlay(world, play);
     app::RegisterGameScriptSteps();
     if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     if (shot.size() == 2) {

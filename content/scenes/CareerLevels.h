@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/render/Material.h"
 
 namespace eng {
@@ -96,16 +97,21 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
                                   eng::GameObject* coinLabel = nullptr);
 
 // On the level root: once the player's truck is in the scene, switches its engine off (the start
-// button starts it) and fits the cab guard, a fail volume a little larger than the cab.
+// button starts it), fits the cab guard, a fail volume a little larger than the cab, and the tow
+// hook's point on the front bumper ("hookPoint", with the hook and its line). A truck is fitted
+// once, whichever setup finds it first.
 class CareerTruckSetup : public eng::Component {
 public:
     static constexpr float kCabMargin = 0.15f;  // m the guard stands out from the body
+    static constexpr float kHookReach = 0.1f;   // m the hook point stands out in front of the body
 
     void Update() override;
-    eng::GameObject* cabGuard() const { return guard_; }
+    eng::GameObject* cabGuard() const { return guard_.get(); }
+    eng::GameObject* hookPoint() const { return hook_.get(); }
 
 private:
-    eng::GameObject* guard_ = nullptr;
+    eng::Ref<eng::GameObject> guard_;
+    eng::Ref<eng::GameObject> hook_;
 };
 
 }  // namespace content

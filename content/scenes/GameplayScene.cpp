@@ -22,7 +22,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "engine/services/Prefs.h"
+#include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
+#include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/levels/cointext.h"
@@ -273,7 +275,7 @@ DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* 
     return control;
 }
 
-void BuildLevelController(Builder& b, bool night, const CareerLevel& level) {
+void BuildLevelController(Builder& b, bool night) {
     eng::GameObject& hud = eng::Deref(b.menu->gameplayCanvas.get());
     eng::GameObject& canvas = eng::Deref(hud.transform().parent()).gameObject();
     GamePlayHandler& gph = b.Object("GamePlayHandler", nullptr).AddComponent<GamePlayHandler>();
@@ -333,9 +335,38 @@ void BuildLevelController(Builder& b, bool night, const CareerLevel& level) {
     brake.kind = eng::UIController::Kind::Brake;
     gph.brakebutton = &pedal;
 
+    // ---- the level script: heat bar and alarm, the hook button, the Next button of the last level
+    // The kit's readout stores the truck's temperature for the script; it comes first, so the
+    // script never reads what the last level's truck left behind.
+    b.Object("Dashboard", nullptr).AddComponent<eng::DashboardReadout>();
+    CustomScript& script = b.Object("CustomScript", nullptr).AddComponent<CustomScript>();
+    script.hooksound = &Sound(b, "hooksound", &sounds, 0.6f);
+    eng::GameObject& heat = b.Ui("EngineHeat", &hud, {0, 1}, {0, 1}, {200, -112}, {320, 22}).gameObject();
+    heat.AddComponent<eng::Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
+    eng::Image& fill = b.Ui("EngineCoolBar", &heat, {0, 0}, {1, 1}).gameObject().AddComponent<eng::Image>();
+    fill.type = eng::Image::Type::Filled;
+    fill.fillAmount = 0;
+    fill.color = {0.95f, 0.45f, 0.12f, 1};
+    fill.raycastTarget = false;
+    script.EngineCoolBar = &fill;
+    b.Label("heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -140}, {320, 30}, 22);
+    eng::Text& alarm = b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -170}, {420, 60}, 40);
+    alarm.color = {1, 0.25f, 0.15f, 1};
+    auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
+    blink.clip = "alarm";
+    blink.clips["alarm"] = eng::Motion::Pulse(1.2f, 0.5f);
+    alarm.gameObject().SetActive(false);
+    script.heatalarm = &alarm.gameObject();
+    if (eng::Transform* win = eng::Deref(b.menu->gamewinCanvas.get()).transform().Find("NextClick"))
+        script.nextbutton = &win->gameObject();
+
     eng::GameObject& hook = b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 0}, {110, 110}, false).gameObject();
     hook.AddComponent<eng::Image>().color = {0.21f, 0.26f, 0.33f, 0.96f};
     b.Label("Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
+    eng::Ref<CustomScript> cs = &script;
+    hook.AddComponent<eng::Button>().onClick.Subscribe([cs] {
+        if (CustomScript* live = cs.get()) live->HookStartClicked();
+    });
     gph.hookbutton = &hook;
 
     gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true);
@@ -343,7 +374,7 @@ void BuildLevelController(Builder& b, bool night, const CareerLevel& level) {
     gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-90, 100}, false);
 
     // ---- coins: the "+10" that a coin shows, and the balance panel of free roam
-    eng::Text& add = b.Label("Coins_add", &hud, "+10", {0.5f, 1}, {0.5f, 1}, {0, -110}, {200, 50}, 36);
+    eng::Text& add = b.Label(kCoinLabelName, &hud, "+10", {0.5f, 1}, {0.5f, 1}, {0, -110}, {200, 50}, 36);
     add.color = {1, 0.83f, 0.26f, 1};
     add.gameObject().AddComponent<cointext>();
     add.gameObject().SetActive(false);
@@ -374,9 +405,10 @@ void BuildLevelController(Builder& b, bool night, const CareerLevel& level) {
     }
     gph.rateus = &rate;
 
-    if (std::size_t(level.index) >= b.handler->spawnPoint.size()) return;  // no ground laid for it
-    const eng::Transform& spawn = eng::Deref(b.handler->spawnPoint[std::size_t(level.index)].get());
-    BuildCareerLevel(b.scene, level, spawn, &add.gameObject());
+    // The career levels' contents, one template per level; the script creates the stored one.
+    for (int i = 0; i < kCareerLevels; ++i) script.LevelsArray.push_back(CareerLevelPrefab(i));
+    // The truck is fitted (engine off, cab guard, tow hook) whatever the level lays out.
+    gph.gameObject().AddComponent<CareerTruckSetup>();
 }
 
 }  // namespace
@@ -396,8 +428,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     // The career levels that have a layout get the offroad controller: the truck waits for the
     // start button and the gear selector. Free roam and the others drive as the match alone has it.
     if (eng::Prefs::getInt(keys::kModeSelection) == 1)
-        if (const std::optional<CareerLevel> level = FindCareerLevel(eng::Prefs::getInt(keys::kLevelIndex)))
-            BuildLevelController(b, night, *level);
+        if (FindCareerLevel(eng::Prefs::getInt(keys::kLevelIndex))) BuildLevelController(b, night);
 }
 
 }  // namespace content

@@ -10,8 +10,11 @@
 #include "content/scenes/CareerLevels.h"
 
 #include "engine/core/Time.h"
+#include "engine/ui/Graphic.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/ui/Widgets.h"
+#include "game/levels/HookStart.h"
+#include "game/levels/TowLine.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -38,6 +41,14 @@ struct CareerSceneTest : match_test::MatchTest {
         return eng::Deref(eng::Deref(world.engine().FindByName(name)).GetComponent<eng::Slider>());
     }
     glm::vec3 Position() { return vehicle().transform().position(); }
+    // An object by name, shown or hidden.
+    eng::GameObject& Named(const std::string& name) {
+        eng::GameObject* found = nullptr;
+        world.engine().ForEachObject([&](eng::GameObject& go) {
+            if (!found && go.name() == name) found = &go;
+        });
+        return eng::Deref(found);
+    }
     void Axis(const char* axis, float v) { world.engine().input().SetAxis(axis, v); }
 
     // The level loaded and its first second played, then the start button and the drive gear.
@@ -138,6 +149,55 @@ TEST_F(CareerSceneTest, FinishLampsLightOnlyForTheNightScene) {
         EXPECT_EQ(lamps.activeSelf(), lit) << scene;
         EXPECT_EQ(lamps.transform().childCount(), 2) << scene;
     }
+}
+
+TEST_F(CareerSceneTest, HookButtonTowsTheTruckToAnAnchorFromItsBumper) {
+    StartAndSelectDrive();
+    const float base = car().engineTorque;
+    eng::GameObject& tree = world.engine().activeScene().CreateGameObject("oak");
+    tree.setTag("hookTree");
+    tree.transform().setPosition(Position() + glm::vec3(0, 2, 30));
+    eng::GameObject& button = Named("hookbutton");
+    button.SetActive(true);  // the mud shows it
+    world.Click("hookbutton");
+
+    EXPECT_TRUE(HookStart::hookTrue());
+    EXPECT_FLOAT_EQ(car().engineTorque, base + HookStart::kHookTorque);
+    EXPECT_FALSE(button.activeSelf());
+    EXPECT_EQ(Pref(keys::IndexedKey(keys::kDirection, 2)), 1);
+    eng::GameObject& hook = eng::Deref(world.engine().FindByName("hookPoint"));
+    EXPECT_EQ(hook.transform().parent(), &vehicle().transform());
+    EXPECT_GT(hook.transform().localPosition().z, 0) << "on the front bumper";
+    eng::LineRenderer& line = eng::Deref(levels::LineOn(hook).get());
+    world.RunFrames(2);
+    EXPECT_TRUE(levels::LineShown(line));
+    EXPECT_EQ(levels::LinePoint(line, 1), tree.transform().position());
+    EXPECT_LT(glm::distance(levels::LinePoint(line, 0), hook.transform().position()), 0.05f);
+
+    HookStart::Release();
+    world.RunFrames(1);
+    EXPECT_FLOAT_EQ(car().engineTorque, base);
+    EXPECT_FALSE(levels::LineShown(line));
+}
+
+TEST_F(CareerSceneTest, HeatBarFollowsTheTruckAndOverheatingShowsTheFailedPanelOnce) {
+    eng::Prefs::setFloat(keys::kEngineHeatValue, 99);  // what the last level's truck left behind
+    StartAndSelectDrive();
+    EXPECT_FALSE(Active("levelfail")) << "a fresh truck starts cold";
+    car().useEngineHeat = false;  // the test sets the temperature
+    eng::Image& bar = eng::Deref(eng::Deref(world.engine().FindByName("EngineCoolBar")).GetComponent<eng::Image>());
+    for (auto [heat, alarm] : {std::pair{40.0f, false}, std::pair{80.0f, true}, std::pair{95.0f, false}}) {
+        car().engineHeat = heat;
+        world.RunFrames(2);
+        EXPECT_NEAR(bar.fillAmount, heat / 100, 1e-4f) << heat;
+        EXPECT_EQ(Active("heatalarm"), alarm) << heat;
+        EXPECT_FALSE(Active("levelfail")) << heat;
+    }
+    car().engineHeat = 96;
+    world.RunFrames(2);
+    EXPECT_TRUE(Active("levelfail"));
+    EXPECT_FALSE(Active("heatalarm"));
+    EXPECT_EQ(world.log().Count("level failed"), 1);
 }
 
 TEST_F(CareerSceneTest, ALevelWithoutLayoutKeepsTheMatchOnly) {

@@ -1,0 +1,181 @@
+#include "app/PlayCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "content/autopilot/AutopilotRun.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/services/Application.h"
+
+namespace app {
+
+namespace {
+
+// A data folder of its own for a run that was given none, so a play never touches a real save.
+class ScratchData {
+public:
+    explicit ScratchData(const WorldOptions& world) : world_(world) {
+        if (!world_.dataDir.empty()) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "towline-play-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch data folder");
+        dir_ = pattern;
+        world_.dataDir = dir_.string();
+    }
+    ~ScratchData() {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    const WorldOptions& world() const { return world_; }
+
+private:
+    WorldOptions world_;
+    std::filesystem::path dir_;
+};
+
+struct Front {
+    bool windowed = false;
+    content::FrameStep step = content::HeadlessFrames();
+};
+
+// The window paces frames on the real clock; headless runs step the fixed clock flat out.
+Front OpenFront(eng::Engine& engine, bool window) {
+    Front f;
+    eng::Application::setHeadless(true);
+    if (!window) return f;
+    std::string why;
+    auto w = eng::WindowSystem::Create(engine, {}, why);
+    if (!w) {
+        std::fprintf(stderr, "towline play: %s; playing headless\n", why.c_str());
+        return f;
+    }
+    engine.AddSystem<eng::RenderSystem>(std::move(w));
+    eng::Application::setHeadless(false);
+    f.windowed = true;
+    using Clock = std::chrono::steady_clock;
+    auto last = std::make_shared<Clock::time_point>(Clock::now());
+    auto first = std::make_shared<bool>(true);
+    f.step = [last, first](eng::Engine& e) {
+        Clock::time_point begin = Clock::now();
+        double dt = *first ? content::kPlayFrame : std::chrono::duration<double>(begin - *last).count();
+        *first = false;
+        *last = begin;
+        e.Frame(dt);
+        std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(content::kPlayFrame)));
+        return !e.quitRequested();
+    };
+    return f;
+}
+
+struct Played {
+    content::PlayOutcome outcome;
+    bool setupFailed = false;
+};
+
+Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int index) {
+    Played p;
+    try {
+        ScratchData data(given);
+        std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
+        Front front = OpenFront(*engine, args.window);
+        p.outcome = career ? content::PlayCareerLevel(*engine, index, args.vehicle, args.timeout, front.step)
+                           : content::PlayFreeRoamMap(*engine, index, args.vehicle, args.timeout, front.step);
+        engine->Quit();
+        eng::AudioSource::setBackend(nullptr);
+        engine.reset();
+        if (front.windowed) eng::ShutdownPlatform();
+    } catch (const std::exception& ex) {
+        p.setupFailed = true;
+        p.outcome.result = "fail";
+        p.outcome.reason = ex.what();
+    }
+    return p;
+}
+
+void ReportReason(const char* what, int index, const content::PlayOutcome& o) {
+    if (!o.reason.empty()) std::fprintf(stderr, "towline play: %s %d: %s\n", what, index, o.reason.c_str());
+}
+
+int ExitFor(const PlayArgs& args, bool allAsExpected) { return args.expect.empty() || allAsExpected ? 0 : 1; }
+
+int PlayAll(const WorldOptions& world, const PlayArgs& args) {
+    std::printf("%-5s  %-24s  %-6s  %8s  %6s  %6s\n", "level", "title", "result", "time", "par", "coins");
+    int won = 0;
+    bool expected = true;
+    for (int level = 0; level < kCareerLevels; ++level) {
+        Played p = PlayOne(world, args, true, level);
+        const content::PlayOutcome& o = p.outcome;
+        std::string title = o.title.empty() ? "-" : o.title;
+        if (title.size() > 24) title = title.substr(0, 21) + "...";
+        std::string par = o.parTime > 0 ? std::to_string(int(o.parTime + 0.5f)) : "-";
+        std::printf("%-5d  %-24s  %-6s  %8.1f  %6s  %6d\n", level, title.c_str(), o.result.c_str(), o.time,
+                    par.c_str(), o.coins);
+        std::fflush(stdout);
+        ReportReason("level", level, o);
+        if (o.result == "win") ++won;
+        if (!args.expect.empty() && o.result != args.expect) expected = false;
+    }
+    std::printf("won %d of %d\n", won, kCareerLevels);
+    return ExitFor(args, expected);
+}
+
+}  // namespace
+
+int RunPlay(const WorldOptions& world, const PlayArgs& args) {
+    eng::Log::setEcho(world.log);
+    const bool career = args.mode == "career";
+    if (!career && args.mode != "freeroam") {
+        std::fprintf(stderr, "towline play: --mode is career or freeroam, not %s\n", args.mode.c_str());
+        return 2;
+    }
+    if (career) {
+        if (args.all == args.level.has_value()) {
+            std::fprintf(stderr, "towline play: career needs one of --level N and --all\n");
+            return 2;
+        }
+        if (args.level && (*args.level < 0 || *args.level >= kCareerLevels)) {
+            std::fprintf(stderr, "towline play: --level is 0 to %d\n", kCareerLevels - 1);
+            return 2;
+        }
+        if (args.map) {
+            std::fprintf(stderr, "towline play: --map is for --mode freeroam\n");
+            return 2;
+        }
+    } else {
+        if (!args.map || *args.map < 0 || *args.map > 2) {
+            std::fprintf(stderr, "towline play: freeroam needs --map 0, 1 or 2\n");
+            return 2;
+        }
+        if (args.level || args.all) {
+            std::fprintf(stderr, "towline play: --level and --all are for --mode career\n");
+            return 2;
+        }
+    }
+    if (args.timeout <= 0) {
+        std::fprintf(stderr, "towline play: --timeout must be positive\n");
+        return 2;
+    }
+    if (career && args.all) return PlayAll(world, args);
+
+    const int index = career ? *args.level : *args.map;
+    Played p = PlayOne(world, args, career, index);
+    if (p.setupFailed) {
+        std::fprintf(stderr, "towline play: %s\n", p.outcome.reason.c_str());
+        return 2;
+    }
+    const content::PlayOutcome& o = p.outcome;
+    std::printf("result: %s %s=%d time=%.1f coins=%d\n", o.result.c_str(), career ? "level" : "map", index, o.time,
+                o.coins);
+    std::fflush(stdout);
+    ReportReason(career ? "level" : "map", index, o);
+    return ExitFor(args, o.result == args.expect);
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// `towline play`: the autopilot plays a career level (or all of them) or drives a free-roam map,
+// headless and as fast as it goes, or in the window, and prints how it went.
+#include <optional>
+#include <string>
+
+#include "app/GameApp.h"
+
+namespace app {
+
+struct PlayArgs {
+    std::string mode = "career";  // career | freeroam
+    std::optional<int> level;     // career: 0..14
+    bool all = false;             // career: every level
+    std::optional<int> map;       // freeroam: 0 offroad, 1 forest, 2 desert
+    int vehicle = 0;
+    bool window = false;
+    std::string expect;           // empty, or the result the run must have ("win")
+    double timeout = 600;         // s of game time per level
+};
+
+inline constexpr int kCareerLevels = 15;
+
+int RunPlay(const WorldOptions& world, const PlayArgs& args);
+
+}  // namespace app

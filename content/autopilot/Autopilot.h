@@ -1,0 +1,83 @@
+#pragma once
+// The autopilot: drives a level's route with the controls a player has. It clicks the start
+// button, moves the gear selector and the power lever, presses the hook button, holds the brake
+// pedal, and steers and works the pedals through the "Horizontal" and "Vertical" axes.
+//
+// The route is a list of legs in the frame of the level's root (the spawn point's ground: the
+// truck starts at the origin facing +z). A leg's actions run when it begins, one a frame, then the
+// truck drives to the leg's point, steering pure-pursuit style along the line from the previous
+// point and holding the leg's speed. Before a gear change, a hook, a wait or a brake the truck is
+// brought to a standstill. It uses no randomness: the same scene and seed drive the same run.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "content/scenes/CareerLevels.h"
+#include "engine/core/Component.h"
+
+namespace eng {
+class CarController;
+}
+
+namespace content {
+
+class Autopilot : public eng::Component {
+public:
+    std::vector<RouteLeg> route;
+    // The object whose pose is the route's frame ("CareerLevel:3"); empty or missing: the truck's
+    // pose when the autopilot first sees it.
+    std::string frameName;
+    float startDelay = 1.0f;     // s of game time before the first leg: the level freezes the truck first
+    float arriveRadius = 2.0f;   // m from a leg's point that counts as there
+    float lookahead = 6.0f;      // m ahead along the line that the steering aims at
+    float stopDecel = 2.5f;      // m/s² planned when a leg must end at a standstill
+    float controlWait = 10.0f;   // s an action waits for its control to appear
+
+    void Update() override;
+    void OnDisable() override;
+
+    bool finished() const { return phase_ == Phase::Done; }
+    int legIndex() const { return leg_; }
+    // Where the autopilot is, for a report when a run goes wrong ("leg 2 of 5, at (3.1, 40.2)").
+    std::string Describe() const;
+    // A route point in world space (valid once the run has begun).
+    glm::vec3 ToWorld(glm::vec2 routePoint) const;
+
+    // Empty when every action of the route is one the autopilot knows, else what is wrong.
+    static std::string CheckRoute(const std::vector<RouteLeg>& route);
+    // The route's point mapped through a frame: x right, z ahead of the frame's origin.
+    static glm::vec3 RouteToWorld(const glm::vec3& origin, const glm::quat& rotation, glm::vec2 p);
+    // Normalised steering (-1 left .. 1 right) towards `target`, as seen from a truck at
+    // `position` turned by `rotation`; `backwards` when it is backing up.
+    static float PursuitSteer(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target,
+                              bool backwards, float wheelbase, float maxSteerDegrees);
+
+private:
+    enum class Phase { Boot, Stopping, Actions, Driving, Done };
+    enum class Step { Done, Busy };
+
+    Step RunAction(eng::CarController& car, const std::string& action);
+    void BeginLeg(int leg);
+    void Drive(eng::CarController& car);
+    void HoldStill(eng::CarController& car);
+    void SetPedals(float vertical, bool brakePedal);
+    bool NeedsStop(const RouteLeg& leg) const;
+    bool EndsStopped(int leg) const;
+    glm::vec3 LegStart(int leg) const;
+    glm::vec3 AimPoint(const glm::vec3& at, int leg) const;
+
+    Phase phase_ = Phase::Boot;
+    int leg_ = 0;
+    std::size_t action_ = 0;
+    double phaseStart_ = 0;   // game time the current phase or action began
+    double firstSeen_ = -1;   // game time the truck was first seen
+    int readyFrames_ = 0;     // frames the current action's control has been showing
+    glm::vec3 origin_{0};
+    glm::quat rotation_{1, 0, 0, 0};
+    float integral_ = 0;
+    bool heatCut_ = false;
+    bool pedalHeld_ = false;
+};
+
+}  // namespace content
