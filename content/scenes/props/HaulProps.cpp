@@ -227,7 +227,8 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
                               const std::vector<glm::vec3>& path) {
     const nlohmann::json& d = p.data;
     const glm::vec3 size = d.contains("size") ? p.size : glm::vec3(1.8f, 1.5f, 4.2f);
-    const float stopLength = d.value("stopLength", 5.0f);
+    const float stopLength = d.value("stopLength", 6.0f);
+    const float stopWidth = d.value("stopWidth", size.x + 3.0f);  // a truck at the kerb counts too
     eng::GameObject& car = ctx.Child("TrafficCar:" + std::to_string(n), &piece, {0, 0, 0});
     car.setTag("TrafficCar");
     auto& body = car.AddComponent<eng::Rigidbody>();
@@ -254,7 +255,7 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
     }
     // The volume starts a little ahead of the bumper so the car never counts itself.
     eng::GameObject& stop = ctx.Child("stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + 0.3f + stopLength * 0.5f});
-    PropCollider(stop, {size.x + 1.0f, size.y * 0.8f, stopLength}, true);
+    PropCollider(stop, {stopWidth, size.y * 0.8f, stopLength}, true);
     auto& traffic = stop.AddComponent<Traffic>();
     traffic.Traffic_car = &car;
     auto& mover = car.AddComponent<eng::PathFollower>();

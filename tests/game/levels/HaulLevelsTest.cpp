@@ -88,14 +88,11 @@ struct HaulLevelTest : match_test::MatchTest {
 };
 
 TEST_F(HaulLevelTest, Probe) {
-    for (float sp : {2.5f, 4.0f, 6.0f, 9.0f}) {
-        Start(8);
-        glm::vec3 l0 = Named("load").transform().position() - vehicle().transform().position();
-        bool ok = DriveTo(0, 98, sp, 2, 80);
-        glm::vec3 h = Here();
-        glm::vec3 l = Named("load").transform().position() - vehicle().transform().position();
-        printf("speed %g ok=%d here %.2f %.2f won=%d failed=%d t=%.1f load rel %.2f %.2f %.2f (start %.2f %.2f %.2f) parent %s\n", sp, ok, h.x, h.z, Won(), Failed(),
-               eng::Time::time(), l.x, l.y, l.z, l0.x,l0.y,l0.z, Named("loadHolder").transform().parent()->gameObject().name().c_str());
+    for (float sp : {4.f, 6.f, 8.f, 10.f}) {
+    Start(7);
+    DriveTo(0, 100, sp, 2, 60);
+    glm::vec3 h = Here();
+    printf("sp %g t=%.2f truck %.2f %.2f failed=%d won=%d\n", sp, eng::Time::time(), h.x, h.z, Failed(), Won());
     }
 }
 
