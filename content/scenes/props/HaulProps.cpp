@@ -4,7 +4,6 @@
 // wait for it in a small component of their own: the match spawns the truck on its first frame.
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "content/scenes/CareerPropKinds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -123,9 +123,8 @@ public:
     glm::vec4 colour{0.7f, 0.5f, 0.25f, 1};
 
     void Update() override {
-        if (eng::GameObject* crate = load_.get()) {
+        if (made_) {
             // Handed over to the level: the crate is off the truck for good.
-            (void)crate;
             eng::GameObject* holder = holder_.get();
             eng::GameObject* guard = guard_.get();
             if (holder && guard && !guard->activeSelf() && holder->transform().parent() != truck_)
@@ -171,13 +170,12 @@ public:
         truck_ = &truck.transform();
         holder_ = &holder;
         guard_ = &guard;
-        load_ = &crate;
+        made_ = true;
     }
 
-    eng::GameObject* load() const { return load_.get(); }
-
 private:
-    eng::Ref<eng::GameObject> load_, holder_, guard_;
+    bool made_ = false;
+    eng::Ref<eng::GameObject> holder_, guard_;
     eng::Transform* truck_ = nullptr;  // compared with, never followed
 };
 
@@ -292,7 +290,10 @@ void RegisterHaulProps() {
         std::vector<glm::vec3> path;
         for (const nlohmann::json& pt : p.data.at("path"))
             path.push_back(ctx.root.transform().TransformPoint({pt.at(0).get<float>(), 0, pt.at(1).get<float>()}));
-        if (path.size() < 2) throw std::runtime_error("a traffic path needs two points or more");
+        if (path.size() < 2) {
+            eng::Log::error("level " + std::to_string(ctx.level.index) + ": a traffic path needs two points or more");
+            return;
+        }
         const int cars = std::max(1, p.data.value("cars", 1));
         const float first = p.data.value("start", 0.0f);
         for (int i = 0; i < cars; ++i) {
