@@ -201,7 +201,7 @@ TEST_F(CareerSceneTest, HeatBarFollowsTheTruckAndOverheatingShowsTheFailedPanelO
 }
 
 TEST_F(CareerSceneTest, ALevelWithoutLayoutKeepsTheMatchOnly) {
-    eng::Prefs::setInt(keys::kLevelIndex, 9);
+    eng::Prefs::setInt(keys::kLevelIndex, 12);  // no file for it yet
     Play();
     world.RunSeconds(1);
     EXPECT_EQ(world.engine().FindByName("GamePlayHandler"), nullptr);

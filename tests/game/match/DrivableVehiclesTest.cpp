@@ -21,7 +21,7 @@ TEST_F(DrivableTest, EveryCatalogueVehicleSpawnsOnTheGroundAndDrives) {
         const std::string name = KDX_PlayerVehicles::Instance()->vehicles[std::size_t(i)].prefabName;
         eng::Prefs::setInt(keys::kSelectedVehicleIndex, i);
         eng::Prefs::setInt(keys::kModeSelection, 1);
-        eng::Prefs::setInt(keys::kLevelIndex, 7);
+        eng::Prefs::setInt(keys::kLevelIndex, 12);  // a level without a file: the match alone
         Play();
         ASSERT_NE(eng::FindObjectOfType<KDX_PlayerHandler>(), nullptr) << name;
         auto* car = vehicle().GetComponent<eng::CarController>();
