@@ -153,18 +153,6 @@ std::string LevelOutcome(eng::Engine& engine) {
     return {};
 }
 
-std::optional<CareerLevel> FindFreeRoamMap(int map) {
-    const std::filesystem::path file = "freeroam/map" + std::to_string(map) + ".json";
-    const eng::ResourceStore& store = eng::Engine::Current().resources();
-    if (map < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
-    try {
-        return ParseCareerLevel(map, store.ReadDocument(file));
-    } catch (const std::exception& e) {
-        eng::Log::error(file.string() + ": " + e.what());
-        return std::nullopt;
-    }
-}
-
 PlayOutcome PlayCareerLevel(eng::Engine& engine, int level, int vehicle, double timeout,
                             const FrameStep& step) {
     RunSpec spec{true, level, FindCareerLevel(level), "CareerLevel:" + std::to_string(level)};
