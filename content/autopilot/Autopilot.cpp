@@ -96,7 +96,8 @@ std::string Autopilot::CheckRoute(const std::vector<RouteLeg>& route) {
         const std::string leg = "leg " + std::to_string(i) + ": ";
         for (const std::string& a : route[i].actions) {
             if (GearOf(a) >= 0) gear = GearOf(a);
-            if (a == "start" || a == "hook" || a == "brake" || a == "power on" || a == "power off" || GearOf(a) >= 0)
+            if (a == "start" || a == "hook" || a == "brake" || a == "power on" || a == "power off" ||
+                GearOf(a) >= 0)
                 continue;
             if (IsWait(a)) {
                 char* end = nullptr;
@@ -114,7 +115,8 @@ std::string Autopilot::CheckRoute(const std::vector<RouteLeg>& route) {
         if (speed == 0) return leg + "no speed to get there";
         const int needs = speed > 0 ? 0 : 2;
         if (gear >= 0 && gear != needs)
-            return leg + (speed > 0 ? "drives ahead" : "backs up") + " with the selector at " + selector[gear];
+            return leg + (speed > 0 ? "drives ahead" : "backs up") + " with the selector at " +
+                   selector[gear];
     }
     return {};
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
+#include "engine/ui/Widgets.h"
 #include "engine/vehicle/CarController.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
@@ -124,6 +125,31 @@ TEST_F(AutopilotSceneTest, DrivesBacksUpWaitsAndPowersUpWithTheDashboard) {
     EXPECT_NEAR(At().z, 14, 2.5f);
     world.RunSeconds(1);
     EXPECT_LT(std::fabs(car().speed()), 1) << "holds still at the end of the route";
+}
+
+// The hook button shows only once the truck is where it can hook: the autopilot stops and waits
+// for it, presses it once, and drives on.
+TEST_F(AutopilotSceneTest, WaitsStillForTheHookButtonAndPressesItOnce) {
+    Begin({{{0, 8}, 4, {"start", "drive"}}, {{0, 16}, 4, {"hook"}}});
+    eng::GameObject* hook = nullptr;
+    world.engine().ForEachObject([&](eng::GameObject& go) {
+        if (go.name() == "hookbutton") hook = &go;
+    });
+    ASSERT_NE(hook, nullptr);
+    int clicks = 0;
+    eng::Button* button = hook->GetComponent<eng::Button>();  // the dashboard's own, once it is wired
+    if (!button) button = &hook->AddComponent<eng::Button>();
+    button->onClick.Subscribe([&] { ++clicks; });
+    ASSERT_TRUE(world.RunUntil([&] { return pilot->legIndex() == 1; }, 20)) << pilot->Describe();
+    world.RunSeconds(3);
+    EXPECT_LT(std::fabs(car().speed()), 0.5f) << "waits for the button standing still";
+    EXPECT_NEAR(At().z, 8, 1.5f);
+    EXPECT_EQ(clicks, 0);
+
+    hook->SetActive(true);
+    ASSERT_TRUE(world.RunUntil([&] { return pilot->finished(); }, 20)) << pilot->Describe();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(At().z, 16, 1.5f);
 }
 
 // A hot engine: off the throttle above 90 degrees, and back on only once it is under 80.

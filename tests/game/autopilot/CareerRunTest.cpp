@@ -77,6 +77,17 @@ TEST(CareerRun, MissingFilesAndTimeoutsAreFailsWithAReason) {
     EXPECT_EQ(noMap.reason, "no map file");
 }
 
+// A broken file says what is wrong with it, so that its author can mend it.
+TEST(FreeRoamRun, ABrokenMapFileIsAFailThatSaysWhy) {
+    autopilot_test::ContentCopy data;
+    data.Write("freeroam/map2.json",
+               R"({"props": [{"kind": "volcano", "position": [0, 0, 9]}], "route": []})");
+    testing_support::TestWorld world;
+    content::PlayOutcome o = content::PlayFreeRoamMap(world.engine(), 2, 0, 600);
+    EXPECT_EQ(o.result, "fail");
+    EXPECT_EQ(o.reason, "freeroam/map2.json: unknown prop kind 'volcano'");
+}
+
 // A map has no dashboard: the start and gear actions are skipped and the truck drives the loop.
 TEST(FreeRoamRun, DrivesTheMapRouteToTheEnd) {
     autopilot_test::ContentCopy data;
