@@ -88,7 +88,7 @@ TEST(FreeRoamRun, ABrokenMapFileIsAFailThatSaysWhy) {
     EXPECT_EQ(o.reason, "freeroam/map2.json: unknown prop kind 'volcano'");
 }
 
-// A map has no dashboard: the start and gear actions are skipped and the truck drives the loop.
+// Free roam has the level's dashboard too: the truck drives the loop once started and in D.
 TEST(FreeRoamRun, DrivesTheMapRouteToTheEnd) {
     autopilot_test::ContentCopy data;
     data.Write("freeroam/map0.json", autopilot_test::kLoopMap);
@@ -97,7 +97,9 @@ TEST(FreeRoamRun, DrivesTheMapRouteToTheEnd) {
     ASSERT_EQ(o.result, "done") << o.reason;
     EXPECT_EQ(o.title, "Loop");
     EXPECT_LT(o.time, 25) << "about 60 m at 6 m/s";
-    EXPECT_TRUE(world.log().Contains("no gearSlider here, skipping 'drive'"));
+    EXPECT_FALSE(world.log().Contains("skipping"));
+    EXPECT_TRUE(world.log().Contains("gearDirection0")) << "the selector went to D";
+    EXPECT_EQ(world.engine().FindByName("startenginebutton"), nullptr) << "the start button is used up";
 }
 
 }  // namespace
