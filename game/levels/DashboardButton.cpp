@@ -31,18 +31,30 @@ int DashboardButton::PositionOf(float sliderValue) {
 void DashboardButton::Start() {
     gph = eng::FindObjectOfType<GamePlayHandler>();
     rcc_setting = &eng::CarSettings::Instance();
+    Listen();  // a control added to a live object gets its slider after it was enabled
+    if (_buttonType == ButtonType::wheelpower)
+        if (eng::CarController* car = Car()) car->NGear = true;
+}
+
+// The sliders are listened to while the control is enabled, so hiding the driving controls and
+// showing them again leaves the selector and the lever working.
+void DashboardButton::OnEnable() {
+    eng::DashboardButton::OnEnable();
+    Listen();
+}
+
+void DashboardButton::Listen() {
     eng::Ref<DashboardButton> self = this;
     if (_buttonType == ButtonType::Gear) {
-        if (eng::Slider* s = gearSlider.get())
+        if (eng::Slider* s = gearSlider.get(); s && !gearToken_)
             gearToken_ = s->onValueChanged.Subscribe([self](float v) {
                 if (DashboardButton* b = self.get()) b->OnGearSlider(v);
             });
     } else if (_buttonType == ButtonType::wheelpower) {
-        if (eng::Slider* s = wheel_power.get())
+        if (eng::Slider* s = wheel_power.get(); s && !powerToken_)
             powerToken_ = s->onValueChanged.Subscribe([self](float v) {
                 if (DashboardButton* b = self.get()) b->OnPowerLever(v);
             });
-        if (eng::CarController* car = Car()) car->NGear = true;
     }
 }
 
