@@ -52,7 +52,8 @@ void BuildEnvironment(eng::GameObject& root) {
         const glm::vec3 at{std::cos(a) * r, 0, std::sin(a) * r};
         if (i % 4 == 3) {
             const float s = 2.5f + Jitter(i, 3) * 3;
-            eng::GameObject& boulder = Piece(root, "Boulder:" + std::to_string(i), at + glm::vec3(0, s * 0.4f, 0));
+            eng::GameObject& boulder =
+                Piece(root, "Boulder:" + std::to_string(i), at + glm::vec3(0, s * 0.4f, 0));
             PropCollider(boulder, glm::vec3(s), false, 0.8f);
             PropLook(boulder, glm::vec3(s), {0.46f, 0.44f, 0.4f, 1}, eng::MaterialLook::Plain);
         } else {
@@ -64,7 +65,8 @@ void BuildEnvironment(eng::GameObject& root) {
         const float height = 14 + Jitter(i, 5) * 18;
         const glm::vec3 size{170, height, 30};
         eng::GameObject& ridge =
-            Piece(root, "Ridge:" + std::to_string(i), {std::cos(a) * kRidgeRadius, height * 0.3f, std::sin(a) * kRidgeRadius});
+            Piece(root, "Ridge:" + std::to_string(i),
+                  {std::cos(a) * kRidgeRadius, height * 0.3f, std::sin(a) * kRidgeRadius});
         ridge.transform().setLocalRotation(eng::Transform::FromEuler({0, 90 - a * 57.29578f, 0}));
         PropCollider(ridge, size, false, 1.0f);
         PropLook(ridge, size, {0.4f, 0.42f, 0.3f, 1}, eng::MaterialLook::Terrain);

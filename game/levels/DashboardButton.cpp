@@ -84,8 +84,10 @@ void DashboardButton::StartEngine() {
     if (eng::CarController* car = Car()) {
         car->StartStopEngine();
         vehicle = &car->gameObject();
-    } else if (eng::GameObject* player = eng::GameObject::FindWithTag("Player"); player && player->activeInHierarchy()) {
-        if (auto* tank = player->GetComponent<eng::TankController>()) tank->engineRunning = !tank->engineRunning;
+    } else if (eng::GameObject* player = eng::GameObject::FindWithTag("Player");
+               player && player->activeInHierarchy()) {
+        if (auto* tank = player->GetComponent<eng::TankController>())
+            tank->engineRunning = !tank->engineRunning;
         vehicle = player;
     }
     if (!vehicle) return;  // no player vehicle yet

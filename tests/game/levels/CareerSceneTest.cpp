@@ -240,6 +240,9 @@ TEST_F(CareerSceneTest, LightRigHookAndNextFollowTheStoredLevelAndMap) {
             EXPECT_EQ(Named(rig).activeSelf(), std::string(rig) == c.rig) << rig;
         EXPECT_EQ(Named("hookPoint").activeSelf(), c.hook);
         EXPECT_EQ(Named("NextClick").activeSelf(), c.next);
+        for (const eng::LogMessage& m : world.log().messages())
+            EXPECT_NE(m.level, eng::LogLevel::Error) << m.text;
+        world.log().Clear();
     }
 }
 

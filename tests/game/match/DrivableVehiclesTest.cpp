@@ -26,7 +26,8 @@ struct DrivableTest : MatchTest {
     void StartAndSelectDrive() {
         world.Click("startenginebutton");
         world.RunFrames(1);
-        eng::Deref(eng::Deref(world.engine().FindByName("gearSlider")).GetComponent<eng::Slider>()).setValue(0);
+        eng::Deref(eng::Deref(world.engine().FindByName("gearSlider")).GetComponent<eng::Slider>())
+            .setValue(0);
     }
     bool Drives() {
         if (auto* car = vehicle().GetComponent<eng::CarController>(); car && car->isActiveAndEnabled())
@@ -103,7 +104,8 @@ TEST_F(DrivableTest, TheTankIsForSaleAndSteersAsTheOptionsSay) {
     StartAndSelectDrive();
     world.engine().input().SetAxis("Vertical", 1);
     world.RunSeconds(2);
-    EXPECT_LT(glm::distance(vehicle().transform().InverseTransformPoint(gun.transform().position()), seat), 0.2f);
+    EXPECT_LT(glm::distance(vehicle().transform().InverseTransformPoint(gun.transform().position()), seat),
+              0.2f);
     eng::Input::state().SetKey(TankGunController::kFireButton, true);
     world.RunFrames(1);
     eng::Input::state().SetKey(TankGunController::kFireButton, false);
