@@ -167,16 +167,16 @@ void BuildHud(Builder& b) {
     // ---- playing
     eng::GameObject& hud = b.Ui("gameplayCanvas", &canvas, {0, 0}, {1, 1}).gameObject();
     m.gameplayCanvas = &hud;
-    auto& bar = b.Ui("totalEnergyBar", &hud, {0, 1}, {0, 1}, {200, -40}, {320, 26})
+    auto& bar = b.Ui("totalEnergyBar", &hud, {0, 1}, {0, 1}, {200, -90}, {320, 26})
                     .gameObject()
                     .AddComponent<eng::Slider>();
     bar.interactable = false;
     bar.SetValueWithoutNotify(1);
     m.totalEnergyBar = &bar;
-    b.Label("energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -72}, {320, 30}, 22);
+    b.Label("energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -122}, {320, 30}, 22);
     m.totalPointsLabel =
-        &b.Label("totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -44}, {300, 56}, 40);
-    b.IconButton("OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -60},
+        &b.Label("totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -94}, {300, 56}, 40);
+    b.IconButton("OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -110},
                  [](Menu& x) { x.OptionsMenu(); });
 
     eng::GameObject& popup =
@@ -342,12 +342,13 @@ void BuildLevelController(Builder& b, bool night) {
         *field = &t.gameObject();
     }
     ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
-    b.Label("powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 300}, {120, 30}, 22);
+    b.Label("powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 340}, {120, 30}, 22);
 
     eng::GameObject& pedal = b.Ui("brakebutton", &hud, {0, 0}, {0, 0}, {120, 110}, {130, 130}).gameObject();
     pedal.AddComponent<eng::Image>().color = {0.3f, 0.3f, 0.34f, 0.9f};
     auto& brake = pedal.AddComponent<eng::UIController>();
     brake.kind = eng::UIController::Kind::Brake;
+    b.Label("Caption", &pedal, "BRAKE", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     gph.brakebutton = &pedal;
 
     // ---- the level script: heat bar and alarm, the hook button, the Next button of the last level
@@ -356,7 +357,7 @@ void BuildLevelController(Builder& b, bool night) {
     b.Object("Dashboard", nullptr).AddComponent<eng::DashboardReadout>();
     CustomScript& script = b.Object("CustomScript", nullptr).AddComponent<CustomScript>();
     script.hooksound = &Sound(b, "hooksound", &sounds, 0.6f);
-    eng::GameObject& heat = b.Ui("EngineHeat", &hud, {0, 1}, {0, 1}, {200, -112}, {320, 22}).gameObject();
+    eng::GameObject& heat = b.Ui("EngineHeat", &hud, {0, 1}, {0, 1}, {200, -162}, {320, 22}).gameObject();
     heat.AddComponent<eng::Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
     eng::Image& fill = b.Ui("EngineCoolBar", &heat, {0, 0}, {1, 1}).gameObject().AddComponent<eng::Image>();
     fill.type = eng::Image::Type::Filled;
@@ -364,8 +365,8 @@ void BuildLevelController(Builder& b, bool night) {
     fill.color = {0.95f, 0.45f, 0.12f, 1};
     fill.raycastTarget = false;
     script.EngineCoolBar = &fill;
-    b.Label("heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -140}, {320, 30}, 22);
-    eng::Text& alarm = b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -170}, {420, 60}, 40);
+    b.Label("heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -190}, {320, 30}, 22);
+    eng::Text& alarm = b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
     alarm.color = {1, 0.25f, 0.15f, 1};
     auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
     blink.clip = "alarm";
@@ -375,7 +376,7 @@ void BuildLevelController(Builder& b, bool night) {
     if (eng::Transform* win = eng::Deref(b.menu->gamewinCanvas.get()).transform().Find("NextClick"))
         script.nextbutton = &win->gameObject();
 
-    eng::GameObject& hook = b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 0}, {110, 110}, false).gameObject();
+    eng::GameObject& hook = b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
     hook.AddComponent<eng::Image>().color = {0.21f, 0.26f, 0.33f, 0.96f};
     b.Label("Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     eng::Ref<CustomScript> cs = &script;
@@ -386,14 +387,14 @@ void BuildLevelController(Builder& b, bool night) {
 
     gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true);
     gph.geardirection = &Hint(b, "geardirection", &hud, {1, 0}, {-300, 330}, false);
-    gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-90, 100}, false);
+    gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
 
     // ---- coins: the "+10" that a coin shows, and the balance panel of free roam
-    eng::Text& add = b.Label(kCoinLabelName, &hud, "+10", {0.5f, 1}, {0.5f, 1}, {0, -110}, {200, 50}, 36);
+    eng::Text& add = b.Label(kCoinLabelName, &hud, "+10", {0.5f, 1}, {0.5f, 1}, {0, -160}, {200, 50}, 36);
     add.color = {1, 0.83f, 0.26f, 1};
     add.gameObject().AddComponent<cointext>();
     add.gameObject().SetActive(false);
-    eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-220, -60}, {180, 50}, false).gameObject();
+    eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
     b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1}, {0, 0},
              {0, 0}, 30)
         .gameObject()
