@@ -41,20 +41,6 @@ struct RunSpec {
     std::string unreadable;  // why the file could not be read, when it is there but broken
 };
 
-// The file read as a level; nothing when it is missing, or when it is broken (with the reason).
-std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why) {
-    const eng::ResourceStore& store = eng::Engine::Current().resources();
-    if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
-    try {
-        return ParseCareerLevel(index, store.ReadDocument(file));
-    } catch (const std::exception& e) {
-        const std::string reason = file.string() + ": " + e.what();
-        eng::Log::error(reason);
-        if (why) *why = reason;
-        return std::nullopt;
-    }
-}
-
 std::filesystem::path LevelFile(int level) {
     return "levels/level" + std::to_string(level) + ".json";
 }

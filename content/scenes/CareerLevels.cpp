@@ -190,16 +190,21 @@ CareerLevel ParseCareerLevel(int index, const nlohmann::json& d) {
     return level;
 }
 
-std::optional<CareerLevel> FindCareerLevel(int index) {
-    const std::filesystem::path file = "levels/level" + std::to_string(index) + ".json";
+std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why) {
     const eng::ResourceStore& store = eng::Engine::Current().resources();
     if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
     try {
         return ParseCareerLevel(index, store.ReadDocument(file));
     } catch (const std::exception& e) {
-        eng::Log::error(file.string() + ": " + e.what());
+        const std::string reason = file.string() + ": " + e.what();
+        eng::Log::error(reason);
+        if (why) *why = reason;
         return std::nullopt;
     }
+}
+
+std::optional<CareerLevel> FindCareerLevel(int index) {
+    return ReadLevelFile("levels/level" + std::to_string(index) + ".json", index);
 }
 
 eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, const eng::Transform& spawn,

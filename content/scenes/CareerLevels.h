@@ -9,6 +9,7 @@
 // own object, already placed, and its JSON entry for whatever extra fields the kind reads. A piece
 // may carry an "id" so that others can point at it (a checkpoint at the next one, a mud pit at
 // its release volume); such links are made once every piece is built (PropContext::Later).
+#include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
@@ -61,6 +62,9 @@ struct CareerLevel {
 
 // The level read from its file, or nothing when the file is missing or malformed (logged).
 std::optional<CareerLevel> FindCareerLevel(int index);
+// Reads a level or map file under the content folder: nothing when it is missing, or malformed
+// (logged, and the reason put in `why` when given).
+std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why = nullptr);
 // Reads a level (or free-roam map) document; throws std::runtime_error on a malformed one.
 CareerLevel ParseCareerLevel(int index, const nlohmann::json& document);
 

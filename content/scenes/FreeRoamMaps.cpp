@@ -13,15 +13,7 @@
 namespace content {
 
 std::optional<CareerLevel> FindFreeRoamMap(int map) {
-    const std::filesystem::path file = "freeroam/map" + std::to_string(map) + ".json";
-    const eng::ResourceStore& store = eng::Engine::Current().resources();
-    if (map < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
-    try {
-        return ParseCareerLevel(map, store.ReadDocument(file));
-    } catch (const std::exception& e) {
-        eng::Log::error(file.string() + ": " + e.what());
-        return std::nullopt;
-    }
+    return ReadLevelFile("freeroam/map" + std::to_string(map) + ".json", map);
 }
 
 eng::GameObject& BuildFreeRoamMap(eng::Scene& scene, const CareerLevel& map, const eng::Transform& spawn,
