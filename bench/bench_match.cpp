@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Prefs.h"
+#include "engine/ui/Widgets.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/shell/PrefKeys.h"
 
@@ -33,6 +34,13 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
     eng::Prefs::setInt(keys::kModeSelection, 1);
     eng::Prefs::setInt(keys::kLevelIndex, 7);
     engine.LoadSceneNow(engine.BuildIndexOf("match"));
+    // The level's truck waits for the start button and the drive gear, as a player finds it.
+    engine.RunFrames(60, kFrame);
+    if (eng::GameObject* start = engine.FindByName("startenginebutton"))
+        if (auto* button = start->GetComponent<eng::Button>()) button->Click();
+    engine.RunFrames(2, kFrame);
+    if (eng::GameObject* gear = engine.FindByName("gearSlider"))
+        if (auto* slider = gear->GetComponent<eng::Slider>()) slider->setValue(0);
     engine.input().SetAxis("Vertical", 1);
     engine.input().SetAxis("Horizontal", 0.35f);  // circles, so the truck stays on the ground
     engine.RunFrames(kWarmUpFrames, kFrame);
