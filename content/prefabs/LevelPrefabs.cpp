@@ -48,7 +48,8 @@ eng::PrefabRef CareerLevelPrefab(int index) {
     eng::Engine& engine = eng::Engine::Current();
     const std::string name = "CareerLevel" + std::to_string(index);
     if (eng::PrefabRef known = engine.FindPrefab(name)) return known;
-    eng::PrefabRef prefab = eng::MakePrefab(name, [index](eng::GameObject& root) { BuildLevelContent(root, index); });
+    eng::PrefabRef prefab =
+        eng::MakePrefab(name, [index](eng::GameObject& root) { BuildLevelContent(root, index); });
     engine.RegisterPrefab(prefab);
     return prefab;
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/CarSettings.h"
+#include "engine/vehicle/TankController.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/shell/PrefKeys.h"
 
@@ -30,18 +31,30 @@ int DashboardButton::PositionOf(float sliderValue) {
 void DashboardButton::Start() {
     gph = eng::FindObjectOfType<GamePlayHandler>();
     rcc_setting = &eng::CarSettings::Instance();
+    Listen();  // a control added to a live object gets its slider after it was enabled
+    if (_buttonType == ButtonType::wheelpower)
+        if (eng::CarController* car = Car()) car->NGear = true;
+}
+
+// The sliders are listened to while the control is enabled, so hiding the driving controls and
+// showing them again leaves the selector and the lever working.
+void DashboardButton::OnEnable() {
+    eng::DashboardButton::OnEnable();
+    Listen();
+}
+
+void DashboardButton::Listen() {
     eng::Ref<DashboardButton> self = this;
     if (_buttonType == ButtonType::Gear) {
-        if (eng::Slider* s = gearSlider.get())
+        if (eng::Slider* s = gearSlider.get(); s && !gearToken_)
             gearToken_ = s->onValueChanged.Subscribe([self](float v) {
                 if (DashboardButton* b = self.get()) b->OnGearSlider(v);
             });
     } else if (_buttonType == ButtonType::wheelpower) {
-        if (eng::Slider* s = wheel_power.get())
+        if (eng::Slider* s = wheel_power.get(); s && !powerToken_)
             powerToken_ = s->onValueChanged.Subscribe([self](float v) {
                 if (DashboardButton* b = self.get()) b->OnPowerLever(v);
             });
-        if (eng::CarController* car = Car()) car->NGear = true;
     }
 }
 
@@ -65,9 +78,19 @@ void DashboardButton::PlayGearSound() {
 }
 
 void DashboardButton::StartEngine() {
-    eng::CarController* car = Car();
-    if (!car) return;  // no player vehicle yet
-    car->StartStopEngine();
+    // The player vehicle: a car of the kit, or the tank on its own hull drive. A vehicle with
+    // neither still has to be let go of, or the freeze at level start would hold it for good.
+    eng::GameObject* vehicle = nullptr;
+    if (eng::CarController* car = Car()) {
+        car->StartStopEngine();
+        vehicle = &car->gameObject();
+    } else if (eng::GameObject* player = eng::GameObject::FindWithTag("Player");
+               player && player->activeInHierarchy()) {
+        if (auto* tank = player->GetComponent<eng::TankController>())
+            tank->engineRunning = !tank->engineRunning;
+        vehicle = player;
+    }
+    if (!vehicle) return;  // no player vehicle yet
     Show(controllbutton, true);
     GamePlayHandler* h = gph.get();
     Release(h);

@@ -38,6 +38,7 @@ public:
     eng::CarSettings* rcc_setting = nullptr;
 
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnClicked() override;
 
@@ -47,6 +48,7 @@ public:
     void OnPowerLever(float value);
 
 private:
+    void Listen();
     void StartEngine();
     void PlayGearSound();
     eng::Event<float>::Token gearToken_ = 0, powerToken_ = 0;

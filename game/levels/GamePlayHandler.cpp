@@ -9,6 +9,7 @@
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/TankController.h"
 #include "engine/vehicle/UIController.h"
 #include "game/levels/LevelAds.h"
 #include "game/match/KDX_GameplayHandler.h"
@@ -105,13 +106,22 @@ void GamePlayHandler::Update() {
 }
 
 // The player car reports an overturned vehicle here instead of putting itself back on its
-// wheels: lying on its side is a failed level.
+// wheels: lying on its side is a failed level. The tank's hull drive keeps the same watch.
 void GamePlayHandler::WatchOverturn() {
-    eng::CarController* car = eng::CarController::PlayerCar();
-    if (!car || car == watchedCar_.get()) return;
-    watchedCar_ = car;
     eng::Ref<GamePlayHandler> self = this;
-    car->onOverturned = [self](eng::CarController&) {
+    if (eng::CarController* car = eng::CarController::PlayerCar()) {
+        if (car == watchedCar_.get()) return;
+        watchedCar_ = car;
+        car->onOverturned = [self](eng::CarController&) {
+            if (GamePlayHandler* h = self.get()) h->LevelFail();
+        };
+        return;
+    }
+    eng::GameObject* p = eng::GameObject::FindWithTag("Player");
+    eng::TankController* tank = p ? p->GetComponent<eng::TankController>() : nullptr;
+    if (!tank || tank == watchedTank_.get()) return;
+    watchedTank_ = tank;
+    tank->onOverturned = [self](eng::TankController&) {
         if (GamePlayHandler* h = self.get()) h->LevelFail();
     };
 }

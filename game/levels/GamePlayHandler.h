@@ -16,6 +16,7 @@ class PostProcessing;
 class Rigidbody;
 class UIController;
 class CarController;
+class TankController;
 }  // namespace eng
 
 class KDX_GameplayHandler;
@@ -64,4 +65,5 @@ private:
     void FindPlayer();
     void WatchOverturn();
     eng::Ref<eng::CarController> watchedCar_;
+    eng::Ref<eng::TankController> watchedTank_;
 };

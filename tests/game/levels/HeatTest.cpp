@@ -206,6 +206,18 @@ TEST_F(DashboardTest, GearSelectorPositions) {
     EXPECT_EQ(Plays("gearsound"), 4);
 }
 
+TEST_F(DashboardTest, SelectorAndLeverStillWorkAfterTheControlsAreHiddenAndShown) {
+    for (DashboardButton* control : {gear, lever}) control->gameObject().SetActive(false);
+    world.RunFrames(1);
+    for (DashboardButton* control : {gear, lever}) control->gameObject().SetActive(true);
+    world.RunFrames(1);
+    car->engineTorque = 2000;
+    gearSlider->setValue(1.0f);
+    EXPECT_EQ(car->currentGear, -1);
+    powerSlider->setValue(1.0f);
+    EXPECT_EQ(car->engineTorque, 10000) << "applied once, not once per enable";
+}
+
 TEST_F(DashboardTest, PowerLeverAppliesOnceEachWay) {
     car->engineTorque = 2000;
     car->minEngineRPM = 1000;

@@ -14,6 +14,7 @@
 #include "engine/sdk/AnalyticsSdk.h"
 #include "engine/services/Application.h"
 #include "engine/ui/Animator.h"
+#include "engine/vehicle/TankController.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
 #include "game/ads/MyAdsFunctions.h"
@@ -236,6 +237,21 @@ TEST_F(ControllerTest, OverturnedStandingStillFailsAfterJustOverThreeSeconds) {
     world.RunSeconds(0.3);
     EXPECT_TRUE(world.log().Contains("Level fail"));
     EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+}
+
+// The tank's hull drive keeps the same watch: on its side it fails the level, never put back.
+TEST_F(ControllerTest, AnOverturnedTankFailsTheLevelToo) {
+    car->setEnabled(false);
+    auto& tank = truck->AddComponent<eng::TankController>();
+    tank.externalController = true;
+    Setup(1, 0, 0);
+    Unfreeze();
+    truck->transform().setRotation(eng::Transform::FromEuler({0, 0, 90}));
+    body->setAngularVelocity({0, 0, 0});
+    Slide(0);
+    world.RunSeconds(3.2);
+    EXPECT_TRUE(world.log().Contains("Level fail"));
+    EXPECT_NEAR(truck->transform().eulerAngles().z, 90, 1) << "left where it lies";
 }
 
 TEST(ControllerGraphicsTest, GraphicsLevelSwitchesImageEffectsAndDimsTheSun) {
