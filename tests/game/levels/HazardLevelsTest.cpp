@@ -18,7 +18,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/CarController.h"
-#include "game/levels/CheckPointsHandler.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/HookFalse.h"
 #include "game/levels/HookStart.h"
@@ -94,6 +93,8 @@ struct HazardLevel : match_test::MatchTest {
             Axis("Horizontal", 0);
             Axis("Vertical", -1);
             world.RunUntil([&] { return std::fabs(car().speed()) < 0.5f; }, 10);
+        } else {
+            ADD_FAILURE() << "the test driver has no '" << action << "'";
         }
     }
 
