@@ -18,7 +18,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/CarController.h"
-#include "game/levels/CheckPointsHandler.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/HookFalse.h"
 #include "game/levels/HookStart.h"
@@ -94,6 +93,8 @@ struct HazardLevel : match_test::MatchTest {
             Axis("Horizontal", 0);
             Axis("Vertical", -1);
             world.RunUntil([&] { return std::fabs(car().speed()) < 0.5f; }, 10);
+        } else {
+            ADD_FAILURE() << "the test driver has no '" << action << "'";
         }
     }
 
@@ -234,28 +235,33 @@ TEST_F(HazardLevel, TheSecondBogsStripShowsWithTheFirstAndEndsTheSecondTow) {
 
 TEST_F(HazardLevel, TheRidgesStallThePlainEngineAndCookAnEngineLeftOnPower) {
     Load(3);
-    Do("start");
-    Do("drive");
+    const auto powered = std::find_if(level->route.begin(), level->route.end(), [](const content::RouteLeg& l) {
+        return std::find(l.actions.begin(), l.actions.end(), "power on") != l.actions.end();
+    });
+    ASSERT_NE(powered, level->route.end());
+    const std::size_t climb = std::size_t(powered - level->route.begin());
+    const glm::vec2 top = powered->to;  // just over the first ridge
+    DriveLegs(0, climb);                // started, in D, at the foot
     float highest = 0;
     world.RunUntil([&] {
         highest = std::max(highest, Local().y);
-        Steer({0, 200}, 8);
+        Steer(top, 8);
         return false;
     }, 25);
     EXPECT_LT(highest, 15) << "m: the first ridge top is at 16.7";
-    EXPECT_LT(Local().z, 45);
+    EXPECT_GT(glm::distance(glm::vec2(Local().x, Local().z), top), 10);
 
     Do("power on");
-    DriveLegs(1, 2);
+    DriveLegs(climb, climb + 1);
     EXPECT_GT(Local().y, 15) << "on power it gets up";
-    EXPECT_LT(Heat(), 75) << "one climb is not too much";
+    EXPECT_LT(Heat(), CustomScript::kAlarmHeat) << "one climb is not too much";
 
     // The rest of the way hard on the throttle with the lever left up.
     for (content::RouteLeg& leg : level->route) {
         std::erase(leg.actions, std::string("power off"));
         leg.speed = std::max(leg.speed, 12.0f);
     }
-    DriveLegs(2, level->route.size());
+    DriveLegs(climb + 1, level->route.size());
     EXPECT_TRUE(Active("levelfail")) << "truck at " << Local().z << ", heat " << Heat();
     EXPECT_GT(Heat(), CustomScript::kFailHeat);
     EXPECT_FALSE(Won());
@@ -266,8 +272,7 @@ TEST_F(HazardLevel, TheRidgesStallThePlainEngineAndCookAnEngineLeftOnPower) {
 
 struct Rockfall {
     int level;
-    std::size_t legs;  // of the route driven first
-    glm::vec2 stop;    // under the rocks
+    std::size_t legs;  // of the route driven first, through the first fall
 };
 
 struct RockfallTest : HazardLevel, ::testing::WithParamInterface<Rockfall> {};
@@ -284,8 +289,17 @@ TEST_P(RockfallTest, RocksFallBehindATruckThatKeepsGoingAndOnOneThatStops) {
     EXPECT_TRUE(falls[0]->activeSelf());
     EXPECT_EQ(falls[0]->transform().childCount(), 0) << "the rocks that hit the dirt are gone";
 
+    // Under the middle of the second fall.
+    std::vector<const content::CareerProp*> stones;
+    for (const content::CareerProp& p : level->props)
+        if (p.kind == "stones") stones.push_back(&p);
+    ASSERT_EQ(stones.size(), 2u);
+    glm::vec2 stop{0, 0};
+    const nlohmann::json& rocks = stones[1]->data.at("rocks");
+    for (const nlohmann::json& at : rocks)
+        stop += glm::vec2(at.at(0).get<float>(), at.at(2).get<float>()) / float(rocks.size());
     Do("power off");
-    ASSERT_TRUE(world.RunUntil([&] { return Steer(r.stop, 5); }, 40)) << Local().x << ", " << Local().z;
+    ASSERT_TRUE(world.RunUntil([&] { return Steer(stop, 5); }, 40)) << Local().x << ", " << Local().z;
     Do("brake");
     ASSERT_TRUE(world.RunUntil([&] { return Failed(); }, 5)) << "stopped under the rocks at " << Local().z;
     EXPECT_TRUE(falls[1]->activeSelf());
@@ -296,16 +310,16 @@ TEST_P(RockfallTest, RocksFallBehindATruckThatKeepsGoingAndOnOneThatStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HazardLevels, RockfallTest,
-                         ::testing::Values(Rockfall{4, 3, {8, 108}}, Rockfall{11, 6, {0, 242}}),
+                         ::testing::Values(Rockfall{4, 3}, Rockfall{11, 7}),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 // ---------------------------------------------------------------- every hazard level
 
 struct LevelLayoutTest : HazardLevel, ::testing::WithParamInterface<int> {};
 
-// Each level sits on one spawn point of a square ground: a piece past its edge is a truck that
-// falls out of the world.
-TEST_P(LevelLayoutTest, EveryPieceStandsOnTheGround) {
+// Each level sits on one spawn point of a square ground ringed by trees and ridges: a piece past
+// the edge is a truck that falls out of the world, a route through the ring one that hits a pine.
+TEST_P(LevelLayoutTest, EveryPieceStandsOnTheGroundAndTheWayIsClear) {
     Load(GetParam());
     const eng::Bounds ground = eng::Deref(Named("Terrain").GetComponent<eng::BoxCollider>()).bounds();
     int pieces = 0;
@@ -317,9 +331,29 @@ TEST_P(LevelLayoutTest, EveryPieceStandsOnTheGround) {
             << c->gameObject().name();
     }
     EXPECT_GT(pieces, 5);
-    const glm::vec2 end = level->route.back().to;
-    const glm::vec3 last = Root().TransformPoint({end.x, 0, end.y});
-    EXPECT_LT(std::fabs(last.z), ground.max().z - 10) << "the route ends well inside";
+
+    // The way the route takes is clear of the country round the trails (the tree belt and the
+    // ridges near the ground's edge): only the level's own pieces stand in it.
+    std::vector<eng::Bounds> scenery;
+    world.engine().ForEachObject([&](eng::GameObject& go) {
+        if (!go.CompareTag("Enviroment") || go.transform().IsChildOf(Root())) return;
+        if (auto* c = go.GetComponent<eng::BoxCollider>(); c && !c->isTrigger) scenery.push_back(c->bounds());
+    });
+    ASSERT_FALSE(scenery.empty()) << "the scene has its country";
+    constexpr float kClearance = 4;  // m either side of the line
+    glm::vec2 from{0, 0};
+    for (const content::RouteLeg& leg : level->route) {
+        const float length = glm::distance(from, leg.to);
+        for (float d = 0; d <= length; d += 1) {
+            const glm::vec2 p = from + (leg.to - from) * (length > 0 ? d / length : 0.0f);
+            const glm::vec3 at = Root().TransformPoint({p.x, 0, p.y});
+            for (const eng::Bounds& b : scenery)
+                ASSERT_FALSE(at.x > b.min().x - kClearance && at.x < b.max().x + kClearance &&
+                             at.z > b.min().z - kClearance && at.z < b.max().z + kClearance)
+                    << "scenery on the way at " << p.x << ", " << p.y;
+        }
+        from = leg.to;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HazardLevels, LevelLayoutTest, ::testing::Values(1, 2, 3, 4, 10, 11, 12),
