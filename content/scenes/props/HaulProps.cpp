@@ -42,7 +42,7 @@ glm::vec4 ColourOr(const nlohmann::json& d, const char* key, glm::vec4 fallback)
     return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>(), 1};
 }
 
-// A child box with a look and, if asked, a collider.
+// A child box with a look only.
 eng::GameObject& Part(PropContext& ctx, const std::string& name, eng::GameObject& parent, glm::vec3 at, glm::vec3 size,
                       glm::vec4 colour, eng::MaterialLook look = eng::MaterialLook::Plain) {
     eng::GameObject& go = ctx.Child(name, &parent, at);
@@ -127,7 +127,8 @@ public:
             // Handed over to the level: the crate is off the truck for good.
             eng::GameObject* holder = holder_.get();
             eng::GameObject* guard = guard_.get();
-            if (holder && guard && !guard->activeSelf() && holder->transform().parent() != truck_)
+            eng::GameObject* truck = truck_.get();
+            if (holder && guard && !guard->activeSelf() && (!truck || holder->transform().parent() != &truck->transform()))
                 guard->SetActive(true);
             return;
         }
@@ -167,7 +168,7 @@ public:
         PropCollider(guard, size + glm::vec3(kGuardMargin), true);
         guard.AddComponent<LevelFail>();
         guard.SetActive(false);
-        truck_ = &truck.transform();
+        truck_ = &truck;
         holder_ = &holder;
         guard_ = &guard;
         made_ = true;
@@ -175,8 +176,7 @@ public:
 
 private:
     bool made_ = false;
-    eng::Ref<eng::GameObject> holder_, guard_;
-    eng::Transform* truck_ = nullptr;  // compared with, never followed
+    eng::Ref<eng::GameObject> truck_, holder_, guard_;
 };
 
 // ---- night
