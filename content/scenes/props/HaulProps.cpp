@@ -17,8 +17,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/LightGlow.h"
 #include "engine/render/Light.h"
+#include "engine/render/LightGlow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
@@ -43,15 +43,17 @@ glm::vec4 ColourOr(const nlohmann::json& d, const char* key, glm::vec4 fallback)
 }
 
 // A child box with a look only.
-eng::GameObject& Part(PropContext& ctx, const std::string& name, eng::GameObject& parent, glm::vec3 at, glm::vec3 size,
-                      glm::vec4 colour, eng::MaterialLook look = eng::MaterialLook::Plain) {
+eng::GameObject& Part(PropContext& ctx, const std::string& name, eng::GameObject& parent, glm::vec3 at,
+                      glm::vec3 size, glm::vec4 colour, eng::MaterialLook look = eng::MaterialLook::Plain) {
     eng::GameObject& go = ctx.Child(name, &parent, at);
     PropLook(go, size, colour, look);
     return go;
 }
 
 // The truck's body box, where the hitch, the bed and the guards are measured from.
-const eng::BoxCollider* TruckBody(eng::CarController& car) { return car.gameObject().GetComponent<eng::BoxCollider>(); }
+const eng::BoxCollider* TruckBody(eng::CarController& car) {
+    return car.gameObject().GetComponent<eng::BoxCollider>();
+}
 
 }  // namespace
 
@@ -128,7 +130,8 @@ public:
             eng::GameObject* holder = holder_.get();
             eng::GameObject* guard = guard_.get();
             eng::GameObject* truck = truck_.get();
-            if (holder && guard && !guard->activeSelf() && (!truck || holder->transform().parent() != &truck->transform()))
+            if (holder && guard && !guard->activeSelf() &&
+                (!truck || holder->transform().parent() != &truck->transform()))
                 guard->SetActive(true);
             return;
         }
@@ -149,8 +152,8 @@ public:
         // over. Part of the truck's own body.
         eng::GameObject& gate = scene.CreateGameObject("tailgate");
         gate.transform().SetParent(&truck.transform(), false);
-        gate.transform().setLocalPosition(
-            {0, bodyCentre.y + bodySize.y * 0.5f + tailgate * 0.5f, bodyCentre.z - bodySize.z * 0.5f + 0.05f});
+        gate.transform().setLocalPosition({0, bodyCentre.y + bodySize.y * 0.5f + tailgate * 0.5f,
+                                           bodyCentre.z - bodySize.z * 0.5f + 0.05f});
         PropCollider(gate, {bodySize.x, tailgate, 0.1f}, false);
         PropLook(gate, {bodySize.x, tailgate, 0.1f}, {0.25f, 0.25f, 0.27f, 1}, eng::MaterialLook::Metal);
         eng::GameObject& crate = scene.CreateGameObject("load");
@@ -236,15 +239,16 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
     const float chassis = size.y * 0.45f;
     auto& box = PropCollider(car, {size.x, chassis, size.z}, false);
     box.center = {0, 0.3f + chassis * 0.5f, 0};
-    Part(ctx, "chassis", car, box.center, {size.x, chassis, size.z}, ColourOr(d, "colour", {0.85f, 0.75f, 0.2f, 1}),
-         eng::MaterialLook::Metal);
+    Part(ctx, "chassis", car, box.center, {size.x, chassis, size.z},
+         ColourOr(d, "colour", {0.85f, 0.75f, 0.2f, 1}), eng::MaterialLook::Metal);
     const glm::vec3 cabinSize{size.x * 0.95f, size.y - 0.3f - chassis, size.z * 0.55f};
     eng::GameObject& cabin = Part(ctx, "cabin", car, {0, 0.3f + chassis + cabinSize.y * 0.5f, -size.z * 0.1f},
                                   cabinSize, {0.2f, 0.25f, 0.3f, 1}, eng::MaterialLook::Glass);
     cabin.setTag("Enviroment");
     PropCollider(cabin, cabinSize, false);
     for (float side : {-1.0f, 1.0f}) {
-        eng::GameObject& lamp = ctx.Child("headlight", &car, {side * size.x * 0.35f, 0.3f + chassis * 0.6f, size.z * 0.5f});
+        eng::GameObject& lamp =
+            ctx.Child("headlight", &car, {side * size.x * 0.35f, 0.3f + chassis * 0.6f, size.z * 0.5f});
         auto& light = lamp.AddComponent<eng::Light>();
         light.type = eng::Light::Type::Point;
         light.range = 6;
@@ -252,7 +256,8 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
         light.color = {1, 0.95f, 0.8f, 1};
     }
     // The volume starts a little ahead of the bumper so the car never counts itself.
-    eng::GameObject& stop = ctx.Child("stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + 0.3f + stopLength * 0.5f});
+    eng::GameObject& stop =
+        ctx.Child("stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + 0.3f + stopLength * 0.5f});
     PropCollider(stop, {stopWidth, size.y * 0.8f, stopLength}, true);
     auto& traffic = stop.AddComponent<Traffic>();
     traffic.Traffic_car = &car;
@@ -272,12 +277,13 @@ void RegisterHaulProps() {
         go.setTag("Trailer");
         PropCollider(go, p.size, true);
         const glm::vec4 colour = ColourOr(p.data, "colour", {0.55f, 0.5f, 0.42f, 1});
-        Part(ctx, "box", go, {0, 0.25f, 0}, {p.size.x, p.size.y - 0.5f, p.size.z}, colour, eng::MaterialLook::Metal);
-        Part(ctx, "towbar", go, {0, -p.size.y * 0.3f, p.size.z * 0.5f + 0.4f}, {0.15f, 0.15f, 0.8f}, {0.2f, 0.2f, 0.22f, 1},
+        Part(ctx, "box", go, {0, 0.25f, 0}, {p.size.x, p.size.y - 0.5f, p.size.z}, colour,
              eng::MaterialLook::Metal);
+        Part(ctx, "towbar", go, {0, -p.size.y * 0.3f, p.size.z * 0.5f + 0.4f}, {0.15f, 0.15f, 0.8f},
+             {0.2f, 0.2f, 0.22f, 1}, eng::MaterialLook::Metal);
         for (float side : {-1.0f, 1.0f})
-            Part(ctx, "wheel", go, {side * (p.size.x * 0.5f - 0.1f), -p.size.y * 0.5f + 0.35f, 0}, {0.3f, 0.7f, 0.7f},
-                 {0.08f, 0.08f, 0.08f, 1});
+            Part(ctx, "wheel", go, {side * (p.size.x * 0.5f - 0.1f), -p.size.y * 0.5f + 0.35f, 0},
+                 {0.3f, 0.7f, 0.7f}, {0.08f, 0.08f, 0.08f, 1});
         auto& setup = go.AddComponent<TrailerHitchSetup>();
         setup.size = {p.size.x, p.size.y - 0.5f, p.size.z};
         setup.colour = colour;
@@ -289,9 +295,11 @@ void RegisterHaulProps() {
     RegisterCareerProp("traffic", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
         std::vector<glm::vec3> path;
         for (const nlohmann::json& pt : p.data.at("path"))
-            path.push_back(ctx.root.transform().TransformPoint({pt.at(0).get<float>(), 0, pt.at(1).get<float>()}));
+            path.push_back(
+                ctx.root.transform().TransformPoint({pt.at(0).get<float>(), 0, pt.at(1).get<float>()}));
         if (path.size() < 2) {
-            eng::Log::error("level " + std::to_string(ctx.level.index) + ": a traffic path needs two points or more");
+            eng::Log::error("level " + std::to_string(ctx.level.index) +
+                            ": a traffic path needs two points or more");
             return;
         }
         const int cars = std::max(1, p.data.value("cars", 1));
@@ -340,7 +348,8 @@ void RegisterHaulProps() {
             go.setTag("Enviroment");
             PropCollider(go, p.size, false).center = {0, height * 0.5f, 0};
         }
-        Part(ctx, "post", go, {0, height * 0.5f, 0}, p.size, {0.25f, 0.25f, 0.27f, 1}, eng::MaterialLook::Metal);
+        Part(ctx, "post", go, {0, height * 0.5f, 0}, p.size, {0.25f, 0.25f, 0.27f, 1},
+             eng::MaterialLook::Metal);
         eng::GameObject& lamp = ctx.Child("beaconLamp", &go, {0, height + 0.2f, 0});
         const glm::vec4 colour = ColourOr(p.data, "colour", {1, 0.55f, 0.1f, 1});
         auto& light = lamp.AddComponent<eng::Light>();
@@ -377,11 +386,11 @@ void RegisterHaulProps() {
         PropCollider(go, p.size, false, 1.0f);
         PropLook(go, p.size, {0.5f, 0.38f, 0.24f, 1}, eng::MaterialLook::Plain);
         for (float side : {-1.0f, 1.0f}) {
-            Part(ctx, "kerb", go, {side * (p.size.x * 0.5f - 0.08f), p.size.y * 0.5f + 0.08f, 0}, {0.16f, 0.16f, p.size.z},
-                 {0.35f, 0.25f, 0.15f, 1});
+            Part(ctx, "kerb", go, {side * (p.size.x * 0.5f - 0.08f), p.size.y * 0.5f + 0.08f, 0},
+                 {0.16f, 0.16f, p.size.z}, {0.35f, 0.25f, 0.15f, 1});
             for (float z : {-0.35f, 0.0f, 0.35f})
-                Part(ctx, "pier", go, {side * (p.size.x * 0.5f - 0.2f), -1.0f, z * p.size.z}, {0.3f, 2.0f, 0.3f},
-                     {0.3f, 0.22f, 0.14f, 1});
+                Part(ctx, "pier", go, {side * (p.size.x * 0.5f - 0.2f), -1.0f, z * p.size.z},
+                     {0.3f, 2.0f, 0.3f}, {0.3f, 0.22f, 0.14f, 1});
         }
     });
 
@@ -391,9 +400,8 @@ void RegisterHaulProps() {
     });
 
     // Dark: the whole level is played at night.
-    RegisterCareerProp("night", [](PropContext&, const CareerProp&, eng::GameObject& go) {
-        go.AddComponent<NightLevel>();
-    });
+    RegisterCareerProp(
+        "night", [](PropContext&, const CareerProp&, eng::GameObject& go) { go.AddComponent<NightLevel>(); });
 }
 
 }  // namespace content

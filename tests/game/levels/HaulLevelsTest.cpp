@@ -67,7 +67,8 @@ struct HaulLevelTest : match_test::MatchTest {
                 const glm::vec3 at = Here();
                 const glm::vec2 to{x - at.x, z - at.z};
                 if (glm::length(to) < reach) return true;
-                const glm::vec3 fwd = level().transform().InverseTransformDirection(vehicle().transform().forward());
+                const glm::vec3 fwd =
+                    level().transform().InverseTransformDirection(vehicle().transform().forward());
                 const float error = std::atan2(to.x, to.y) - std::atan2(fwd.x, fwd.z);
                 const float wrapped = std::remainder(error, 2 * float(M_PI));
                 Axis("Horizontal", std::clamp(wrapped * 2.5f, -1.0f, 1.0f));
