@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/AdsTestPanelWindow.h"
 #include "app/FrontEndSteps.h"
 #include "app/ScriptRunner.h"
 #include "content/Content.h"
@@ -132,6 +133,8 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
         return 2;
     }
     bool windowed = InstallFrontEnd(*engine, run.headless);
+    // The ads debug panel (F9 or --ads-test-panel) gets a window of its own over the game.
+    if (windowed) AdsTestPanelWindow::Install(*engine);
     auto* window = dynamic_cast<eng::WindowSystem*>(eng::RenderSystem::Of(*engine));
     if (run.screenshotAt && !windowed)
         std::fprintf(stderr, "towline: no window, so no screenshot is written to %s\n", run.screenshotFile.c_str());

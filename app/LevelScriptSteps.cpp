@@ -1,44 +1,173 @@
-// Script steps for the offroad levels: `expect level win|fail` checks how the level has ended so
-// far, by the panel it put up (the win panel; the game-over or overheat panel for a fail).
+// Script steps for the offroad levels:
+//   expect level win|fail   how the level has ended so far, by the panel it put up (the win panel;
+//                           the game-over or overheat panel for a fail)
+//   press NAME [VALUE]      works an on-screen control as a finger would: clicks a button, sets a
+//                           slider-backed control (the gear selector, the power lever) to VALUE,
+//                           taps a pedal; waits up to 5 s for the control to show
+//   hold NAME SECONDS       holds an on-screen pedal or button down for SECONDS of game time, then
+//                           lets go (a button clicks on release)
+// `hold INPUT VALUE` for keys and axes stays the front end's step: the on-screen form answers to
+// the names of the dashboard's own pedals and buttons.
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
+#include "content/autopilot/AutopilotRun.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "engine/vehicle/UIController.h"
 
 namespace app {
 
 namespace {
 
-bool Showing(eng::Engine& engine, const char* name) {
-    eng::GameObject* go = engine.FindByName(name);
-    return go && go->activeInHierarchy();
+using SR = ScriptRunner;
+using Words = std::vector<std::string>;
+
+// The dashboard's pedals and buttons that `hold` can press.
+constexpr const char* kHoldableControls[] = {"brakebutton", "startenginebutton", "hookbutton"};
+constexpr double kControlWait = 5;      // s of frame clock a step waits for its control to show
+constexpr double kStillTimeLimit = 60;  // s of frame clock a hold may outlast its game seconds
+
+bool Number(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
 }
 
-// "win", "fail", or empty while the level is still being played.
-std::string Outcome(eng::Engine& engine) {
-    if (Showing(engine, "gamewinCanvas")) return "win";
-    if (Showing(engine, "gameoverCanvas") || Showing(engine, "levelfail")) return "fail";
-    return {};
+eng::GameObject* Showing(SR& r, const std::string& name) {
+    return r.engine().FindByName(name);
+}
+
+SR::StepResult WaitForControl(SR& r, const std::string& name, std::string& why) {
+    if (r.stepElapsed() < kControlWait) return SR::StepResult::Wait;
+    why = "no on-screen control named '" + name + "' is showing";
+    return SR::StepResult::Fail;
+}
+
+SR::StepResult Press(SR& r, const SR::Step& s, std::string& why) {
+    const std::string& name = s.words[1];
+    eng::GameObject* go = Showing(r, name);
+    if (!go) return WaitForControl(r, name, why);
+    if (auto* slider = go->GetComponent<eng::Slider>()) {
+        if (s.words.size() != 3) {
+            why = name + " is a slider: give the value to set, 0 to 1";
+            return SR::StepResult::Fail;
+        }
+        // A control that has just come up listens from its first frame: give it that frame.
+        if (r.stepElapsed() <= 0) return SR::StepResult::Wait;
+        if (!slider->interactable) {
+            why = name + " cannot be moved";
+            return SR::StepResult::Fail;
+        }
+        double v = 0;
+        Number(s.words[2], v);
+        slider->setValue(float(v));
+        return SR::StepResult::Done;
+    }
+    if (s.words.size() != 2) {
+        why = name + " takes no value";
+        return SR::StepResult::Fail;
+    }
+    if (auto* button = go->GetComponent<eng::Button>()) {
+        if (!button->Click()) {
+            why = name + " cannot be clicked";
+            return SR::StepResult::Fail;
+        }
+        return SR::StepResult::Done;
+    }
+    if (auto* pedal = go->GetComponent<eng::UIController>()) {
+        // A tap: down for one frame.
+        if (r.stepElapsed() <= 0) {
+            pedal->OnPointerDown();
+            return SR::StepResult::Wait;
+        }
+        pedal->OnPointerUp();
+        return SR::StepResult::Done;
+    }
+    why = name + " is not a button, slider or pedal";
+    return SR::StepResult::Fail;
+}
+
+// Game time each running hold began at, by its step.
+std::map<const SR::Step*, double>& HoldStarts() {
+    static std::map<const SR::Step*, double> starts;
+    return starts;
+}
+
+SR::StepResult Hold(SR& r, const SR::Step& s, std::string& why) {
+    const std::string& name = s.words[1];
+    double seconds = 0;
+    Number(s.words[2], seconds);
+    eng::GameObject* go = Showing(r, name);
+    auto* pedal = go ? go->GetComponent<eng::UIController>() : nullptr;
+    auto* button = go ? go->GetComponent<eng::Button>() : nullptr;
+    auto& starts = HoldStarts();
+    if (r.stepElapsed() <= 0) starts.erase(&s);  // a fresh run of the step, whatever an aborted one left
+    auto started = starts.find(&s);
+    const double now = r.engine().time().time;
+    if (started == starts.end()) {
+        if (!go) return WaitForControl(r, name, why);
+        if (!pedal && !button) {
+            why = name + " is not a pedal or button";
+            return SR::StepResult::Fail;
+        }
+        if (pedal) pedal->OnPointerDown();
+        started = starts.emplace(&s, now).first;
+    }
+    const bool over = now - started->second >= seconds - 1e-9;
+    if (!over && r.stepElapsed() < seconds + kStillTimeLimit) {
+        if (pedal) pedal->pressed = true;
+        return SR::StepResult::Wait;
+    }
+    starts.erase(started);
+    if (pedal) pedal->OnPointerUp();
+    if (!over) {
+        why = "game time stood still while " + name + " was held";
+        return SR::StepResult::Fail;
+    }
+    if (button && !pedal && !button->Click()) {
+        why = name + " went away or cannot be clicked";
+        return SR::StepResult::Fail;
+    }
+    return SR::StepResult::Done;
 }
 
 }  // namespace
 
 void RegisterLevelScriptSteps() {
-    using SR = ScriptRunner;
     SR::RegisterStep("expect level",
-                     {[](const std::vector<std::string>& w) -> std::string {
+                     {[](const Words& w) -> std::string {
                           if (w.size() == 3 && (w[2] == "win" || w[2] == "fail")) return {};
                           return "expected: expect level win|fail";
                       },
                       [](SR& r, const SR::Step& s, std::string& why) {
-                          const std::string outcome = Outcome(r.engine());
+                          const std::string outcome = content::LevelOutcome(r.engine());
                           if (outcome == s.words[2]) return SR::StepResult::Done;
-                          why = outcome.empty() ? "the level has not ended yet (expected " + s.words[2] + ")"
-                                                : "the level ended in a " + outcome + ", expected " + s.words[2];
+                          why = outcome.empty()
+                                    ? "the level has not ended yet (expected " + s.words[2] + ")"
+                                    : "the level ended in a " + outcome + ", expected " + s.words[2];
                           return SR::StepResult::Fail;
                       }});
+    SR::RegisterStep("press",
+                     {[](const Words& w) -> std::string {
+                          double v;
+                          if (w.size() == 2 || (w.size() == 3 && Number(w[2], v) && v >= 0 && v <= 1))
+                              return {};
+                          return "expected: press NAME [VALUE 0..1]";
+                      },
+                      Press});
+    const SR::StepKind hold{[](const Words& w) -> std::string {
+                                double v;
+                                if (w.size() == 3 && Number(w[2], v) && v >= 0) return {};
+                                return "expected: hold " + (w.size() > 1 ? w[1] : std::string("NAME")) +
+                                       " SECONDS";
+                            },
+                            Hold};
+    for (const char* name : kHoldableControls) SR::RegisterStep(std::string("hold ") + name, hold);
 }
 
 }  // namespace app

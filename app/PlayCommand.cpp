@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/services/Application.h"
 
@@ -48,11 +49,11 @@ struct Front {
 Front OpenFront(eng::Engine& engine, bool window) {
     Front f;
     eng::Application::setHeadless(true);
-    if (!window) return f;
     std::string why;
-    auto w = eng::WindowSystem::Create(engine, {}, why);
+    std::unique_ptr<eng::WindowSystem> w = window ? eng::WindowSystem::Create(engine, {}, why) : nullptr;
     if (!w) {
-        std::fprintf(stderr, "towline play: %s; playing headless\n", why.c_str());
+        if (window) std::fprintf(stderr, "towline play: %s; playing headless\n", why.c_str());
+        engine.AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());  // the null back end
         return f;
     }
     engine.AddSystem<eng::RenderSystem>(std::move(w));
@@ -84,7 +85,11 @@ Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int
     try {
         ScratchData data(given);
         std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
-        Front front = OpenFront(*engine, args.window);
+        // No window for a run that has nothing to show.
+        const std::filesystem::path file = career ? "levels/level" + std::to_string(index) + ".json"
+                                                  : "freeroam/map" + std::to_string(index) + ".json";
+        const bool something = std::filesystem::exists(engine->resources().contentDir() / file);
+        Front front = OpenFront(*engine, args.window && something);
         p.outcome = career ? content::PlayCareerLevel(*engine, index, args.vehicle, args.timeout, front.step)
                            : content::PlayFreeRoamMap(*engine, index, args.vehicle, args.timeout, front.step);
         engine->Quit();
@@ -103,7 +108,9 @@ void ReportReason(const char* what, int index, const content::PlayOutcome& o) {
     if (!o.reason.empty()) std::fprintf(stderr, "towline play: %s %d: %s\n", what, index, o.reason.c_str());
 }
 
-int ExitFor(const PlayArgs& args, bool allAsExpected) { return args.expect.empty() || allAsExpected ? 0 : 1; }
+int ExitFor(const PlayArgs& args, bool allAsExpected) {
+    return args.expect.empty() || allAsExpected ? 0 : 1;
+}
 
 int PlayAll(const WorldOptions& world, const PlayArgs& args) {
     std::printf("%-5s  %-24s  %-6s  %8s  %6s  %6s\n", "level", "title", "result", "time", "par", "coins");
@@ -171,11 +178,14 @@ int RunPlay(const WorldOptions& world, const PlayArgs& args) {
         return 2;
     }
     const content::PlayOutcome& o = p.outcome;
-    std::printf("result: %s %s=%d time=%.1f coins=%d\n", o.result.c_str(), career ? "level" : "map", index, o.time,
-                o.coins);
+    std::printf("result: %s %s=%d time=%.1f coins=%d\n", o.result.c_str(), career ? "level" : "map", index,
+                o.time, o.coins);
     std::fflush(stdout);
     ReportReason(career ? "level" : "map", index, o);
-    return ExitFor(args, o.result == args.expect);
+    // A map has no win: its route driven to the end is what --expect win asks of it.
+    const bool asExpected =
+        o.result == args.expect || (!career && args.expect == "win" && o.result == "done");
+    return ExitFor(args, asExpected);
 }
 
 }  // namespace app

@@ -15,8 +15,8 @@ struct PlayArgs {
     std::optional<int> map;       // freeroam: 0 offroad, 1 forest, 2 desert
     int vehicle = 0;
     bool window = false;
-    std::string expect;           // empty, or the result the run must have ("win")
-    double timeout = 600;         // s of game time per level
+    std::string expect;    // empty, or the result the run must have ("win")
+    double timeout = 600;  // s of game time per level
 };
 
 inline constexpr int kCareerLevels = 15;

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--map", play.map, "Free-roam map: 0 offroad, 1 forest, 2 desert")->check(CLI::Range(0, 2));
     playCmd->add_option("--vehicle", play.vehicle, "Catalogue index of the truck")->check(CLI::NonNegativeNumber);
     playCmd->add_flag("--window", play.window, "Play in the window at the real pace");
-    playCmd->add_option("--expect", play.expect, "Exit 1 unless every run ends so")
+    playCmd->add_option("--expect", play.expect, "Exit 1 unless every run ends so (a map's \"done\" counts as a win)")
         ->check(CLI::IsMember({"win", "fail", "done"}));
     playCmd->add_option("--timeout", play.timeout, "Seconds of game time a run may take")
         ->check(CLI::PositiveNumber);

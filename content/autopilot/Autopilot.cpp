@@ -20,14 +20,18 @@ namespace content {
 
 namespace {
 
-constexpr float kStandstill = 0.3f;   // m/s that counts as stopped
-constexpr float kHeatCutAbove = 90;   // degrees: ease off the throttle here...
-constexpr float kHeatResumeBelow = 80;  // ...and drive on once the engine is back below this
+constexpr float kStandstill = 0.3f;        // m/s that counts as stopped
+constexpr float kHeatCutAbove = 90;        // degrees: ease off the throttle here...
+constexpr float kHeatResumeBelow = 80;     // ...and drive on once the engine is back below this
 constexpr float kDefaultWheelbase = 3.2f;  // m, when the truck's wheels say nothing
 
-double Now() { return eng::Engine::Current().time().time; }
+double Now() {
+    return eng::Engine::Current().time().time;
+}
 
-bool IsWait(const std::string& action) { return action.rfind("wait", 0) == 0; }
+bool IsWait(const std::string& action) {
+    return action.rfind("wait", 0) == 0;
+}
 
 // The gear selector position a gear action asks for (0 drive, 1 neutral, 2 reverse), or -1.
 int GearOf(const std::string& action) {
@@ -37,7 +41,17 @@ int GearOf(const std::string& action) {
     return -1;
 }
 
-eng::GameObject* Showing(const char* name) { return eng::Engine::Current().FindByName(name); }
+eng::GameObject* Showing(const char* name) {
+    return eng::Engine::Current().FindByName(name);
+}
+
+// Whether the scene has the object at all, showing or not.
+bool InScene(const char* name) {
+    bool found = false;
+    eng::Engine::Current().ForEachObject(
+        [&](eng::GameObject& go) { found = found || (!go.destroying() && go.name() == name); });
+    return found;
+}
 
 // The gear selector's position now, or -1 when the level has none showing.
 int SelectorPosition() {
@@ -47,7 +61,8 @@ int SelectorPosition() {
     return std::clamp(int(std::floor(s->value() * 2)), 0, 2);
 }
 
-float Wheelbase(const eng::CarController& car) {
+// The wheels' extent along the truck: the rear axle and the front axle, in its own z.
+glm::vec2 AxleSpan(const eng::CarController& car) {
     float lo = 1e9f, hi = -1e9f;
     for (const eng::CarWheel& w : car.wheels) {
         const eng::WheelCollider* c = w.collider.get();
@@ -56,7 +71,8 @@ float Wheelbase(const eng::CarController& car) {
         lo = std::min(lo, z);
         hi = std::max(hi, z);
     }
-    return hi - lo > 0.5f ? hi - lo : kDefaultWheelbase;
+    if (hi - lo <= 0.5f) return {-kDefaultWheelbase / 2, kDefaultWheelbase / 2};
+    return {lo, hi};
 }
 
 float SteerLimit(const eng::CarController& car) {
@@ -66,14 +82,22 @@ float SteerLimit(const eng::CarController& car) {
     return car.steerAngle + (car.highspeedsteerAngle - car.steerAngle) * t;
 }
 
-glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
+glm::vec2 Flat(const glm::vec3& v) {
+    return {v.x, v.z};
+}
 
 }  // namespace
 
 std::string Autopilot::CheckRoute(const std::vector<RouteLeg>& route) {
-    for (std::size_t i = 0; i < route.size(); ++i)
+    static const char* selector[] = {"D", "N", "R"};
+    int gear = -1;  // the selector's position once the route has moved it; unknown before
+    glm::vec2 from{0, 0};
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const std::string leg = "leg " + std::to_string(i) + ": ";
         for (const std::string& a : route[i].actions) {
-            if (a == "start" || a == "hook" || a == "brake" || a == "power on" || a == "power off" || GearOf(a) >= 0)
+            if (GearOf(a) >= 0) gear = GearOf(a);
+            if (a == "start" || a == "hook" || a == "brake" || a == "power on" || a == "power off" ||
+                GearOf(a) >= 0)
                 continue;
             if (IsWait(a)) {
                 char* end = nullptr;
@@ -81,8 +105,19 @@ std::string Autopilot::CheckRoute(const std::vector<RouteLeg>& route) {
                 double s = std::strtod(number.c_str(), &end);
                 if (a.size() > 5 && a[4] == ' ' && !number.empty() && *end == '\0' && s >= 0) continue;
             }
-            return "leg " + std::to_string(i) + ": unknown action '" + a + "'";
+            return leg + "unknown action '" + a + "'";
         }
+        // A leg that goes somewhere needs a speed, and one the selector allows.
+        const float speed = route[i].speed;
+        const bool moves = glm::length(route[i].to - from) > 0.01f;
+        from = route[i].to;
+        if (!moves) continue;
+        if (speed == 0) return leg + "no speed to get there";
+        const int needs = speed > 0 ? 0 : 2;
+        if (gear >= 0 && gear != needs)
+            return leg + (speed > 0 ? "drives ahead" : "backs up") + " with the selector at " +
+                   selector[gear];
+    }
     return {};
 }
 
@@ -92,10 +127,16 @@ glm::vec3 Autopilot::RouteToWorld(const glm::vec3& origin, const glm::quat& rota
 
 float Autopilot::PursuitSteer(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target,
                               bool backwards, float wheelbase, float maxSteerDegrees) {
-    glm::vec3 local = glm::inverse(rotation) * (target - position);
-    float lx = local.x;
+    // On the ground plan: a truck pitched up a steep climb still sees a point ahead on the line as
+    // ahead, wherever its height lies.
+    const glm::vec2 offset = Flat(target - position);
+    glm::vec2 ahead = Flat(rotation * glm::vec3(0, 0, 1)), right = Flat(rotation * glm::vec3(1, 0, 0));
+    if (glm::dot(ahead, ahead) < 1e-8f) return 0;  // pointing straight up or down: nothing to steer by
+    ahead = glm::normalize(ahead);
+    right = glm::dot(right, right) > 1e-8f ? glm::normalize(right) : glm::vec2(ahead.y, -ahead.x);
+    float lx = glm::dot(offset, right);
     // Backing up, the way ahead is -z; turning the wheel right still sends the tail right.
-    float lz = backwards ? -local.z : local.z;
+    float lz = glm::dot(offset, ahead) * (backwards ? -1.0f : 1.0f);
     float d2 = lx * lx + lz * lz;
     if (d2 < 1e-4f || maxSteerDegrees <= 0) return 0;
     if (lz <= 0) return lx < 0 ? -1.0f : 1.0f;  // behind: full lock towards its side
@@ -104,7 +145,9 @@ float Autopilot::PursuitSteer(const glm::vec3& position, const glm::quat& rotati
     return std::clamp(degrees / maxSteerDegrees, -1.0f, 1.0f);
 }
 
-glm::vec3 Autopilot::ToWorld(glm::vec2 routePoint) const { return RouteToWorld(origin_, rotation_, routePoint); }
+glm::vec3 Autopilot::ToWorld(glm::vec2 routePoint) const {
+    return RouteToWorld(origin_, rotation_, routePoint);
+}
 
 glm::vec3 Autopilot::LegStart(int leg) const {
     return leg <= 0 ? ToWorld({0, 0}) : ToWorld(route[std::size_t(leg - 1)].to);
@@ -128,7 +171,7 @@ bool Autopilot::EndsStopped(int leg) const {
     return NeedsStop(next) || (next.speed < 0) != (route[std::size_t(leg)].speed < 0);
 }
 
-glm::vec3 Autopilot::AimPoint(const glm::vec3& at, int leg) const {
+glm::vec3 Autopilot::AimPoint(const glm::vec3& at, int leg, float lookahead) const {
     glm::vec3 a = LegStart(leg), b = ToWorld(route[std::size_t(leg)].to);
     glm::vec2 d = Flat(b - a);
     float len = glm::length(d);
@@ -174,13 +217,18 @@ void Autopilot::HoldStill(eng::CarController& car) {
         // automatic box does not take a held brake at a standstill for reverse.
         bool rolling = std::fabs(v) > kStandstill;
         e.input().SetAxis("Vertical", rolling ? -1.0f : 0.0f);
-        e.input().SetKey("space", !rolling);
+        SetHandbrake(!rolling);
     }
     integral_ = 0;
 }
 
+void Autopilot::SetHandbrake(bool on) {
+    if (on == handbrakeHeld_) return;
+    eng::Engine::Current().input().SetKey("space", on);
+    handbrakeHeld_ = on;
+}
+
 void Autopilot::BeginLeg(int leg) {
-    eng::Engine::Current().input().SetKey("space", false);
     leg_ = leg;
     action_ = 0;
     readyFrames_ = 0;
@@ -196,9 +244,16 @@ void Autopilot::BeginLeg(int leg) {
 
 Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string& action) {
     const double waited = Now() - phaseStart_;
-    auto giveUp = [&](const std::string& what) {
+    auto giveUp = [&](const char* name, const std::string& what) {
+        if (!InScene(name)) {
+            // A scene without that control (free roam has no dashboard): nothing to work.
+            eng::Log::info("autopilot: leg " + std::to_string(leg_) + ": no " + name + " here, skipping '" +
+                           action + "'");
+            return Step::Done;
+        }
         if (waited < controlWait) return Step::Busy;
-        eng::Log::warning("autopilot: leg " + std::to_string(leg_) + ": " + what + ", skipping '" + action + "'");
+        eng::Log::warning("autopilot: leg " + std::to_string(leg_) + ": " + what + ", skipping '" + action +
+                          "'");
         return Step::Done;
     };
     if (IsWait(action)) return waited >= std::strtod(action.c_str() + 5, nullptr) ? Step::Done : Step::Busy;
@@ -212,8 +267,7 @@ Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string&
             button->Click();
             return Step::Done;
         }
-        if (action == "start" && !go && car.engineRunning) return Step::Done;  // nothing to start here
-        return giveUp(std::string(name) + (go ? " cannot be pressed" : " is not showing"));
+        return giveUp(name, std::string(name) + (go ? " cannot be pressed" : " is not showing"));
     }
 
     const int gear = GearOf(action);
@@ -224,7 +278,7 @@ Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string&
         eng::Slider* slider = go ? go->GetComponent<eng::Slider>() : nullptr;
         if (!slider) {
             readyFrames_ = 0;
-            return giveUp(std::string(name) + " is not showing");
+            return giveUp(name, std::string(name) + " is not showing");
         }
         // The control listens from its first frame on screen: give it that frame.
         if (++readyFrames_ < 2) return Step::Busy;
@@ -245,7 +299,8 @@ void Autopilot::Drive(eng::CarController& car) {
     float len2 = glm::dot(d, d);
     float progress = len2 > 1e-6f ? glm::dot(Flat(at - a), d) / len2 : 1.0f;
     float distance = glm::length(Flat(b - at));
-    if (progress >= 1 || distance < arriveRadius) {
+    const bool stopsThere = EndsStopped(leg_);
+    if (progress >= 1 || distance < (stopsThere ? stopRadius : arriveRadius)) {
         BeginLeg(leg_ + 1);
         if (phase_ == Phase::Driving || phase_ == Phase::Actions) return;  // next frame drives on
         HoldStill(car);
@@ -253,16 +308,20 @@ void Autopilot::Drive(eng::CarController& car) {
     }
 
     const bool backwards = leg.speed < 0;
-    const glm::vec3 aim = AimPoint(at, leg_);
-    const float steer = PursuitSteer(at, t.rotation(), aim, backwards, Wheelbase(car), SteerLimit(car));
+    // Pure pursuit steers the rear axle, the point that the truck turns about either way.
+    const glm::vec2 axles = AxleSpan(car);
+    const glm::vec3 rear = at + t.forward() * axles.x;
+    const float ahead = std::clamp(std::fabs(car.speed()) / 3.6f + 2.5f, 3.5f, lookahead);
+    const glm::vec3 aim = AimPoint(rear, leg_, ahead);
+    const float steer = PursuitSteer(rear, t.rotation(), aim, backwards, axles.y - axles.x, SteerLimit(car));
 
     // The speed to hold: the leg's, slower into a stop and round a tight turn.
     float target = std::fabs(leg.speed);
-    if (EndsStopped(leg_))
-        target = std::min(target, std::sqrt(2 * stopDecel * std::max(0.0f, distance - arriveRadius * 0.5f)) + 0.6f);
-    glm::vec3 local = glm::inverse(t.rotation()) * (aim - at);
-    float ahead = backwards ? -local.z : local.z;
-    float cosine = ahead / std::max(1e-3f, std::sqrt(local.x * local.x + local.z * local.z));
+    if (stopsThere)
+        target = std::min(target, std::sqrt(2 * stopDecel * std::max(0.0f, distance - 0.3f)) + 0.3f);
+    glm::vec3 local = glm::inverse(t.rotation()) * (aim - rear);
+    float along = backwards ? -local.z : local.z;
+    float cosine = along / std::max(1e-3f, std::sqrt(local.x * local.x + local.z * local.z));
     target *= std::clamp(cosine, 0.4f, 1.0f);
 
     const float v = car.speed() / 3.6f * (backwards ? -1.0f : 1.0f);  // along the way it should go
@@ -272,12 +331,12 @@ void Autopilot::Drive(eng::CarController& car) {
     if (v < -kStandstill - 0.2f) {
         vertical = -1;  // rolling the wrong way
         integral_ = 0;
-    } else if (err >= 0) {
-        integral_ = std::clamp(integral_ + err * dt, 0.0f, 4.0f);
-        vertical = std::clamp(0.35f * err + 0.25f * integral_, 0.0f, 1.0f);
     } else {
-        integral_ = std::max(0.0f, integral_ + err * dt);
-        vertical = err < -0.8f ? std::clamp(0.3f * err, -1.0f, 0.0f) : std::clamp(0.25f * integral_, 0.0f, 1.0f);
+        // PI on the speed; the integral stops growing while the pedal is at its end.
+        float u = 0.4f * err + 0.3f * integral_;
+        if ((u < 1 || err < 0) && (u > -1 || err > 0))
+            integral_ = std::clamp(integral_ + err * dt, -2.0f, 4.0f);
+        vertical = u > 0 ? std::min(u, 1.0f) : (err < -0.5f ? std::max(u, -1.0f) : 0.0f);
     }
     if (car.useEngineHeat) {
         if (car.engineHeat > kHeatCutAbove) heatCut_ = true;
@@ -286,6 +345,7 @@ void Autopilot::Drive(eng::CarController& car) {
     }
     eng::Engine& e = eng::Engine::Current();
     e.input().SetAxis("Horizontal", steer);
+    SetHandbrake(false);
     SetPedals(vertical, false);
 }
 
@@ -295,7 +355,8 @@ void Autopilot::Update() {
     if (phase_ == Phase::Boot) {
         if (firstSeen_ < 0) {
             firstSeen_ = Now();
-            const eng::GameObject* frame = frameName.empty() ? nullptr : eng::Engine::Current().FindByName(frameName);
+            const eng::GameObject* frame =
+                frameName.empty() ? nullptr : eng::Engine::Current().FindByName(frameName);
             const eng::Transform& pose = frame ? frame->transform() : car->transform();
             origin_ = pose.position();
             rotation_ = pose.rotation();
@@ -345,7 +406,8 @@ void Autopilot::OnDisable() {
     if (!e) return;
     e->input().ClearAxis("Vertical");
     e->input().ClearAxis("Horizontal");
-    e->input().SetKey("space", false);
+    if (handbrakeHeld_) e->input().SetKey("space", false);
+    handbrakeHeld_ = false;
     if (pedalHeld_)
         if (eng::GameObject* pedal = Showing("brakebutton"))
             if (auto* ui = pedal->GetComponent<eng::UIController>()) ui->pressed = false;
@@ -361,8 +423,8 @@ std::string Autopilot::Describe() const {
         std::snprintf(buf, sizeof buf, ", truck at (%.1f, %.1f), %.1f km/h", local.x, local.z, car->speed());
         where = buf;
     }
-    return "leg " + std::to_string(leg_) + " of " + std::to_string(route.size()) + " (" + phases[int(phase_)] + ")" +
-           where;
+    return "leg " + std::to_string(leg_) + " of " + std::to_string(route.size()) + " (" +
+           phases[int(phase_)] + ")" + where;
 }
 
 }  // namespace content

@@ -28,11 +28,12 @@ public:
     // The object whose pose is the route's frame ("CareerLevel:3"); empty or missing: the truck's
     // pose when the autopilot first sees it.
     std::string frameName;
-    float startDelay = 1.0f;     // s of game time before the first leg: the level freezes the truck first
-    float arriveRadius = 2.0f;   // m from a leg's point that counts as there
-    float lookahead = 6.0f;      // m ahead along the line that the steering aims at
-    float stopDecel = 2.5f;      // m/s² planned when a leg must end at a standstill
-    float controlWait = 10.0f;   // s an action waits for its control to appear
+    float startDelay = 1.0f;    // s of game time before the first leg: the level freezes the truck first
+    float arriveRadius = 2.0f;  // m from a leg's point that counts as there, driving on
+    float stopRadius = 0.75f;   // m from it that counts as there, when the truck stops there
+    float lookahead = 6.0f;     // m ahead along the line that the steering aims at, at most
+    float stopDecel = 2.5f;     // m/s² planned when a leg must end at a standstill
+    float controlWait = 10.0f;  // s an action waits for its control to appear
 
     void Update() override;
     void OnDisable() override;
@@ -62,22 +63,24 @@ private:
     void Drive(eng::CarController& car);
     void HoldStill(eng::CarController& car);
     void SetPedals(float vertical, bool brakePedal);
+    void SetHandbrake(bool on);  // the "space" key, for a scene without a brake pedal
     bool NeedsStop(const RouteLeg& leg) const;
     bool EndsStopped(int leg) const;
     glm::vec3 LegStart(int leg) const;
-    glm::vec3 AimPoint(const glm::vec3& at, int leg) const;
+    glm::vec3 AimPoint(const glm::vec3& at, int leg, float lookahead) const;
 
     Phase phase_ = Phase::Boot;
     int leg_ = 0;
     std::size_t action_ = 0;
-    double phaseStart_ = 0;   // game time the current phase or action began
-    double firstSeen_ = -1;   // game time the truck was first seen
-    int readyFrames_ = 0;     // frames the current action's control has been showing
+    double phaseStart_ = 0;  // game time the current phase or action began
+    double firstSeen_ = -1;  // game time the truck was first seen
+    int readyFrames_ = 0;    // frames the current action's control has been showing
     glm::vec3 origin_{0};
     glm::quat rotation_{1, 0, 0, 0};
     float integral_ = 0;
     bool heatCut_ = false;
     bool pedalHeld_ = false;
+    bool handbrakeHeld_ = false;
 };
 
 }  // namespace content

@@ -38,14 +38,39 @@ struct RunSpec {
     int index = 0;
     std::optional<CareerLevel> level;
     std::string frameName;
+    std::string unreadable;  // why the file could not be read, when it is there but broken
 };
 
-PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double timeout, const FrameStep& step) {
+// The file read as a level; nothing when it is missing, or when it is broken (with the reason).
+std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why) {
+    const eng::ResourceStore& store = eng::Engine::Current().resources();
+    if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
+    try {
+        return ParseCareerLevel(index, store.ReadDocument(file));
+    } catch (const std::exception& e) {
+        const std::string reason = file.string() + ": " + e.what();
+        eng::Log::error(reason);
+        if (why) *why = reason;
+        return std::nullopt;
+    }
+}
+
+std::filesystem::path LevelFile(int level) {
+    return "levels/level" + std::to_string(level) + ".json";
+}
+std::filesystem::path MapFile(int map) {
+    return "freeroam/map" + std::to_string(map) + ".json";
+}
+
+PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double timeout,
+                const FrameStep& step) {
     PlayOutcome out;
     out.result = "fail";
     const int coinsBefore = eng::Prefs::getInt(keys::kPlayerCoins);
     if (!spec.level) {
-        out.reason = spec.career ? "no level file" : "no map file";
+        out.reason = !spec.unreadable.empty() ? spec.unreadable
+                     : spec.career            ? "no level file"
+                                              : "no map file";
         return out;
     }
     out.title = spec.level->title;
@@ -101,7 +126,8 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
             const std::string ended = LevelOutcome(engine);
             if (!ended.empty()) {
                 out.result = ended;
-                if (ended == "fail") out.reason = "the level failed" + (p ? ": " + p->Describe() : std::string());
+                if (ended == "fail")
+                    out.reason = "the level failed" + (p ? ": " + p->Describe() : std::string());
                 break;
             }
         } else if (p && p->finished()) {
@@ -151,25 +177,17 @@ std::string LevelOutcome(eng::Engine& engine) {
     return {};
 }
 
-std::optional<CareerLevel> FindFreeRoamMap(int map) {
-    const std::filesystem::path file = "freeroam/map" + std::to_string(map) + ".json";
-    const eng::ResourceStore& store = eng::Engine::Current().resources();
-    if (map < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
-    try {
-        return ParseCareerLevel(map, store.ReadDocument(file));
-    } catch (const std::exception& e) {
-        eng::Log::error(file.string() + ": " + e.what());
-        return std::nullopt;
-    }
-}
-
-PlayOutcome PlayCareerLevel(eng::Engine& engine, int level, int vehicle, double timeout, const FrameStep& step) {
-    RunSpec spec{true, level, FindCareerLevel(level), "CareerLevel:" + std::to_string(level)};
+PlayOutcome PlayCareerLevel(eng::Engine& engine, int level, int vehicle, double timeout,
+                            const FrameStep& step) {
+    RunSpec spec{true, level, {}, "CareerLevel:" + std::to_string(level), {}};
+    spec.level = ReadLevelFile(LevelFile(level), level, &spec.unreadable);
     return Run(engine, spec, vehicle, timeout, step);
 }
 
-PlayOutcome PlayFreeRoamMap(eng::Engine& engine, int map, int vehicle, double timeout, const FrameStep& step) {
-    RunSpec spec{false, map, FindFreeRoamMap(map), {}};
+PlayOutcome PlayFreeRoamMap(eng::Engine& engine, int map, int vehicle, double timeout,
+                            const FrameStep& step) {
+    RunSpec spec{false, map, {}, {}, {}};
+    spec.level = ReadLevelFile(MapFile(map), map, &spec.unreadable);
     return Run(engine, spec, vehicle, timeout, step);
 }
 

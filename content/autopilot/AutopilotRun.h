@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/scenes/CareerLevels.h"
+#include "content/scenes/FreeRoamMaps.h"
 
 namespace eng {
 class Engine;
@@ -30,10 +31,6 @@ FrameStep HeadlessFrames(double frameSeconds = kPlayFrame);
 // "win" or "fail" once the level has ended, by the panel it put up (the win panel; the game-over
 // panel or the overheat panel for a fail); empty while it is being played.
 std::string LevelOutcome(eng::Engine& engine);
-
-// A free-roam map's file, content/data/freeroam/mapN.json, in the level format; nothing when it is
-// missing or malformed (logged).
-std::optional<CareerLevel> FindFreeRoamMap(int map);
 
 // Stores what the main menu stores for the choice (mode, level or map, vehicle, the scene), loads
 // the gameplay scene on `engine` (which has the game's content registered) and lets the

@@ -1,16 +1,22 @@
 // The drivable vehicles of the catalogue, under the names the catalogue gives them: the kit's
 // car controller on a sprung body, the vehicle's look with its lamps, the player rules, engine
-// heat, a horn and the chase-camera placement each vehicle looks best with.
+// heat, a horn and the chase-camera placement each vehicle looks best with. The tank instead runs
+// on the kit's tank drive, with a turret and gun of its own.
 #include <string>
 
 #include "content/prefabs/Prefabs.h"
 #include "content/prefabs/VehicleLooks.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/CameraConfig.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/TankController.h"
 #include "engine/vehicle/VehicleAssembly.h"
+#include "game/levels/TankGunController.h"
 #include "game/match/KDX_PlayerHandler.h"
 
 namespace content {
@@ -153,12 +159,104 @@ void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     root.AddComponent<KDX_PlayerHandler>().energyConsumption = v.energyConsumption;
 }
 
+// ---- the tank: the kit's wheels as two tracks under its own hull drive, and a turret on a hinge
+
+constexpr float kTankTrackTorque = 26000;  // N·m per track at full throttle
+constexpr float kTankTopSpeed = 55;        // km/h
+constexpr float kTurretMass = 1800;        // kg
+constexpr glm::vec3 kTurretSize{2.2f, 0.7f, 2.6f};
+constexpr float kTurretGap = 0.05f;     // m between hull top and turret: they never rub
+constexpr float kBarrelLength = 3.6f;   // m
+constexpr float kAimDistance = 80;      // m ahead of the hull, where the gun points
+constexpr float kShellLife = 4;         // s
+constexpr float kSmokeLife = 1.2f;      // s
+
+eng::GameObject& Child(eng::GameObject& parent, const std::string& name, glm::vec3 at) {
+    eng::GameObject& go = parent.scene().CreateGameObject(name);
+    go.transform().SetParent(&parent.transform(), false);
+    go.transform().setLocalPosition(at);
+    return go;
+}
+
+void BuildTurret(eng::GameObject& root, const DrivableSpec& v, eng::Rigidbody& hull, eng::GameObject& model) {
+    // The turret sits on the hull's roof; the look's turret and barrel move with it.
+    const float roof = v.body.bodySize.y * 0.5f;
+    eng::GameObject& turret = Child(root, "Turret", {0, roof + kTurretGap + kTurretSize.y * 0.5f, -0.3f});
+    auto& box = turret.AddComponent<eng::BoxCollider>();
+    box.size = kTurretSize;
+    auto& body = turret.AddComponent<eng::Rigidbody>();
+    body.mass = kTurretMass;
+    body.angularDrag = 2;
+    auto& hinge = turret.AddComponent<eng::HingeJoint>();
+    hinge.connectedBody = &hull;
+    hinge.axis = {0, 1, 0};
+    hinge.anchor = {0, -kTurretSize.y * 0.5f, 0};
+
+    eng::GameObject& barrel = Child(turret, "Barrel", {0, 0.05f, kTurretSize.z * 0.5f});
+    eng::GameObject& muzzle = Child(barrel, "barrelOut", {0, 0, kBarrelLength});
+    if (eng::Transform* look = model.transform().Find("Turret")) {
+        look->SetParent(&turret.transform(), true);
+        if (eng::Transform* tube = look->Find("Barrel")) tube->SetParent(&barrel.transform(), true);
+    }
+    eng::GameObject& aim = Child(root, "Aim", {0, roof + 1, kAimDistance});
+
+    auto& gun = turret.AddComponent<TankGunController>();
+    gun.tank = root;
+    gun.barrel = barrel;
+    gun.barrelOut = &muzzle.transform();
+    gun.target = &aim.transform();
+    gun.bullet = eng::MakePrefab("TankShell", [](eng::GameObject& shell) {
+        shell.AddComponent<eng::BoxCollider>().size = {0.2f, 0.2f, 0.6f};
+        shell.AddComponent<eng::Rigidbody>().mass = 20;
+        BuildShellLook(shell);
+        eng::Destroy(shell, kShellLife);
+    });
+    auto smoke = [](const char* name, float size) {
+        return eng::MakePrefab(name, [size](eng::GameObject& puff) {
+            BuildSmokeLook(puff, size);
+            eng::Destroy(puff, kSmokeLife);
+        });
+    };
+    gun.fireSmoke = smoke("FireSmoke", 1.2f);
+    gun.groundSmoke = smoke("GroundSmoke", 3.5f);
+    auto shot = std::make_shared<eng::AudioClip>("TankShot", 1.4f);
+    shot->voice = "clunk";
+    gun.fireSoundClip = shot;
+}
+
+void BuildTank(eng::GameObject& root, const DrivableSpec& v) {
+    root.setTag("Player");
+    // The kit's car lays out the wheels and stays switched off: the hull drive turns them.
+    eng::CarController& wheels = eng::AssembleVehicle(root, v.body);
+    wheels.setEnabled(false);
+    auto& tank = root.AddComponent<eng::TankController>();
+    for (const eng::CarWheel& w : wheels.wheels)
+        (w.collider->transform().localPosition().x < 0 ? tank.leftTrack : tank.rightTrack).push_back(w.collider);
+    tank.engineTorque = kTankTrackTorque;
+    tank.maxSpeed = kTankTopSpeed;
+    // The match hands the tank over ("EnableController"), as it does a car.
+    tank.canControl = false;
+
+    eng::GameObject& model = Child(root, "Model", {0, -(v.body.wheelRadius + v.body.suspensionDistance * kRestExtension), 0});
+    BuildVehicleLook(model, v.kind, v.paint);
+    BuildTurret(root, v, eng::Deref(root.GetComponent<eng::Rigidbody>()), model);
+
+    auto& config = root.AddComponent<eng::CameraConfig>();
+    config.distance = v.cameraDistance;
+    config.height = v.cameraHeight;
+    root.AddComponent<KDX_PlayerHandler>().energyConsumption = v.energyConsumption;
+}
+
 }  // namespace
 
 void RegisterDrivableVehicles(eng::Engine& engine) {
     for (const DrivableSpec& v : kVehicles)
-        engine.RegisterPrefab(
-            eng::MakePrefab(v.name, [&v](eng::GameObject& root) { BuildDrivable(root, v); }));
+        engine.RegisterPrefab(eng::MakePrefab(v.name, [&v](eng::GameObject& root) {
+            if (v.kind == VehicleKind::ArmyTank)
+                BuildTank(root, v);
+            else
+                BuildDrivable(root, v);
+        }));
 }
 
 // The ground's solid side. It lives here, beside the bodies that drive on it, because the scene

@@ -16,6 +16,9 @@ void RegisterDrivableVehicles(eng::Engine& engine);
 eng::PrefabRef CareerLevelPrefab(int index);
 inline constexpr int kCareerLevels = 15;
 inline constexpr const char* kCoinLabelName = "Coins_add";  // the HUD label a coin shows
+// "offroadenv": the scenery round the trails (tree belt, boulders, ridges), registered on first use.
+eng::PrefabRef OffroadEnvironmentPrefab();
+inline constexpr const char* kOffroadEnvironmentName = "offroadenv";
 // Gives a ground object the static collider vehicles drive on.
 void MakeDrivableGround(eng::GameObject& ground, glm::vec3 size);
 }

@@ -150,4 +150,14 @@ void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) 
     Lamp(root, "Taillight_R", {lampX, lampY, -halfL - 0.02f}, false);
 }
 
+void BuildShellLook(eng::GameObject& shell) {
+    auto brass = Material::Make("Shell", MaterialLook::Metal, {0.72f, 0.6f, 0.3f, 1});
+    Part(shell, "Look", Mesh::Box({0.18f, 0.18f, 0.6f}), brass, {0, 0, 0});
+}
+
+void BuildSmokeLook(eng::GameObject& puff, float size) {
+    auto smoke = Material::Make("Smoke", MaterialLook::Unlit, {0.55f, 0.55f, 0.52f, 0.55f});
+    Part(puff, "Look", Mesh::Box(glm::vec3(size)), smoke, {0, size * 0.5f, 0});
+}
+
 }  // namespace content

@@ -15,4 +15,8 @@ enum class VehicleKind { PickupTruck, OffroadJeep, CargoTruck, MonsterTruck, Hea
 // named "Headlight_L/R" and "Taillight_L/R" and carry their Light components.
 void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint);
 
+// A tank shell in flight, and a puff of smoke `size` m across.
+void BuildShellLook(eng::GameObject& shell);
+void BuildSmokeLook(eng::GameObject& puff, float size);
+
 }  // namespace content

@@ -4,6 +4,7 @@
 
 #include "content/scenes/CareerPropKinds.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/TankController.h"
 #include "game/levels/CoinsCollection.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/LevelFail.h"
@@ -41,6 +43,13 @@ std::map<std::string, PropBuilder>& Kinds() {
     return kinds;
 }
 
+// An optional "colour" [r, g, b] in the piece's entry, for scenery that suits its map.
+glm::vec4 Colour(const CareerProp& p, glm::vec4 fallback) {
+    if (!p.data.contains("colour")) return fallback;
+    const nlohmann::json& c = p.data.at("colour");
+    return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), 1};
+}
+
 void RegisterBasicProps() {
     RegisterCareerProp("goal", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
         PropCollider(go, p.size, true);
@@ -51,13 +60,25 @@ void RegisterBasicProps() {
     RegisterCareerProp("rock", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
         go.setTag("Enviroment");
         PropCollider(go, p.size, false, 0.8f);
-        PropLook(go, p.size, {0.45f, 0.42f, 0.38f, 1}, eng::MaterialLook::Plain);
+        PropLook(go, p.size, Colour(p, {0.45f, 0.42f, 0.38f, 1}), eng::MaterialLook::Plain);
+    });
+    // A tree standing on the ground: `size` is the crown's width and the tree's height. The
+    // trunk is solid scenery like a rock; the crown is only looked at.
+    RegisterCareerProp("tree", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
+        go.setTag("Enviroment");
+        const glm::vec3 trunk{std::max(0.3f, p.size.x * 0.12f), p.size.y, std::max(0.3f, p.size.x * 0.12f)};
+        go.transform().setLocalPosition(p.position + glm::vec3(0, p.size.y * 0.5f, 0));
+        PropCollider(go, trunk, false, 0.8f);
+        PropLook(go, trunk, {0.36f, 0.25f, 0.16f, 1}, eng::MaterialLook::Plain);
+        eng::GameObject& crown = ctx.Child("crown", &go, {0, p.size.y * 0.2f, 0});
+        PropLook(crown, {p.size.x, p.size.y * 0.6f, p.size.x}, Colour(p, {0.16f, 0.36f, 0.18f, 1}),
+                 eng::MaterialLook::Plain);
     });
     // Drivable ground tagged "OffRoad", tilted by `pitch`.
     RegisterCareerProp("hill", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
         go.setTag("OffRoad");
         PropCollider(go, p.size, false, 1.0f);
-        PropLook(go, p.size, {0.47f, 0.4f, 0.27f, 1}, eng::MaterialLook::Terrain);
+        PropLook(go, p.size, Colour(p, {0.47f, 0.4f, 0.27f, 1}), eng::MaterialLook::Terrain);
     });
     // A pickup worth ten coins.
     RegisterCareerProp("coin", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
@@ -216,9 +237,17 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
 }
 
 void CareerTruckSetup::Update() {
-    if (guard_) return;
+    if (guard_ || tank_) return;
     eng::CarController* car = eng::CarController::PlayerCar();
-    if (!car) return;
+    if (!car) {
+        // The tank drives on its own hull drive: it only waits for the start button like a truck.
+        eng::GameObject* player = eng::GameObject::FindWithTag("Player");
+        if (auto* tank = player ? player->GetComponent<eng::TankController>() : nullptr) {
+            tank->engineRunning = false;
+            tank_ = tank;
+        }
+        return;
+    }
     eng::GameObject& truck = car->gameObject();
     // One truck, one setup: the scene and every level root carry a setup, the first one fits it.
     if (eng::Transform* fitted = truck.transform().Find("cabGuard")) {

@@ -99,7 +99,7 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
 // On the level root: once the player's truck is in the scene, switches its engine off (the start
 // button starts it), fits the cab guard, a fail volume a little larger than the cab, and the tow
 // hook's point on the front bumper ("hookPoint", with the hook and its line). A truck is fitted
-// once, whichever setup finds it first.
+// once, whichever setup finds it first. The tank, which tows nothing, only has its engine off.
 class CareerTruckSetup : public eng::Component {
 public:
     static constexpr float kCabMargin = 0.15f;  // m the guard stands out from the body
@@ -112,6 +112,7 @@ public:
 private:
     eng::Ref<eng::GameObject> guard_;
     eng::Ref<eng::GameObject> hook_;
+    eng::Ref<eng::Component> tank_;  // the tank's hull drive, once its engine is off
 };
 
 }  // namespace content

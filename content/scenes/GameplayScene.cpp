@@ -9,6 +9,7 @@
 
 #include "content/prefabs/Prefabs.h"
 #include "content/scenes/CareerLevels.h"
+#include "content/scenes/FreeRoamMaps.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PostProcessing.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Graphic.h"
@@ -51,6 +53,9 @@ constexpr float kGroundDepth = 2;     // m of solid below the surface
 constexpr float kSpawnSpacing = 60;   // m between spawn points
 constexpr float kSpawnHeight = 0.6f;  // m above the ground
 constexpr int kTrafficCarLayer = 8;   // where traffic cars live, if the project names no other
+// The depot shed, behind the first row of spawn points and between two of them, off every trail.
+constexpr glm::vec3 kWarehousePosition{-60, 0, -150};
+constexpr glm::vec3 kWarehouseSize{18, 7, 12};  // m
 
 struct Builder {
     eng::Scene& scene;
@@ -129,6 +134,7 @@ void BuildWorld(Builder& b, bool night) {
     ground.AddComponent<eng::MeshRenderer>().material =
         eng::Material::Make("Terrain", eng::MaterialLook::Terrain, {0.42f, 0.5f, 0.3f, 1});
     MakeDrivableGround(ground, {kGroundSize, kGroundDepth, kGroundSize});
+    ground.setTag("OffRoad");  // drivable ground: a cab that meets it has rolled
 
     eng::GameObject& points = b.Object("spawnPoint", nullptr);
     for (int i = 0; i < kSpawnPoints; ++i) {
@@ -148,6 +154,7 @@ void BuildWorld(Builder& b, bool night) {
     cam.setTag("MainCamera");
     cam.AddComponent<eng::Camera>().farClipPlane = 1500;
     cam.AddComponent<eng::FlareLayer>();
+    cam.AddComponent<eng::PostProcessing>();
     cam.AddComponent<eng::AudioListener>();
 }
 
@@ -220,12 +227,10 @@ void BuildHud(Builder& b) {
     eng::GameObject& offerContent = b.Ui("content", &offer, {0, 0}, {1, 1}).gameObject();
     watch.content = &offerContent;
     watch.counterText = &b.Label("counterText", &offerContent, "6", {1, 1}, {1, 1}, {-30, -30}, {60, 60}, 30);
-    eng::Ref<Handler> h = b.handler;
-    b.MenuButton("ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, [h](Menu& x) {
-        // The offer's control does the menus; the match only revives the player.
-        if (eng::GameObject* c = x.gameoverCanvas.get()) c->SetActive(false);
-        if (eng::GameObject* c = x.gameplayCanvas.get()) c->SetActive(true);
-        if (Handler* live = h.get()) live->ContinueToGame();
+    // A rewarded video first; the offer revives the player only when it was watched to the end.
+    eng::Ref<KDX_WatchVideoToContinue> offerRef = &watch;
+    b.MenuButton("ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, [offerRef](Menu&) {
+        if (KDX_WatchVideoToContinue* live = offerRef.get()) live->ContinueToGame();
     });
 
     // ---- win
@@ -237,7 +242,7 @@ void BuildHud(Builder& b) {
     b.MenuButton("MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -120}, [](Menu& x) { x.MainMenu(); });
 }
 
-// ---- the offroad level controller and its dashboard, for the career levels that are laid out
+// ---- the offroad level controller, its dashboard and the level script, for career and free roam
 
 eng::AudioSource& Sound(Builder& b, const std::string& name, eng::GameObject* parent, float seconds) {
     auto& s = b.Object(name, parent).AddComponent<eng::AudioSource>();
@@ -258,6 +263,14 @@ eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* pare
     anim.clips["hint"] = eng::Motion::Pulse(1.25f, 0.8f);
     return go;
 }
+
+// The free-roam coin counter: the stored balance, as the coins of the map add to it.
+class CoinBalanceLabel : public eng::Component {
+public:
+    void Update() override {
+        if (auto* text = GetComponent<eng::Text>()) text->text = std::to_string(eng::Prefs::getInt(keys::kPlayerCoins));
+    }
+};
 
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
 DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
@@ -295,8 +308,10 @@ void BuildLevelController(Builder& b, bool night) {
         fill.shadows = false;
         *field = &rig;
     }
-    for (auto& go : b.scene.objects())
+    for (auto& go : b.scene.objects()) {
         if (go->name() == "Directional Light") gph.directionall = go->GetComponent<eng::Light>();
+        if (auto* pp = go->GetComponent<eng::PostProcessing>()) gph.postprocessing = pp;
+    }
 
     eng::GameObject& sounds = b.Object("levelSounds", nullptr);
     gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f);
@@ -380,7 +395,9 @@ void BuildLevelController(Builder& b, bool night) {
     add.gameObject().SetActive(false);
     eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-220, -60}, {180, 50}, false).gameObject();
     b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1}, {0, 0},
-            {0, 0}, 30);
+             {0, 0}, 30)
+        .gameObject()
+        .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;
     gph.coin_offroad = &b.Object("coin_offroad", nullptr, false);
     gph.coin_forest = &b.Object("coin_forest", nullptr, false);
@@ -409,7 +426,51 @@ void BuildLevelController(Builder& b, bool night) {
     for (int i = 0; i < kCareerLevels; ++i) script.LevelsArray.push_back(CareerLevelPrefab(i));
     // The truck is fitted (engine off, cab guard, tow hook) whatever the level lays out.
     gph.gameObject().AddComponent<CareerTruckSetup>();
+
+    gph.offroadenv = OffroadEnvironmentPrefab();
+    // The depot the career trucks start from, off the trails; free roam puts it away.
+    eng::GameObject& depot = b.Object("warehouse", nullptr);
+    depot.setTag("warehouse");
+    depot.transform().setPosition(kWarehousePosition + glm::vec3(0, kWarehouseSize.y / 2, 0));
+    PropCollider(depot, kWarehouseSize, false);
+    PropLook(depot, kWarehouseSize, {0.55f, 0.5f, 0.42f, 1}, eng::MaterialLook::Plain);
+
+    // Free roam: the three maps on their spawn points, each map's coins in its own set.
+    if (eng::Prefs::getInt(keys::kModeSelection) != 0) return;
+    const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest, gph.coin_Desert};
+    for (int m = 0; m < kFreeRoamMaps; ++m) {
+        const std::size_t point = std::size_t(Handler::kFreeRoamSpawnPoints[m]);
+        std::optional<CareerLevel> map = FindFreeRoamMap(m);
+        if (!map || point >= b.handler->spawnPoint.size()) continue;
+        BuildFreeRoamMap(b.scene, *map, eng::Deref(b.handler->spawnPoint[point].get()), &add.gameObject(),
+                         sets[m].get());
+    }
 }
+
+// The offroad controller joins an offroad match only. A scene variant may give the match another
+// type after this builder has run, so the offroad objects are laid out when the scene wakes, once
+// that type is final and before any first frame.
+class OffroadPlaySetup : public eng::Component {
+public:
+    std::function<void()> build;
+
+    void Awake() override {
+        std::function<void()> run = std::move(build);
+        build = nullptr;
+        const Handler* match = Handler::Instance();
+        if (!run || !match || match->_gameType != Handler::GameType::freeRoamMode) return;
+        // Built as one piece: the new objects wake once their fields are set.
+        eng::Engine& engine = eng::Engine::Current();
+        engine.BeginConstruction();
+        try {
+            run();
+        } catch (...) {
+            engine.EndConstruction();
+            throw;
+        }
+        engine.EndConstruction();
+    }
+};
 
 }  // namespace
 
@@ -425,10 +486,15 @@ void BuildGameplayScene(eng::Scene& scene) {
     b.menu = &b.Object("KDX_MenuHandlerGameplay", nullptr).AddComponent<Menu>();
     BuildWorld(b, night);
     BuildHud(b);
-    // The career levels that have a layout get the offroad controller: the truck waits for the
-    // start button and the gear selector. Free roam and the others drive as the match alone has it.
-    if (eng::Prefs::getInt(keys::kModeSelection) == 1)
-        if (FindCareerLevel(eng::Prefs::getInt(keys::kLevelIndex))) BuildLevelController(b, night);
+    // Offroad play, career level or free-roam map: the level controller, its dashboard and the
+    // level script. The truck waits for the start button and the gear selector.
+    auto& setup = b.Object("OffroadPlay", nullptr).AddComponent<OffroadPlaySetup>();
+    eng::Ref<Menu> menu = b.menu;
+    eng::Ref<Handler> match = b.handler;
+    setup.build = [&scene, menu, match, night] {
+        Builder offroad{scene, menu, match};
+        BuildLevelController(offroad, night);
+    };
 }
 
 }  // namespace content

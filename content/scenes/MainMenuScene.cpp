@@ -605,11 +605,21 @@ void BuildMainMenu(eng::Scene& scene) {
         auto& pill = price.gameObject().AddComponent<eng::Image>();
         pill.color = {0.48f, 0.15f, 0.13f, 1};
         pill.sprite = eng::MakeSprite("price", Shape::RoundedRectangle);
-        if (i > 0) {
-            // Highway and arena have no scenes in this build yet.
+        if (i == int(Menu::GameType::highwayMode)) {
+            // The highway has no scene in this build yet.
             mode.interactable = false;
             b.Label("comingSoon", &mode.gameObject(), {{0, 0}, {1, 0.42f}, {0.5f, 0}, {0, 6}, {0, 0}},
                     "Coming soon", {19, pal::kGold});
+        } else if (i == Menu::kArenaMode) {
+            // Locked until a rewarded video unlocks it: a lock on the label, and the offer
+            // underneath the caption (the mode selector keeps the mode's own button off meanwhile).
+            ui::Icon(scene, "lockIcon", &price.gameObject(), Place::Pinned({0, 0.5f}, {-28, 0}, {22, 22}),
+                     Shape::Lock, pal::kGold);
+            eng::Button& offer = b.MenuButton("WatchVideoToUnlockArena", &mode.gameObject(),
+                                              {{0.05f, 0.06f}, {0.95f, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                              "Watch a video to unlock", WithIcon(pal::kGo, Shape::Play, 18),
+                                              [](Menu& x) { x.WatchVideoToUnlockArena(); });
+            m.arenaUnlockOffer = &offer.gameObject();
         }
         eng::Ref<Menu> mr = &m;
         ui::Look(mode, false, [mr, i] { return mr && int(mr->gameType()) == i; });

@@ -2,10 +2,10 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/ads/AdNetwork.h"
 #include "game/ads/AdUnitSettings.h"
 #include "game/ads/GoogleAppTrackingConstants.h"
+#include "game/analytics/VaskAnalysisManager.h"
 
 using eng::Log;
 using namespace eng::ads;
@@ -45,8 +45,9 @@ void GoogleAppTracking::initializeAdmob() {
 
 void GoogleAppTracking::showGoogleConsent() {
     if (!shouldShowAppTracking || GoogleAppTrackingConstants::hasShownGpAppTrackiing()) {
-        // The answer given on an earlier start still holds for this run's analytics.
-        if (shouldShowAppTracking) ApplyConsentToAnalytics();
+        // The answer given on an earlier start is kept and analytics starts with it; only an
+        // answer the consent SDK holds but analytics never kept is passed on here.
+        if (shouldShowAppTracking && !VaskAnalysisManager::StoredConsent()) ApplyConsentToAnalytics();
         switchToPluginScene();
         return;
     }
@@ -121,16 +122,7 @@ bool GoogleAppTracking::ApplyConsentToAnalytics() {
         granted = *consented;
     else
         return false;
-    const auto value = granted ? eng::AnalyticsConsentStatus::Granted : eng::AnalyticsConsentStatus::Denied;
-    try {
-        eng::AnalyticsSdk::Get().SetConsent({{eng::AnalyticsConsentType::AdUserData, value},
-                                             {eng::AnalyticsConsentType::AnalyticsStorage, value},
-                                             {eng::AnalyticsConsentType::AdPersonalization, value},
-                                             {eng::AnalyticsConsentType::AdStorage, value}});
-    } catch (const std::exception& ex) {
-        Log::error(std::string("analytics consent could not be set: ") + ex.what());
-    }
-    Log::info(std::string("Analytics consent: ") + (granted ? "granted" : "denied"));
+    VaskAnalysisManager::ApplyConsent(granted);
     return true;
 }
 

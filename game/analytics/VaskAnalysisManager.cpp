@@ -48,19 +48,36 @@ void VaskAnalysisManager::Start() {
     SetupPluginRemoteData();
 }
 
+std::optional<bool> VaskAnalysisManager::StoredConsent() {
+    if (!eng::Prefs::hasKey(keys::kAnalyticsConsent)) return std::nullopt;
+    return eng::Prefs::getInt(keys::kAnalyticsConsent) == 1;
+}
+
+void VaskAnalysisManager::SetSdkConsent(bool granted) {
+    const auto status = granted ? eng::AnalyticsConsentStatus::Granted : eng::AnalyticsConsentStatus::Denied;
+    eng::AnalyticsSdk::Get().SetConsent({{eng::AnalyticsConsentType::AdUserData, status},
+                                         {eng::AnalyticsConsentType::AnalyticsStorage, status},
+                                         {eng::AnalyticsConsentType::AdPersonalization, status},
+                                         {eng::AnalyticsConsentType::AdStorage, status}});
+}
+
+void VaskAnalysisManager::ApplyConsent(bool granted) {
+    eng::Prefs::setInt(keys::kAnalyticsConsent, granted ? 1 : 0);
+    eng::Prefs::save();
+    try {
+        SetSdkConsent(granted);
+    } catch (const std::exception& ex) {
+        eng::Log::error(std::string("analytics consent could not be set: ") + ex.what());
+    }
+    eng::Log::info(std::string("Analytics consent: ") + (granted ? "granted" : "denied"));
+}
+
 eng::Routine VaskAnalysisManager::InitializeSdk() {
     auto answer = std::make_shared<std::optional<eng::DependencyStatus>>();
     bool waiting = false;
     try {
-        // Consent follows what the player answered in the consent flow: granted once the form was
-        // dismissed without error, denied until then.
-        const auto status = eng::Prefs::getInt(keys::kGoogleAppTracking, 0) == 1
-                                ? eng::AnalyticsConsentStatus::Granted
-                                : eng::AnalyticsConsentStatus::Denied;
-        eng::AnalyticsSdk::Get().SetConsent({{eng::AnalyticsConsentType::AdUserData, status},
-                                             {eng::AnalyticsConsentType::AnalyticsStorage, status},
-                                             {eng::AnalyticsConsentType::AdPersonalization, status},
-                                             {eng::AnalyticsConsentType::AdStorage, status}});
+        // Consent is what the player answered in the consent flow; nothing is granted before that.
+        SetSdkConsent(StoredConsent().value_or(false));
         eng::Log::info("Checking Dependencies");
         eng::AnalyticsSdk::Get().CheckAndFixDependenciesAsync(
             [answer](eng::DependencyStatus s) { *answer = s; });

@@ -5,6 +5,7 @@
 // beside DeviceSettingsManager and the ads facade.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,12 @@ public:
     void Awake() override;
     void Start() override;
 
+    // The consent flow's answer for analytics, kept across runs; none until the flow answered.
+    static std::optional<bool> StoredConsent();
+    // Keeps the consent flow's answer and hands it to the SDK, the four categories alike. The
+    // start-up of every later run uses the kept answer, without the form.
+    static void ApplyConsent(bool granted);
+
     void AdAnalysis(AdKinds::AdType adType);
     void AdAnalysis(AdKinds::BannerAdTypes adType);
 
@@ -86,6 +93,7 @@ public:
     static std::string AdEventName(AdKinds::BannerAdTypes adType);
 
 private:
+    static void SetSdkConsent(bool granted);  // may throw, as the SDK does
     eng::Routine InitializeSdk();
     void AdAnalysis(const std::string& adType);
     void SendLevelEvent(const std::string& name);

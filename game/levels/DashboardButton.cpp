@@ -10,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/CarSettings.h"
+#include "engine/vehicle/TankController.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/shell/PrefKeys.h"
 
@@ -65,9 +66,17 @@ void DashboardButton::PlayGearSound() {
 }
 
 void DashboardButton::StartEngine() {
-    eng::CarController* car = Car();
-    if (!car) return;  // no player vehicle yet
-    car->StartStopEngine();
+    // The player vehicle: a car of the kit, or the tank on its own hull drive. A vehicle with
+    // neither still has to be let go of, or the freeze at level start would hold it for good.
+    eng::GameObject* vehicle = nullptr;
+    if (eng::CarController* car = Car()) {
+        car->StartStopEngine();
+        vehicle = &car->gameObject();
+    } else if (eng::GameObject* player = eng::GameObject::FindWithTag("Player"); player && player->activeInHierarchy()) {
+        if (auto* tank = player->GetComponent<eng::TankController>()) tank->engineRunning = !tank->engineRunning;
+        vehicle = player;
+    }
+    if (!vehicle) return;  // no player vehicle yet
     Show(controllbutton, true);
     GamePlayHandler* h = gph.get();
     Release(h);

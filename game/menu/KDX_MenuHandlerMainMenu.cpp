@@ -13,6 +13,7 @@
 #include "game/ads/AdController.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/menu/KDX_Error.h"
+#include "game/menu/KDX_LevelHandler.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
@@ -112,6 +113,7 @@ void KDX_MenuHandlerMainMenu::Start() {
     }
 
     Checkunlocklevels();
+    SetActive(arenaUnlockOffer, !ArenaUnlocked());
 
     glm::vec3 at(0.0f);
     glm::quat facing(1, 0, 0, 0);
@@ -363,6 +365,35 @@ void KDX_MenuHandlerMainMenu::ShowBigBannerLoading() {
 
 void KDX_MenuHandlerMainMenu::EarnVirtualItem(bool successful) {
     if (successful) Prefs::setInt(keys::kPlayerCoins, playerCoins() + kRewardedCoins);
+}
+
+bool KDX_MenuHandlerMainMenu::ArenaUnlocked() {
+    return KDX_LevelHandler::ModeOwned(kArenaMode);
+}
+
+void KDX_MenuHandlerMainMenu::WatchVideoToUnlockArena() {
+    if (ArenaUnlocked()) return;
+    MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade();
+    if (!ads) return;  // no ads layer, no video: the arena stays locked
+    eng::Ref<KDX_MenuHandlerMainMenu> self = this;
+    ads->ShowRewardedAdFor(*this, [self](MyAdsFunctions::RewardOutcome outcome) {
+        if (KDX_MenuHandlerMainMenu* menu = self.get())
+            menu->UnlockArena(outcome == MyAdsFunctions::RewardOutcome::Given);
+    });
+}
+
+void KDX_MenuHandlerMainMenu::UnlockArena(bool successful) {
+    if (!successful) return;
+    // The mode selector keeps the lock; through it the arena's button comes alive at once.
+    KDX_LevelHandler* selector = nullptr;
+    if (eng::GameObject* modes = Modes_Selection.get()) selector = modes->GetComponent<KDX_LevelHandler>();
+    if (selector)
+        selector->Purchase(kArenaMode);
+    else
+        Prefs::setInt(keys::IndexedKey(keys::kOwnedModeIndex, kArenaMode), 1);
+    Prefs::save();
+    SetActive(arenaUnlockOffer, false);
+    eng::Log::info("Arena mode unlocked");
 }
 
 void KDX_MenuHandlerMainMenu::Checkunlocklevels() {

@@ -47,11 +47,14 @@ public:
     std::vector<eng::PrefabRef> playervehicle;  // the vehicles to show, by vehicle index
     eng::Ref<eng::GameObject> GameExitpanel;
     std::vector<eng::Ref<eng::Button>> levelbuttons;  // career levels, by level index
-    eng::Ref<eng::GameObject> Modes_Selection;
+    eng::Ref<eng::GameObject> Modes_Selection;  // carries the mode selector (KDX_LevelHandler)
     eng::Ref<eng::GameObject> FreeModes;
+    // "Watch a video to unlock" on the arena mode, shown while the arena is locked.
+    eng::Ref<eng::GameObject> arenaUnlockOffer;
 
     static constexpr int kTargetFrameRate = 50;
     static constexpr int kRewardedCoins = 1500;
+    static constexpr int kArenaMode = 2;  // GameType::arenaMode, the mode a rewarded video unlocks
     static constexpr const char* kStoreLinksDocument = "store_links.json";
 
     // The menu of the loaded scene (null, with an error logged, when there is none).
@@ -85,6 +88,12 @@ public:
     void StartScene();
     void ShowBigBannerLoading();
     void EarnVirtualItem(bool successful);
+    // The arena's offer: a rewarded video, and the unlock only when it was watched to the end.
+    void WatchVideoToUnlockArena();
+    // Rewarded-video outcome: unlocks the arena for good when successful, otherwise nothing.
+    void UnlockArena(bool successful);
+    // Whether the arena mode has been unlocked (a stored mode unlock, as the mode selector keeps).
+    static bool ArenaUnlocked();
     void Checkunlocklevels();
     void UpdateCoinsText();
     void MoreGames();

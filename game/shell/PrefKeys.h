@@ -37,6 +37,8 @@ inline constexpr std::string_view kRateKey = "RATE_KEY";
 inline constexpr std::string_view kGameSession = "GameSession";
 inline constexpr std::string_view kCpMenu = "CP_Menu";
 inline constexpr std::string_view kGoogleAppTracking = "GoogleAppTracking";
+// The consent flow's answer for analytics: 1 granted, 0 denied; absent until the flow answers.
+inline constexpr std::string_view kAnalyticsConsent = "AnalyticsConsent";
 inline constexpr std::string_view kAppOpenLevelWinCounter = "AppOpenLevelWinCounterString";
 inline constexpr std::string_view kTroasPrefix = "tROAS";  // prefix followed by a name
 

@@ -7,6 +7,7 @@
 #include "game/ads/GoogleAppTrackingConstants.h"
 #include "game/analytics/VaskAnalysisManager.h"
 #include "tests/game/ads/AdsFixture.h"
+#include "game/shell/PrefKeys.h"
 
 using namespace eng;
 using namespace ads_test;
@@ -170,16 +171,46 @@ TEST_F(StartupTest, BothAnswersReachAnalyticsAsGiven) {
     }
 }
 
-TEST_F(StartupTest, AStoredFlagSkipsTheFormAndKeepsTheStoredAnswer) {
-    net->config().consent.userConsents = false;
-    ASSERT_TRUE(RunStartup());
-    world.Restart();
-    Install();
-    ASSERT_TRUE(RunStartup());
-    EXPECT_TRUE(std::none_of(eng::ads::ConsentInformation::record().begin(),
-                             eng::ads::ConsentInformation::record().end(),
-                             [](const std::string& r) { return r == "update" || r == "show"; }));
-    EXPECT_EQ(Consent(), All(AnalyticsConsentStatus::Denied));
+// On the next start the kept answer holds from the first frame on, and the form is not asked
+// for again: consented, declined, and consent not required where the player is.
+TEST_F(StartupTest, TheKeptAnswerHoldsOnTheNextStartWithoutTheForm) {
+    struct Case {
+        const char* what;
+        bool consents;
+        eng::ads::ConsentGeography where;
+        AnalyticsConsentStatus expected;
+    } cases[] = {{"consented", true, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Granted},
+                 {"declined", false, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Denied},
+                 {"not required", false, eng::ads::ConsentGeography::NotRegulated,
+                  AnalyticsConsentStatus::Granted}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.Restart();  // a fresh install on the same folder
+        std::filesystem::remove(world.dataDir() / eng::ads::ConsentInformation::kFileName);
+        Prefs::store().deleteKey(keys::kGoogleAppTracking);
+        Prefs::store().deleteKey(keys::kAnalyticsConsent);
+        Prefs::save();
+        Install();
+        net->config().consent.userConsents = c.consents;
+        net->config().consent.geography = c.where;
+        ASSERT_TRUE(RunStartup());
+        world.RunSeconds(0.5);
+        ASSERT_EQ(Consent(), All(c.expected));
+
+        world.Restart();
+        Install();
+        net->config().consent.userConsents = !c.consents;  // would answer otherwise if asked
+        world.LoadScene(startup);
+        world.RunFrames(1);
+        EXPECT_EQ(Consent(), All(c.expected)) << "from the first frame";
+        ASSERT_TRUE(world.WaitForScene("AfterStartup", 5));
+        world.RunSeconds(0.5);
+        EXPECT_TRUE(std::none_of(eng::ads::ConsentInformation::record().begin(),
+                                 eng::ads::ConsentInformation::record().end(),
+                                 [](const std::string& r) { return r == "update" || r == "show"; }));
+        EXPECT_EQ(Consent(), All(c.expected));
+        EXPECT_EQ(VaskAnalysisManager::StoredConsent(), c.expected == AnalyticsConsentStatus::Granted);
+    }
 }
 
 TEST_F(StartupTest, FailuresStillMoveOnAndAShowFailureAsksAgainNextTime) {

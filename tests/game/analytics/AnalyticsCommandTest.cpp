@@ -22,6 +22,7 @@ namespace {
 TEST(AnalyticsCommand, PrintsTheRecordedEventsOrTheLastFew) {
     testing_support::TestWorld run;
     eng::Prefs::setInt(keys::kGoogleAppTracking, 1);
+    eng::Prefs::setInt(keys::kAnalyticsConsent, 1);  // the player consented
     auto& manager = eng::GameObject::Create("AdsObject").AddComponent<VaskAnalysisManager>();
     run.RunFrames(3);  // consent and the dependency check
     manager.ModeSelectionAnalytics(1);

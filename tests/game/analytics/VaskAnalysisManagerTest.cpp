@@ -117,11 +117,23 @@ TEST_F(VaskAnalysisManagerTest, StartupOpensTheGateAFrameLaterAndOnlyGatedEvents
     EXPECT_FALSE(world.log().Contains("ad_app_open"));  // ad events write no log line
 }
 
-TEST_F(VaskAnalysisManagerTest, ConsentFollowsTheStoredConsentAnswer) {
-    for (int stored : {0, 1}) {
-        SCOPED_TRACE(stored);
+// The start-up takes the consent flow's kept answer, not the flag that the form was shown: a
+// player who declined stays declined, and nothing is granted before an answer.
+TEST_F(VaskAnalysisManagerTest, ConsentFollowsTheKeptConsentAnswer) {
+    const struct Case {
+        const char* what;
+        int formShown;  // "GoogleAppTracking"
+        int answer;     // "AnalyticsConsent", -1: none kept
+        eng::AnalyticsConsentStatus expected;
+    } cases[] = {{"no answer yet", 0, -1, eng::AnalyticsConsentStatus::Denied},
+                 {"form shown, answer not kept", 1, -1, eng::AnalyticsConsentStatus::Denied},
+                 {"declined", 1, 0, eng::AnalyticsConsentStatus::Denied},
+                 {"consented", 1, 1, eng::AnalyticsConsentStatus::Granted}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TestWorld run;
-        eng::Prefs::setInt(keys::kGoogleAppTracking, stored);
+        eng::Prefs::setInt(keys::kGoogleAppTracking, c.formShown);
+        if (c.answer >= 0) eng::Prefs::setInt(keys::kAnalyticsConsent, c.answer);
         eng::GameObject::Create("AdsObject").AddComponent<VaskAnalysisManager>();
         run.RunFrames(1);
         AnalyticsSdk& sdk = AnalyticsSdk::Get();
@@ -129,9 +141,8 @@ TEST_F(VaskAnalysisManagerTest, ConsentFollowsTheStoredConsentAnswer) {
         using T = eng::AnalyticsConsentType;
         EXPECT_EQ(sdk.consentCalls()[0],
                   (std::vector<T>{T::AdUserData, T::AnalyticsStorage, T::AdPersonalization, T::AdStorage}));
-        auto expected =
-            stored == 1 ? eng::AnalyticsConsentStatus::Granted : eng::AnalyticsConsentStatus::Denied;
-        for (auto [type, status] : sdk.consent()) EXPECT_EQ(status, expected);
+        ASSERT_EQ(sdk.consent().size(), 4u);
+        for (auto [type, status] : sdk.consent()) EXPECT_EQ(status, c.expected);
     }
 }
 

@@ -3,16 +3,19 @@
 // the finish with the reward, or in the rocks beside the trail with nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "content/scenes/CareerLevels.h"
+#include "content/scenes/FreeRoamMaps.h"
 
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/ui/Widgets.h"
+#include "game/levels/CustomScript.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/TowLine.h"
 #include "game/shell/PrefKeys.h"
@@ -200,13 +203,92 @@ TEST_F(CareerSceneTest, HeatBarFollowsTheTruckAndOverheatingShowsTheFailedPanelO
     EXPECT_EQ(world.log().Count("level failed"), 1);
 }
 
-TEST_F(CareerSceneTest, ALevelWithoutLayoutKeepsTheMatchOnly) {
-    eng::Prefs::setInt(keys::kLevelIndex, 12);  // no file for it yet
-    Play();
+// The offroad controller belongs to offroad play; a highway match on the same ground has none and
+// drives at once.
+TEST_F(CareerSceneTest, AHighwayMatchHasNoLevelController) {
+    PlayType(KDX_GameplayHandler::GameType::highwayMode);
     world.RunSeconds(1);
     EXPECT_EQ(world.engine().FindByName("GamePlayHandler"), nullptr);
+    EXPECT_EQ(world.engine().FindByName("CustomScript"), nullptr);
     EXPECT_FALSE(body().isKinematic);
     EXPECT_TRUE(car().engineRunning);
+}
+
+// What follows the stored level and map: the light rig, the hook start object on the truck, and
+// the win panel's Next button (both of these by the stored level, whatever the mode).
+TEST_F(CareerSceneTest, LightRigHookAndNextFollowTheStoredLevelAndMap) {
+    struct Case {
+        int mode, level, map;
+        const char* rig;
+        bool hook, next;
+    } cases[] = {
+        {1, 8, 0, "desertlight", false, true},       // a desert level without a tow
+        {1, 5, 0, "foresetlight", true, true},
+        {1, 14, 0, "desertlight", false, false},     // the last level
+        {0, 14, 0, "directionallight", false, false},  // free roam after the last level
+        {0, 2, 1, "foresetlight", true, true},
+        {0, 9, 2, "desertlight", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " level " << c.level << " map " << c.map);
+        eng::Prefs::setInt(keys::kModeSelection, c.mode);
+        eng::Prefs::setInt(keys::kLevelIndex, c.level);
+        eng::Prefs::setInt(keys::kFreeModes, c.map);
+        Play();
+        world.RunFrames(3);
+        for (const char* rig : {"directionallight", "foresetlight", "desertlight"})
+            EXPECT_EQ(Named(rig).activeSelf(), std::string(rig) == c.rig) << rig;
+        EXPECT_EQ(Named("hookPoint").activeSelf(), c.hook);
+        EXPECT_EQ(Named("NextClick").activeSelf(), c.next);
+    }
+}
+
+TEST_F(CareerSceneTest, FreeRoamShowsOnlyTheChosenMapsCoinsAndPutsTheWarehouseAway) {
+    eng::Prefs::setInt(keys::kModeSelection, 0);
+    eng::Prefs::setInt(keys::kFreeModes, 1);
+    eng::Prefs::setInt(keys::kLevelIndex, 8);  // a desert level: the map's own light wins
+    Play();
+    world.RunFrames(3);
+    for (auto [name, on] : {std::pair{"coin_offroad", false}, std::pair{"coin_forest", true},
+                            std::pair{"coin_Desert", false}, std::pair{"directionallight", false},
+                            std::pair{"foresetlight", true}, std::pair{"desertlight", false}})
+        EXPECT_EQ(Named(name).activeSelf(), on) << name;
+    EXPECT_FALSE(Named("warehouse").activeSelf());
+    EXPECT_TRUE(Active("Coin_panel"));
+
+    // Each map's coins sit in its own set.
+    const auto coinsOf = [](int map) {
+        const std::optional<content::CareerLevel> m = content::FindFreeRoamMap(map);
+        return m ? int(std::count_if(m->props.begin(), m->props.end(), [](const auto& p) { return p.kind == "coin"; }))
+                 : -1;
+    };
+    EXPECT_GE(coinsOf(1), 24);
+    for (auto [map, set] : {std::pair{0, "coin_offroad"}, std::pair{1, "coin_forest"}, std::pair{2, "coin_Desert"}})
+        EXPECT_EQ(Named(set).transform().childCount(), coinsOf(map)) << set;
+    EXPECT_LT(glm::distance(Position(), Named("spawnPoint:5").transform().position()), 1.5f);
+
+    // A forest coin taken shows on the counter at once.
+    eng::Transform& coin = *Named("coin_forest").transform().children().front();
+    vehicle().transform().setPosition(coin.position() - glm::vec3(0, 0.5f, 0));
+    world.RunFrames(3);
+    EXPECT_EQ(Pref(keys::kPlayerCoins), coinsBefore + 10);
+    EXPECT_EQ(eng::Deref(Named("coins").GetComponent<eng::Text>()).text, std::to_string(coinsBefore + 10));
+    EXPECT_EQ(eng::Deref(eng::FindObjectOfType<CustomScript>()).levelContent(), nullptr)
+        << "no career content in free roam";
+}
+
+TEST_F(CareerSceneTest, TheLevelScriptCreatesTheStoredLevelsContent) {
+    Play();
+    CustomScript& script = eng::Deref(eng::FindObjectOfType<CustomScript>());
+    ASSERT_EQ(script.LevelsArray.size(), 15u);
+    eng::GameObject& content = eng::Deref(script.levelContent());
+    EXPECT_EQ(content.name(), "CareerLevel0(Clone)");
+    eng::GameObject& layout = eng::Deref(content.transform().Find("CareerLevel:0")).gameObject();
+    const std::optional<content::CareerLevel> level0 = content::FindCareerLevel(0);
+    ASSERT_TRUE(level0);
+    EXPECT_EQ(layout.transform().childCount(), int(level0->props.size()) + 1) << "every piece and the finish lamps";
+    const glm::vec3 spawn = Named("spawnPoint:0").transform().position();
+    EXPECT_EQ(layout.transform().position(), glm::vec3(spawn.x, 0, spawn.z));
 }
 
 // The level files: a good one is read prop by prop, a broken one counts as no level and says why.

@@ -1,8 +1,13 @@
-// The catalogue's vehicles in the gameplay scene: each stands on the ground where it spawns,
-// answers the match's messages and drives off under throttle.
+// The catalogue's vehicles in the offroad scene: each stands on the ground where it spawns,
+// answers the match's messages, waits for the start button and drives off under throttle once the
+// selector is at D.
 #include "engine/core/Input.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/services/Prefs.h"
+#include "engine/ui/Widgets.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/TankController.h"
+#include "game/levels/TankGunController.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -11,36 +16,99 @@ using namespace match_test;
 namespace {
 
 struct DrivableTest : MatchTest {
-    DrivableTest() { UseDrivableVehicles(); }
+    DrivableTest() {
+        UseDrivableVehicles();
+        // Free roam on the offroad map: open ground ahead of the spawn point.
+        eng::Prefs::setInt(keys::kModeSelection, 0);
+        eng::Prefs::setInt(keys::kFreeModes, 0);
+    }
+    ~DrivableTest() override { world.engine().input().ClearAxis("Vertical"); }
+    void StartAndSelectDrive() {
+        world.Click("startenginebutton");
+        world.RunFrames(1);
+        eng::Deref(eng::Deref(world.engine().FindByName("gearSlider")).GetComponent<eng::Slider>()).setValue(0);
+    }
+    bool Drives() {
+        if (auto* car = vehicle().GetComponent<eng::CarController>(); car && car->isActiveAndEnabled())
+            return car->canControl && car->engineRunning;
+        auto* tank = vehicle().GetComponent<eng::TankController>();
+        return tank && tank->canControl && tank->engineRunning;
+    }
 };
 
-TEST_F(DrivableTest, EveryCatalogueVehicleSpawnsOnTheGroundAndDrives) {
-    int count = int(KDX_PlayerVehicles::Instance()->vehicles.size());
-    ASSERT_GE(count, 5);
+TEST_F(DrivableTest, EveryCatalogueVehicleSpawnsOnTheGroundWaitsForTheStartButtonAndDrives) {
+    const int count = int(KDX_PlayerVehicles::Instance()->vehicles.size());
+    ASSERT_GE(count, 6);
     for (int i = 0; i < count; ++i) {
         const std::string name = KDX_PlayerVehicles::Instance()->vehicles[std::size_t(i)].prefabName;
         eng::Prefs::setInt(keys::kSelectedVehicleIndex, i);
-        eng::Prefs::setInt(keys::kModeSelection, 1);
-        eng::Prefs::setInt(keys::kLevelIndex, 12);  // a level without a file: the match alone
         Play();
         ASSERT_NE(eng::FindObjectOfType<KDX_PlayerHandler>(), nullptr) << name;
-        auto* car = vehicle().GetComponent<eng::CarController>();
-        ASSERT_NE(car, nullptr) << name;
-        EXPECT_TRUE(car->canControl) << name;
-        glm::vec3 start = vehicle().transform().position();
-        world.RunSeconds(1);  // settles on its springs
+        const glm::vec3 start = vehicle().transform().position();
+        world.RunSeconds(0.8);  // the level holds it half a second in
+        EXPECT_FALSE(Drives()) << name << ": the engine waits for the start button";
+        EXPECT_TRUE(body().isKinematic) << name;
+
+        StartAndSelectDrive();
+        EXPECT_TRUE(Drives()) << name;
+        EXPECT_FALSE(body().isKinematic) << name;
+        world.RunSeconds(0.6);  // settles on its springs
         for (auto* wheel : vehicle().GetComponentsInChildren<eng::WheelCollider>())
             EXPECT_TRUE(wheel->isGrounded()) << name;
-
         world.engine().input().SetAxis("Vertical", 1);
         world.RunSeconds(3);
         world.engine().input().ClearAxis("Vertical");
-        glm::vec3 moved = vehicle().transform().position() - start;
+        const glm::vec3 moved = vehicle().transform().position() - start;
         EXPECT_GT(moved.z, 3) << name;
         EXPECT_LT(std::abs(moved.x), 1.5f) << name;
         EXPECT_GT(player().speed, 10) << name;
         EXPECT_LT(player().totalEnergy, 100) << name;
     }
+}
+
+// The tank: its hull drive and turret, bought like any other vehicle, steering as the options say.
+TEST_F(DrivableTest, TheTankIsForSaleAndSteersAsTheOptionsSay) {
+    const auto& vehicles = KDX_PlayerVehicles::Instance()->vehicles;
+    int tankIndex = -1;
+    for (std::size_t i = 0; i < vehicles.size(); ++i)
+        if (vehicles[i].prefabName == "ArmyTank") tankIndex = int(i);
+    ASSERT_GE(tankIndex, 0);
+    const int price = int(vehicles[std::size_t(tankIndex)].price);
+    eng::Prefs::setInt(keys::kPlayerCoins, price + 5);
+    world.LoadScene("MainMenu");
+    world.RunFrames(1);
+    world.Click("ShowroomMenu");
+    for (int i = 0; i < tankIndex; ++i) world.Click("positiveCarIndex");
+    world.Click("BuyVehicle");
+    EXPECT_TRUE(eng::Prefs::hasKey(keys::IndexedKey(keys::kOwnedCarIndex, tankIndex)));
+    EXPECT_EQ(Pref(keys::kPlayerCoins), 5);
+
+    eng::Prefs::setInt(keys::kSelectedVehicleIndex, tankIndex);
+    eng::Prefs::setInt(keys::kControllerType, 1);
+    Play();
+    auto& tank = eng::Deref(vehicle().GetComponent<eng::TankController>());
+    EXPECT_EQ(eng::CarController::PlayerCar(), nullptr) << "the hull drive alone moves the tank";
+    EXPECT_EQ(tank.leftTrack.size(), tank.rightTrack.size());
+    EXPECT_GE(tank.leftTrack.size(), 3u);
+    TankGunController& gun = eng::Deref(vehicle().GetComponentInChildren<TankGunController>());
+    world.RunFrames(2);
+    EXPECT_TRUE(tank.steeringByTilt);
+    eng::Prefs::setInt(keys::kControllerType, 0);
+    world.RunFrames(1);
+    EXPECT_FALSE(tank.steeringByTilt);
+
+    // The turret rides on its hinge and the gun fires.
+    const glm::vec3 seat = vehicle().transform().InverseTransformPoint(gun.transform().position());
+    world.RunSeconds(1);
+    StartAndSelectDrive();
+    world.engine().input().SetAxis("Vertical", 1);
+    world.RunSeconds(2);
+    EXPECT_LT(glm::distance(vehicle().transform().InverseTransformPoint(gun.transform().position()), seat), 0.2f);
+    eng::Input::state().SetKey(TankGunController::kFireButton, true);
+    world.RunFrames(1);
+    eng::Input::state().SetKey(TankGunController::kFireButton, false);
+    EXPECT_EQ(gun.ammo, 14);
+    EXPECT_NE(world.engine().FindByName("TankShell(Clone)"), nullptr);
 }
 
 // A vehicle dropped above the ground is set down so that its wheels stand on it.

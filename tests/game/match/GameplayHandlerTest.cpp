@@ -161,13 +161,14 @@ TEST_F(MatchTest, ContinueRefillsTheBatteryAndRestartsTheRules) {
     EXPECT_TRUE(menu().gameoverCanvas->activeSelf());
 }
 
-TEST_F(MatchTest, ContinueButtonHidesTheOfferAndRevives) {
+// The continue offer needs a rewarded video; a scene opened without the ads layer has none.
+TEST_F(MatchTest, ContinueButtonWithoutAdsLeavesTheGameOver) {
     Play();
     handler().GameOver(Handler::GameOverState::GameOver);
     world.Click("ContinueToGame");
-    EXPECT_FALSE(menu().gameoverCanvas->activeSelf());
-    EXPECT_TRUE(menu().gameplayCanvas->activeSelf());
-    EXPECT_TRUE(handler().gameStarted);
+    EXPECT_TRUE(menu().gameoverCanvas->activeSelf());
+    EXPECT_FALSE(menu().gameplayCanvas->activeSelf());
+    EXPECT_FALSE(handler().gameStarted);
 }
 
 TEST_F(MatchTest, SpawnOutsideTheCatalogueOrSpawnPointsIsLoggedNotCrashed) {

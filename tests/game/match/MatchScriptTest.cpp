@@ -85,7 +85,8 @@ TEST_F(MatchScriptTest, DrivePauseResumeRestartAndLeave) {
     ASSERT_TRUE(script) << error;
     UseDrivableVehicles();
     eng::Prefs::setInt(keys::kSelectedVehicleIndex, 0);
-    eng::Prefs::setInt(keys::kModeSelection, 1);
+    eng::Prefs::setInt(keys::kModeSelection, 0);
+    eng::Prefs::setInt(keys::kFreeModes, 0);
     eng::Prefs::setInt(keys::kLevelIndex, 3);
     world.LoadScene("gameplay");
     EXPECT_EQ(Run(std::move(script)), "");

@@ -24,6 +24,10 @@ struct PlayerTest : MatchTest {
     void Start(GT type) {
         PlayType(type);
         eng::Time::setTimeScale(1);
+        if (type != GT::freeRoamMode) return;
+        // The offroad scene holds the vehicle until its engine is started, as a player does.
+        world.RunSeconds(0.6);
+        world.Click("startenginebutton");
     }
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Application.h"
 #include "game/menu/KDX_Error.h"
+#include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/game/menu/MenuFixture.h"
 
@@ -19,7 +20,7 @@ namespace {
 // Showroom numbers of the shipped catalogue.
 constexpr int kCargoTruck = 2;   // 5000 coins
 constexpr int kHeavyHauler = 4;  // 12000, not for the highway
-constexpr int kArmyTank = 5;     // 20000, not sold
+constexpr int kArmyTank = 5;     // 20000
 constexpr int kVehicleCount = 6;
 
 struct MainMenuTest : menu_testing::MenuWorld {
@@ -133,10 +134,12 @@ TEST_F(MainMenuTest, BuyingWithExactlyThePriceOwnsTheVehicleAndOffersSelect) {
     EXPECT_EQ(Prefs::getInt(keys::kPlayerCoins), 9000);
 }
 
-// The catalogue does not sell the tank: it can never be owned, so it must never be paid for.
+// A vehicle the catalogue does not sell (here the tank, taken off sale) can never be owned, so it
+// must never be paid for.
 TEST_F(MainMenuTest, VehicleNotSoldByTheCatalogueIsNeverCharged) {
     for (bool keyStored : {false, true}) {
         SCOPED_TRACE(keyStored);
+        KDX_PlayerVehicles::Instance()->vehicles[kArmyTank].unlocked = false;
         Prefs::setInt(keys::kPlayerCoins, 50000);
         std::string key = keys::IndexedKey(keys::kOwnedCarIndex, kArmyTank);
         if (keyStored) Prefs::setInt(key, 1);
