@@ -25,7 +25,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/PathFollower.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Collider.h"
 #include "game/levels/ChangeParent.h"
+#include "game/levels/GamePlayHandler.h"
+#include "game/levels/HookStart.h"
 #include "game/levels/LevelFail.h"
 #include "game/levels/Lighting.h"
 #include "game/levels/Traffic.h"
@@ -58,6 +62,27 @@ const eng::BoxCollider* TruckBody(eng::CarController& car) {
 }  // namespace
 
 // ---- the trailer
+
+// The towed trailer's guard: a rock, or a car, against the trailer ends the run as it would
+// against the cab. The trailer is rigid behind the truck and dips to the ground over logs and
+// crests, so the ground alone does not count.
+class TrailerGuard : public eng::Component {
+public:
+    void Start() override { gph_ = eng::FindObjectOfType<GamePlayHandler>(); }
+    void OnTriggerEnter(eng::Collider& other) override {
+        if (hit_ || !other.CompareTag("Enviroment")) return;
+        hit_ = true;
+        if (HookStart::hookTrue()) HookStart::Release();
+        if (GamePlayHandler* gph = gph_.get()) {
+            if (eng::AudioSource* s = gph->level_fail.get()) s->Play();
+            gph->LevelFail();
+        }
+    }
+
+private:
+    bool hit_ = false;
+    eng::Ref<GamePlayHandler> gph_;
+};
 
 // On a loose trailer: once the truck is in the scene it gets the hitch (`TrailerOnOff`) and, hidden
 // behind it, the trailer it will tow. The towed trailer carries a guard of its own in its upper
@@ -97,7 +122,18 @@ public:
         guard.transform().SetParent(&towed.transform(), false);
         guard.transform().setLocalPosition({0, size.y * (0.5f - kGuardShare * 0.5f), 0});
         PropCollider(guard, {size.x + 0.1f, size.y * kGuardShare, size.z + 0.1f}, true);
-        guard.AddComponent<LevelFail>();
+        guard.AddComponent<TrailerGuard>();
+        // What traffic sees of the trailer: a box tagged as the player on a body of its own that
+        // only follows the truck (kinematic), so it neither scrapes the ground nor weighs on the
+        // truck, and cars wait for the trailer as they do for the truck.
+        eng::GameObject& top = truck.scene().CreateGameObject("trailerTop");
+        top.setTag("Player");
+        top.transform().SetParent(&towed.transform(), false);
+        top.transform().setLocalPosition(guard.transform().localPosition());
+        PropCollider(top, {size.x, size.y * kGuardShare, size.z}, false);
+        auto& carried = top.AddComponent<eng::Rigidbody>();
+        carried.isKinematic = true;
+        carried.useGravity = false;
         towed.SetActive(false);
         hitch->Trailer = &towed;
     }
@@ -110,8 +146,8 @@ private:
 
 // On a load piece: once the truck is in the scene a crate is set loose on its bed. It is its own
 // body, held there by friction alone, so a hard bump or a steep lurch throws it off. Where it
-// lands on the ground `ChangeParent` hands it over to the level; from then on its guard is live,
-// and the ground it lies on fails the level.
+// lands on the ground `ChangeParent` hands it over to the level's environment; from then on its
+// guard is live, and the ground it lies on fails the level.
 class LoadSetup : public eng::Component {
 public:
     static constexpr float kDrop = 0.03f;         // m above the bed it is let go
@@ -221,6 +257,9 @@ private:
 
 namespace {
 
+constexpr float kKerbReach = 2.5f;  // m beside a car's path that its stop volume watches
+constexpr float kStopGap = 2;    // m between a car's bumper and its stop volume
+
 // One AI car of a "traffic" piece: a kinematic chassis tagged "TrafficCar" that the path mover
 // carries, a cabin tagged "Enviroment" that the truck's cab must not meet, and the stop volume
 // ahead of it.
@@ -229,7 +268,8 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
     const nlohmann::json& d = p.data;
     const glm::vec3 size = d.contains("size") ? p.size : glm::vec3(1.8f, 1.5f, 4.2f);
     const float stopLength = d.value("stopLength", 6.0f);
-    const float stopWidth = d.value("stopWidth", size.x + 3.0f);  // a truck at the kerb counts too
+    // Wide enough that a truck waiting a few metres short of the lane holds the car up.
+    const float stopWidth = d.value("stopWidth", size.x + 2 * kKerbReach);
     eng::GameObject& car = ctx.Child("TrafficCar:" + std::to_string(n), &piece, {0, 0, 0});
     car.setTag("TrafficCar");
     auto& body = car.AddComponent<eng::Rigidbody>();
@@ -255,9 +295,10 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
         light.intensity = 0.6f;
         light.color = {1, 0.95f, 0.8f, 1};
     }
-    // The volume starts a little ahead of the bumper so the car never counts itself.
+    // The volume starts a car's braking gap ahead of the bumper: a truck that turns up closer than
+    // that is passed, not waited for, so a car never stops with its nose across the truck's way.
     eng::GameObject& stop =
-        ctx.Child("stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + 0.3f + stopLength * 0.5f});
+        ctx.Child("stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + kStopGap + stopLength * 0.5f});
     PropCollider(stop, {stopWidth, size.y * 0.8f, stopLength}, true);
     auto& traffic = stop.AddComponent<Traffic>();
     traffic.Traffic_car = &car;
@@ -311,9 +352,7 @@ void RegisterHaulProps() {
     });
 
     // Cargo on the truck's bed ("size", "mass", "friction", "bedOffset" along the truck).
-    RegisterCareerProp("load", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
-        // A fallen load is handed over to the level's own root, the environment.
-        ctx.root.setTag("Enviroment");
+    RegisterCareerProp("load", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
         auto& setup = go.AddComponent<LoadSetup>();
         if (p.data.contains("size")) setup.size = p.size;
         setup.mass = p.data.value("mass", setup.mass);
