@@ -10,12 +10,14 @@
 
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/CareerPropKinds.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightGlow.h"
@@ -25,8 +27,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/PathFollower.h"
-#include "engine/audio/Audio.h"
-#include "engine/physics/Collider.h"
 #include "game/levels/ChangeParent.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/levels/HookStart.h"
@@ -258,7 +258,7 @@ private:
 namespace {
 
 constexpr float kKerbReach = 2.5f;  // m beside a car's path that its stop volume watches
-constexpr float kStopGap = 2;    // m between a car's bumper and its stop volume
+constexpr float kStopGap = 2;       // m between a car's bumper and its stop volume
 
 // One AI car of a "traffic" piece: a kinematic chassis tagged "TrafficCar" that the path mover
 // carries, a cabin tagged "Enviroment" that the truck's cab must not meet, and the stop volume
@@ -297,8 +297,8 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
     }
     // The volume starts a car's braking gap ahead of the bumper: a truck that turns up closer than
     // that is passed, not waited for, so a car never stops with its nose across the truck's way.
-    eng::GameObject& stop =
-        ctx.Child("stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + kStopGap + stopLength * 0.5f});
+    eng::GameObject& stop = ctx.Child(
+        "stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + kStopGap + stopLength * 0.5f});
     PropCollider(stop, {stopWidth, size.y * 0.8f, stopLength}, true);
     auto& traffic = stop.AddComponent<Traffic>();
     traffic.Traffic_car = &car;

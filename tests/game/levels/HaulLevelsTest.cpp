@@ -174,7 +174,8 @@ TEST_F(HaulLevelTest, TrafficWaitsForTheTowedTrailerToo) {
     eng::PathFollower& car = *loop[0];
     eng::GameObject& towed = Named("towedTrailer");
     towed.SetActive(true);  // as if hitched
-    towed.transform().setPosition(car.PointAt(car.distance + 6) + glm::vec3(0, 1, 0));  // stretched out in front of a car
+    towed.transform().setPosition(car.PointAt(car.distance + 6) +
+                                  glm::vec3(0, 1, 0));  // stretched out in front of a car
     world.RunFrames(3);
     EXPECT_TRUE(car.paused());
     towed.transform().setPosition(car.PointAt(car.distance + 6) + glm::vec3(0, 30, 0));  // lifted clear
