@@ -10,15 +10,17 @@
 
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/CareerPropKinds.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/LightGlow.h"
 #include "engine/render/Light.h"
+#include "engine/render/LightGlow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
@@ -26,6 +28,8 @@
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/PathFollower.h"
 #include "game/levels/ChangeParent.h"
+#include "game/levels/GamePlayHandler.h"
+#include "game/levels/HookStart.h"
 #include "game/levels/LevelFail.h"
 #include "game/levels/Lighting.h"
 #include "game/levels/Traffic.h"
@@ -42,20 +46,43 @@ glm::vec4 ColourOr(const nlohmann::json& d, const char* key, glm::vec4 fallback)
     return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>(), 1};
 }
 
-// A child box with a look and, if asked, a collider.
-eng::GameObject& Part(PropContext& ctx, const std::string& name, eng::GameObject& parent, glm::vec3 at, glm::vec3 size,
-                      glm::vec4 colour, eng::MaterialLook look = eng::MaterialLook::Plain) {
+// A child box with a look only.
+eng::GameObject& Part(PropContext& ctx, const std::string& name, eng::GameObject& parent, glm::vec3 at,
+                      glm::vec3 size, glm::vec4 colour, eng::MaterialLook look = eng::MaterialLook::Plain) {
     eng::GameObject& go = ctx.Child(name, &parent, at);
     PropLook(go, size, colour, look);
     return go;
 }
 
 // The truck's body box, where the hitch, the bed and the guards are measured from.
-const eng::BoxCollider* TruckBody(eng::CarController& car) { return car.gameObject().GetComponent<eng::BoxCollider>(); }
+const eng::BoxCollider* TruckBody(eng::CarController& car) {
+    return car.gameObject().GetComponent<eng::BoxCollider>();
+}
 
 }  // namespace
 
 // ---- the trailer
+
+// The towed trailer's guard: a rock, or a car, against the trailer ends the run as it would
+// against the cab. The trailer is rigid behind the truck and dips to the ground over logs and
+// crests, so the ground alone does not count.
+class TrailerGuard : public eng::Component {
+public:
+    void Start() override { gph_ = eng::FindObjectOfType<GamePlayHandler>(); }
+    void OnTriggerEnter(eng::Collider& other) override {
+        if (hit_ || !other.CompareTag("Enviroment")) return;
+        hit_ = true;
+        if (HookStart::hookTrue()) HookStart::Release();
+        if (GamePlayHandler* gph = gph_.get()) {
+            if (eng::AudioSource* s = gph->level_fail.get()) s->Play();
+            gph->LevelFail();
+        }
+    }
+
+private:
+    bool hit_ = false;
+    eng::Ref<GamePlayHandler> gph_;
+};
 
 // On a loose trailer: once the truck is in the scene it gets the hitch (`TrailerOnOff`) and, hidden
 // behind it, the trailer it will tow. The towed trailer carries a guard of its own in its upper
@@ -95,7 +122,18 @@ public:
         guard.transform().SetParent(&towed.transform(), false);
         guard.transform().setLocalPosition({0, size.y * (0.5f - kGuardShare * 0.5f), 0});
         PropCollider(guard, {size.x + 0.1f, size.y * kGuardShare, size.z + 0.1f}, true);
-        guard.AddComponent<LevelFail>();
+        guard.AddComponent<TrailerGuard>();
+        // What traffic sees of the trailer: a box tagged as the player on a body of its own that
+        // only follows the truck (kinematic), so it neither scrapes the ground nor weighs on the
+        // truck, and cars wait for the trailer as they do for the truck.
+        eng::GameObject& top = truck.scene().CreateGameObject("trailerTop");
+        top.setTag("Player");
+        top.transform().SetParent(&towed.transform(), false);
+        top.transform().setLocalPosition(guard.transform().localPosition());
+        PropCollider(top, {size.x, size.y * kGuardShare, size.z}, false);
+        auto& carried = top.AddComponent<eng::Rigidbody>();
+        carried.isKinematic = true;
+        carried.useGravity = false;
         towed.SetActive(false);
         hitch->Trailer = &towed;
     }
@@ -108,8 +146,8 @@ private:
 
 // On a load piece: once the truck is in the scene a crate is set loose on its bed. It is its own
 // body, held there by friction alone, so a hard bump or a steep lurch throws it off. Where it
-// lands on the ground `ChangeParent` hands it over to the level; from then on its guard is live,
-// and the ground it lies on fails the level.
+// lands on the ground `ChangeParent` hands it over to the level's environment; from then on its
+// guard is live, and the ground it lies on fails the level.
 class LoadSetup : public eng::Component {
 public:
     static constexpr float kDrop = 0.03f;         // m above the bed it is let go
@@ -127,7 +165,9 @@ public:
             // Handed over to the level: the crate is off the truck for good.
             eng::GameObject* holder = holder_.get();
             eng::GameObject* guard = guard_.get();
-            if (holder && guard && !guard->activeSelf() && holder->transform().parent() != truck_)
+            eng::GameObject* truck = truck_.get();
+            if (holder && guard && !guard->activeSelf() &&
+                (!truck || holder->transform().parent() != &truck->transform()))
                 guard->SetActive(true);
             return;
         }
@@ -148,8 +188,8 @@ public:
         // over. Part of the truck's own body.
         eng::GameObject& gate = scene.CreateGameObject("tailgate");
         gate.transform().SetParent(&truck.transform(), false);
-        gate.transform().setLocalPosition(
-            {0, bodyCentre.y + bodySize.y * 0.5f + tailgate * 0.5f, bodyCentre.z - bodySize.z * 0.5f + 0.05f});
+        gate.transform().setLocalPosition({0, bodyCentre.y + bodySize.y * 0.5f + tailgate * 0.5f,
+                                           bodyCentre.z - bodySize.z * 0.5f + 0.05f});
         PropCollider(gate, {bodySize.x, tailgate, 0.1f}, false);
         PropLook(gate, {bodySize.x, tailgate, 0.1f}, {0.25f, 0.25f, 0.27f, 1}, eng::MaterialLook::Metal);
         eng::GameObject& crate = scene.CreateGameObject("load");
@@ -167,7 +207,7 @@ public:
         PropCollider(guard, size + glm::vec3(kGuardMargin), true);
         guard.AddComponent<LevelFail>();
         guard.SetActive(false);
-        truck_ = &truck.transform();
+        truck_ = &truck;
         holder_ = &holder;
         guard_ = &guard;
         made_ = true;
@@ -175,8 +215,7 @@ public:
 
 private:
     bool made_ = false;
-    eng::Ref<eng::GameObject> holder_, guard_;
-    eng::Transform* truck_ = nullptr;  // compared with, never followed
+    eng::Ref<eng::GameObject> truck_, holder_, guard_;
 };
 
 // ---- night
@@ -218,6 +257,9 @@ private:
 
 namespace {
 
+constexpr float kKerbReach = 2.5f;  // m beside a car's path that its stop volume watches
+constexpr float kStopGap = 2;       // m between a car's bumper and its stop volume
+
 // One AI car of a "traffic" piece: a kinematic chassis tagged "TrafficCar" that the path mover
 // carries, a cabin tagged "Enviroment" that the truck's cab must not meet, and the stop volume
 // ahead of it.
@@ -226,7 +268,8 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
     const nlohmann::json& d = p.data;
     const glm::vec3 size = d.contains("size") ? p.size : glm::vec3(1.8f, 1.5f, 4.2f);
     const float stopLength = d.value("stopLength", 6.0f);
-    const float stopWidth = d.value("stopWidth", size.x + 3.0f);  // a truck at the kerb counts too
+    // Wide enough that a truck waiting a few metres short of the lane holds the car up.
+    const float stopWidth = d.value("stopWidth", size.x + 2 * kKerbReach);
     eng::GameObject& car = ctx.Child("TrafficCar:" + std::to_string(n), &piece, {0, 0, 0});
     car.setTag("TrafficCar");
     auto& body = car.AddComponent<eng::Rigidbody>();
@@ -236,23 +279,26 @@ eng::PathFollower& TrafficCar(PropContext& ctx, eng::GameObject& piece, const Ca
     const float chassis = size.y * 0.45f;
     auto& box = PropCollider(car, {size.x, chassis, size.z}, false);
     box.center = {0, 0.3f + chassis * 0.5f, 0};
-    Part(ctx, "chassis", car, box.center, {size.x, chassis, size.z}, ColourOr(d, "colour", {0.85f, 0.75f, 0.2f, 1}),
-         eng::MaterialLook::Metal);
+    Part(ctx, "chassis", car, box.center, {size.x, chassis, size.z},
+         ColourOr(d, "colour", {0.85f, 0.75f, 0.2f, 1}), eng::MaterialLook::Metal);
     const glm::vec3 cabinSize{size.x * 0.95f, size.y - 0.3f - chassis, size.z * 0.55f};
     eng::GameObject& cabin = Part(ctx, "cabin", car, {0, 0.3f + chassis + cabinSize.y * 0.5f, -size.z * 0.1f},
                                   cabinSize, {0.2f, 0.25f, 0.3f, 1}, eng::MaterialLook::Glass);
     cabin.setTag("Enviroment");
     PropCollider(cabin, cabinSize, false);
     for (float side : {-1.0f, 1.0f}) {
-        eng::GameObject& lamp = ctx.Child("headlight", &car, {side * size.x * 0.35f, 0.3f + chassis * 0.6f, size.z * 0.5f});
+        eng::GameObject& lamp =
+            ctx.Child("headlight", &car, {side * size.x * 0.35f, 0.3f + chassis * 0.6f, size.z * 0.5f});
         auto& light = lamp.AddComponent<eng::Light>();
         light.type = eng::Light::Type::Point;
         light.range = 6;
         light.intensity = 0.6f;
         light.color = {1, 0.95f, 0.8f, 1};
     }
-    // The volume starts a little ahead of the bumper so the car never counts itself.
-    eng::GameObject& stop = ctx.Child("stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + 0.3f + stopLength * 0.5f});
+    // The volume starts a car's braking gap ahead of the bumper: a truck that turns up closer than
+    // that is passed, not waited for, so a car never stops with its nose across the truck's way.
+    eng::GameObject& stop = ctx.Child(
+        "stopVolume", &car, {0, 0.3f + size.y * 0.4f, size.z * 0.5f + kStopGap + stopLength * 0.5f});
     PropCollider(stop, {stopWidth, size.y * 0.8f, stopLength}, true);
     auto& traffic = stop.AddComponent<Traffic>();
     traffic.Traffic_car = &car;
@@ -272,12 +318,13 @@ void RegisterHaulProps() {
         go.setTag("Trailer");
         PropCollider(go, p.size, true);
         const glm::vec4 colour = ColourOr(p.data, "colour", {0.55f, 0.5f, 0.42f, 1});
-        Part(ctx, "box", go, {0, 0.25f, 0}, {p.size.x, p.size.y - 0.5f, p.size.z}, colour, eng::MaterialLook::Metal);
-        Part(ctx, "towbar", go, {0, -p.size.y * 0.3f, p.size.z * 0.5f + 0.4f}, {0.15f, 0.15f, 0.8f}, {0.2f, 0.2f, 0.22f, 1},
+        Part(ctx, "box", go, {0, 0.25f, 0}, {p.size.x, p.size.y - 0.5f, p.size.z}, colour,
              eng::MaterialLook::Metal);
+        Part(ctx, "towbar", go, {0, -p.size.y * 0.3f, p.size.z * 0.5f + 0.4f}, {0.15f, 0.15f, 0.8f},
+             {0.2f, 0.2f, 0.22f, 1}, eng::MaterialLook::Metal);
         for (float side : {-1.0f, 1.0f})
-            Part(ctx, "wheel", go, {side * (p.size.x * 0.5f - 0.1f), -p.size.y * 0.5f + 0.35f, 0}, {0.3f, 0.7f, 0.7f},
-                 {0.08f, 0.08f, 0.08f, 1});
+            Part(ctx, "wheel", go, {side * (p.size.x * 0.5f - 0.1f), -p.size.y * 0.5f + 0.35f, 0},
+                 {0.3f, 0.7f, 0.7f}, {0.08f, 0.08f, 0.08f, 1});
         auto& setup = go.AddComponent<TrailerHitchSetup>();
         setup.size = {p.size.x, p.size.y - 0.5f, p.size.z};
         setup.colour = colour;
@@ -289,9 +336,11 @@ void RegisterHaulProps() {
     RegisterCareerProp("traffic", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
         std::vector<glm::vec3> path;
         for (const nlohmann::json& pt : p.data.at("path"))
-            path.push_back(ctx.root.transform().TransformPoint({pt.at(0).get<float>(), 0, pt.at(1).get<float>()}));
+            path.push_back(
+                ctx.root.transform().TransformPoint({pt.at(0).get<float>(), 0, pt.at(1).get<float>()}));
         if (path.size() < 2) {
-            eng::Log::error("level " + std::to_string(ctx.level.index) + ": a traffic path needs two points or more");
+            eng::Log::error("level " + std::to_string(ctx.level.index) +
+                            ": a traffic path needs two points or more");
             return;
         }
         const int cars = std::max(1, p.data.value("cars", 1));
@@ -303,9 +352,7 @@ void RegisterHaulProps() {
     });
 
     // Cargo on the truck's bed ("size", "mass", "friction", "bedOffset" along the truck).
-    RegisterCareerProp("load", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
-        // A fallen load is handed over to the level's own root, the environment.
-        ctx.root.setTag("Enviroment");
+    RegisterCareerProp("load", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
         auto& setup = go.AddComponent<LoadSetup>();
         if (p.data.contains("size")) setup.size = p.size;
         setup.mass = p.data.value("mass", setup.mass);
@@ -340,7 +387,8 @@ void RegisterHaulProps() {
             go.setTag("Enviroment");
             PropCollider(go, p.size, false).center = {0, height * 0.5f, 0};
         }
-        Part(ctx, "post", go, {0, height * 0.5f, 0}, p.size, {0.25f, 0.25f, 0.27f, 1}, eng::MaterialLook::Metal);
+        Part(ctx, "post", go, {0, height * 0.5f, 0}, p.size, {0.25f, 0.25f, 0.27f, 1},
+             eng::MaterialLook::Metal);
         eng::GameObject& lamp = ctx.Child("beaconLamp", &go, {0, height + 0.2f, 0});
         const glm::vec4 colour = ColourOr(p.data, "colour", {1, 0.55f, 0.1f, 1});
         auto& light = lamp.AddComponent<eng::Light>();
@@ -377,11 +425,11 @@ void RegisterHaulProps() {
         PropCollider(go, p.size, false, 1.0f);
         PropLook(go, p.size, {0.5f, 0.38f, 0.24f, 1}, eng::MaterialLook::Plain);
         for (float side : {-1.0f, 1.0f}) {
-            Part(ctx, "kerb", go, {side * (p.size.x * 0.5f - 0.08f), p.size.y * 0.5f + 0.08f, 0}, {0.16f, 0.16f, p.size.z},
-                 {0.35f, 0.25f, 0.15f, 1});
+            Part(ctx, "kerb", go, {side * (p.size.x * 0.5f - 0.08f), p.size.y * 0.5f + 0.08f, 0},
+                 {0.16f, 0.16f, p.size.z}, {0.35f, 0.25f, 0.15f, 1});
             for (float z : {-0.35f, 0.0f, 0.35f})
-                Part(ctx, "pier", go, {side * (p.size.x * 0.5f - 0.2f), -1.0f, z * p.size.z}, {0.3f, 2.0f, 0.3f},
-                     {0.3f, 0.22f, 0.14f, 1});
+                Part(ctx, "pier", go, {side * (p.size.x * 0.5f - 0.2f), -1.0f, z * p.size.z},
+                     {0.3f, 2.0f, 0.3f}, {0.3f, 0.22f, 0.14f, 1});
         }
     });
 
@@ -391,9 +439,8 @@ void RegisterHaulProps() {
     });
 
     // Dark: the whole level is played at night.
-    RegisterCareerProp("night", [](PropContext&, const CareerProp&, eng::GameObject& go) {
-        go.AddComponent<NightLevel>();
-    });
+    RegisterCareerProp(
+        "night", [](PropContext&, const CareerProp&, eng::GameObject& go) { go.AddComponent<NightLevel>(); });
 }
 
 }  // namespace content

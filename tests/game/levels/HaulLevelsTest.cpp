@@ -37,7 +37,14 @@ struct HaulLevelTest : match_test::MatchTest {
     }
 
     eng::CarController& car() { return eng::Deref(vehicle().GetComponent<eng::CarController>()); }
-    eng::GameObject& Named(const std::string& name) { return eng::Deref(world.engine().FindByName(name)); }
+    // An object by name, shown or hidden.
+    eng::GameObject& Named(const std::string& name) {
+        eng::GameObject* found = nullptr;
+        world.engine().ForEachObject([&](eng::GameObject& go) {
+            if (!found && !go.destroying() && go.name() == name) found = &go;
+        });
+        return eng::Deref(found);
+    }
     eng::GameObject& level() { return Named("CareerLevel:" + std::to_string(index)); }
     // The truck's position in the level's frame.
     glm::vec3 Here() { return level().transform().InverseTransformPoint(vehicle().transform().position()); }
@@ -67,7 +74,8 @@ struct HaulLevelTest : match_test::MatchTest {
                 const glm::vec3 at = Here();
                 const glm::vec2 to{x - at.x, z - at.z};
                 if (glm::length(to) < reach) return true;
-                const glm::vec3 fwd = level().transform().InverseTransformDirection(vehicle().transform().forward());
+                const glm::vec3 fwd =
+                    level().transform().InverseTransformDirection(vehicle().transform().forward());
                 const float error = std::atan2(to.x, to.y) - std::atan2(fwd.x, fwd.z);
                 const float wrapped = std::remainder(error, 2 * float(M_PI));
                 Axis("Horizontal", std::clamp(wrapped * 2.5f, -1.0f, 1.0f));
@@ -93,11 +101,7 @@ struct HaulLevelTest : match_test::MatchTest {
 TEST_F(HaulLevelTest, TrailerHitchesOnContactAndARockAgainstItFailsTheLevel) {
     Start(5);
     eng::GameObject& loose = Named("Trailer:trailer");
-    eng::GameObject* towed = nullptr;
-    world.engine().ForEachObject([&](eng::GameObject& go) {
-        if (go.name() == "towedTrailer") towed = &go;
-    });
-    ASSERT_NE(towed, nullptr);
+    eng::GameObject* towed = &Named("towedTrailer");
     EXPECT_EQ(vehicle().GetComponent<TrailerOnOff>()->Trailer.get(), towed);
     EXPECT_TRUE(loose.activeSelf());
     EXPECT_FALSE(towed->activeSelf());
@@ -117,6 +121,14 @@ TEST_F(HaulLevelTest, TrailerHitchesOnContactAndARockAgainstItFailsTheLevel) {
     EXPECT_EQ(Pref(keys::kPlayerCoins), kCoins);
 }
 
+// The AI cars of one "traffic" piece, by the piece's object name.
+std::vector<eng::PathFollower*> Loop(const std::string& piece) {
+    std::vector<eng::PathFollower*> cars;
+    for (eng::PathFollower* f : eng::FindObjectsOfType<eng::PathFollower>())
+        if (f->transform().parent()->gameObject().name() == piece) cars.push_back(f);
+    return cars;
+}
+
 // Level 7: a car waits while the truck stands in front of it, the car behind queues up behind
 // that one, and both drive on once the truck has gone.
 TEST_F(HaulLevelTest, TrafficWaitsForTheTruckAndTheCarBehindQueues) {
@@ -124,9 +136,7 @@ TEST_F(HaulLevelTest, TrafficWaitsForTheTruckAndTheCarBehindQueues) {
     eng::Prefs::setInt(keys::kLevelIndex, 7);
     Play();
     world.RunSeconds(1);  // the truck is frozen until the start button: it stays where it is put
-    std::vector<eng::PathFollower*> loop;
-    for (eng::PathFollower* f : eng::FindObjectsOfType<eng::PathFollower>())
-        if (f->gameObject().transform().parent()->gameObject().name() == "Traffic:2") loop.push_back(f);
+    std::vector<eng::PathFollower*> loop = Loop("Traffic:2");
     ASSERT_EQ(loop.size(), 3u);
     eng::PathFollower& front = *loop[0];
     eng::PathFollower& behind = *loop[2];  // a third of the loop behind the front car
@@ -140,8 +150,9 @@ TEST_F(HaulLevelTest, TrafficWaitsForTheTruckAndTheCarBehindQueues) {
     EXPECT_FALSE(behind.paused());
     ASSERT_TRUE(world.RunUntil([&] { return behind.paused(); }, 20)) << "gap " << gap();
     EXPECT_EQ(front.distance, held);
-    EXPECT_LT(gap(), 4.2f + 0.3f + 6 + 1) << "stopped by the car ahead, not before";
-    EXPECT_GT(gap(), 4.2f) << "and not in it";
+    // Car lengths 4.2 m, the stop volume 2 m off the bumper and 6 m long.
+    EXPECT_LT(gap(), 4.2f + 2 + 6 + 0.5f) << "stopped by the car ahead, not before";
+    EXPECT_GT(gap(), 4.2f + 2) << "and short of it";
     EXPECT_FALSE(Over());
 
     vehicle().transform().setPosition(level().transform().TransformPoint({0, 0.6f, 0}));
@@ -150,6 +161,26 @@ TEST_F(HaulLevelTest, TrafficWaitsForTheTruckAndTheCarBehindQueues) {
     EXPECT_TRUE(world.RunUntil([&] { return !behind.paused(); }, 5));
     world.RunSeconds(1);
     EXPECT_GT(front.distance, held + 5);
+}
+
+// Level 13: the trailer in tow holds a car up as the truck does, so the rig crosses whole.
+TEST_F(HaulLevelTest, TrafficWaitsForTheTowedTrailerToo) {
+    index = 13;
+    eng::Prefs::setInt(keys::kLevelIndex, 13);
+    Play();
+    world.RunSeconds(1);  // the truck waits frozen at the start, far from the tracks
+    std::vector<eng::PathFollower*> loop = Loop("Traffic:16");
+    ASSERT_FALSE(loop.empty());
+    eng::PathFollower& car = *loop[0];
+    eng::GameObject& towed = Named("towedTrailer");
+    towed.SetActive(true);  // as if hitched
+    towed.transform().setPosition(car.PointAt(car.distance + 6) +
+                                  glm::vec3(0, 1, 0));  // stretched out in front of a car
+    world.RunFrames(3);
+    EXPECT_TRUE(car.paused());
+    towed.transform().setPosition(car.PointAt(car.distance + 6) + glm::vec3(0, 30, 0));  // lifted clear
+    world.RunFrames(3);
+    EXPECT_FALSE(car.paused());
 }
 
 // Level 7: driving straight over the crossing without waiting puts the cab into a passing car.
@@ -163,7 +194,7 @@ TEST_F(HaulLevelTest, DrivingAcrossWithoutWaitingMeetsACar) {
 }
 
 // Level 8: the crate rides loose; at a walk it stays aboard to the finish, at a trot the ridges
-// throw it and the level ends with the crate handed over to the level where it fell.
+// throw it and the level ends with the crate handed over to the environment where it fell.
 TEST_F(HaulLevelTest, TheCrateStaysAboardOnlyWhenDrivenGently) {
     for (auto [speed, keeps] : {std::pair{2.5f, true}, std::pair{6.0f, false}}) {
         eng::Prefs::setInt(keys::kPlayerCoins, kCoins);
@@ -177,7 +208,9 @@ TEST_F(HaulLevelTest, TheCrateStaysAboardOnlyWhenDrivenGently) {
             EXPECT_EQ(holder.transform().parent(), &vehicle().transform()) << speed;
             EXPECT_EQ(Pref(keys::kPlayerCoins), kCoins + 250) << speed;
         } else {
-            EXPECT_EQ(holder.transform().parent(), &level().transform()) << "handed to the level root";
+            eng::GameObject* world_ = eng::GameObject::FindWithTag("Enviroment");
+            ASSERT_NE(world_, nullptr);
+            EXPECT_EQ(holder.transform().parent(), &world_->transform()) << "handed over to the environment";
             EXPECT_LT(Named("load").transform().position().y, 1) << "on the ground";
             EXPECT_EQ(Pref(keys::kPlayerCoins), kCoins) << speed;
         }
