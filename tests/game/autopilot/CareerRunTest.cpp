@@ -15,16 +15,7 @@ namespace {
 
 constexpr int kWinReward = 250;
 constexpr float kParSlack = 1.5f;
-constexpr double kNoParLimit = 120;  // s, for a level that sets no par time yet
-
-std::vector<int> LevelsWithFiles() {
-    std::vector<int> levels;
-    for (int n = 0; n < 15; ++n)
-        if (std::filesystem::exists(content::DefaultContentDir() / "levels" /
-                                    ("level" + std::to_string(n) + ".json")))
-            levels.push_back(n);
-    return levels;
-}
+constexpr int kCareerLevels = 15;
 
 struct CareerRunTest : ::testing::TestWithParam<int> {};
 
@@ -33,13 +24,14 @@ TEST_P(CareerRunTest, AutopilotWinsWithinParAndEarnsTheReward) {
     const int level = GetParam();
     content::PlayOutcome o = content::PlayCareerLevel(world.engine(), level, 0, 600);
     ASSERT_EQ(o.result, "win") << o.reason;
-    const double limit = o.parTime > 0 ? o.parTime * kParSlack : kNoParLimit;
-    EXPECT_LE(o.time, limit) << "par " << o.parTime;
+    EXPECT_GT(o.parTime, 0) << "every level sets its par time";
+    EXPECT_LE(o.time, o.parTime * kParSlack) << "par " << o.parTime;
     EXPECT_GT(o.time, 0);
     EXPECT_GE(o.coins, kWinReward);
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelFiles, CareerRunTest, ::testing::ValuesIn(LevelsWithFiles()),
+// Every career level, so a level file that goes missing fails its run ("no level file").
+INSTANTIATE_TEST_SUITE_P(LevelFiles, CareerRunTest, ::testing::Range(0, kCareerLevels),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "level" + std::to_string(info.param);
                          });
