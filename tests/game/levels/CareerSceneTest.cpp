@@ -19,39 +19,21 @@
 #include "game/levels/HookStart.h"
 #include "game/levels/TowLine.h"
 #include "game/shell/PrefKeys.h"
-#include "tests/game/match/MatchFixture.h"
+#include "tests/game/levels/CareerFixture.h"
 
 namespace {
 
-struct CareerSceneTest : match_test::MatchTest {
-    int coinsBefore = 500;
+struct CareerSceneTest : levels_test::CareerLevelTest {
+    static constexpr int coinsBefore = kCoins;
 
     CareerSceneTest() {
-        UseDrivableVehicles();
-        eng::Prefs::setInt(keys::kSelectedVehicleIndex, 0);
-        eng::Prefs::setInt(keys::kModeSelection, 1);
         eng::Prefs::setInt(keys::kLevelIndex, 0);
         eng::Prefs::setInt(keys::kUnlockLevels, 0);
-        eng::Prefs::setInt(keys::kPlayerCoins, coinsBefore);
     }
-    ~CareerSceneTest() override {
-        world.engine().input().ClearAxis("Vertical");
-        world.engine().input().ClearAxis("Horizontal");
-        eng::Time::setTimeScale(1);
-    }
-    eng::CarController& car() { return eng::Deref(vehicle().GetComponent<eng::CarController>()); }
     eng::Slider& slider(const std::string& name) {
         return eng::Deref(eng::Deref(world.engine().FindByName(name)).GetComponent<eng::Slider>());
     }
     glm::vec3 Position() { return vehicle().transform().position(); }
-    // An object by name, shown or hidden.
-    eng::GameObject& Named(const std::string& name) {
-        eng::GameObject* found = nullptr;
-        world.engine().ForEachObject([&](eng::GameObject& go) {
-            if (!found && go.name() == name) found = &go;
-        });
-        return eng::Deref(found);
-    }
     void Axis(const char* axis, float v) { world.engine().input().SetAxis(axis, v); }
 
     // The level loaded and its first second played, then the start button and the drive gear.

@@ -16,35 +16,12 @@
 #include "game/levels/Lighting.h"
 #include "game/levels/TrailerOnOff.h"
 #include "game/shell/PrefKeys.h"
-#include "tests/game/match/MatchFixture.h"
+#include "tests/game/levels/CareerFixture.h"
 
 namespace {
 
-struct HaulLevelTest : match_test::MatchTest {
-    static constexpr int kCoins = 500;
-
-    HaulLevelTest() {
-        UseDrivableVehicles();
-        eng::Prefs::setInt(keys::kSelectedVehicleIndex, 0);
-        eng::Prefs::setInt(keys::kModeSelection, 1);
-        eng::Prefs::setInt(keys::kUnlockLevels, 14);
-        eng::Prefs::setInt(keys::kPlayerCoins, kCoins);
-    }
-    ~HaulLevelTest() override {
-        world.engine().input().ClearAxis("Vertical");
-        world.engine().input().ClearAxis("Horizontal");
-        eng::Time::setTimeScale(1);
-    }
-
-    eng::CarController& car() { return eng::Deref(vehicle().GetComponent<eng::CarController>()); }
-    // An object by name, shown or hidden.
-    eng::GameObject& Named(const std::string& name) {
-        eng::GameObject* found = nullptr;
-        world.engine().ForEachObject([&](eng::GameObject& go) {
-            if (!found && !go.destroying() && go.name() == name) found = &go;
-        });
-        return eng::Deref(found);
-    }
+struct HaulLevelTest : levels_test::CareerLevelTest {
+    HaulLevelTest() { eng::Prefs::setInt(keys::kUnlockLevels, 14); }
     eng::GameObject& level() { return Named("CareerLevel:" + std::to_string(index)); }
     // The truck's position in the level's frame.
     glm::vec3 Here() { return level().transform().InverseTransformPoint(vehicle().transform().position()); }

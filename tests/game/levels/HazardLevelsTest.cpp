@@ -23,26 +23,13 @@
 #include "game/levels/HookStart.h"
 #include "game/levels/mudDetectorScript.h"
 #include "game/shell/PrefKeys.h"
-#include "tests/game/match/MatchFixture.h"
+#include "tests/game/levels/CareerFixture.h"
 
 namespace {
 
-struct HazardLevel : match_test::MatchTest {
-    static constexpr int kCoins = 500;
+struct HazardLevel : levels_test::CareerLevelTest {
     static constexpr float kBaseTorque = 3200;  // the pickup's
     std::optional<content::CareerLevel> level;
-
-    HazardLevel() {
-        UseDrivableVehicles();
-        eng::Prefs::setInt(keys::kSelectedVehicleIndex, 0);
-        eng::Prefs::setInt(keys::kModeSelection, 1);
-        eng::Prefs::setInt(keys::kPlayerCoins, kCoins);
-    }
-    ~HazardLevel() override {
-        world.engine().input().ClearAxis("Vertical");
-        world.engine().input().ClearAxis("Horizontal");
-        eng::Time::setTimeScale(1);
-    }
 
     // Loads level `n` and plays its first second; the truck waits frozen for the start button.
     void Load(int n) {
@@ -54,15 +41,6 @@ struct HazardLevel : match_test::MatchTest {
         world.RunSeconds(1);
     }
 
-    eng::CarController& car() { return eng::Deref(vehicle().GetComponent<eng::CarController>()); }
-    // An object by name, shown or hidden.
-    eng::GameObject& Named(const std::string& name) {
-        eng::GameObject* found = nullptr;
-        world.engine().ForEachObject([&](eng::GameObject& go) {
-            if (!found && !go.destroying() && go.name() == name) found = &go;
-        });
-        return eng::Deref(found);
-    }
     std::vector<eng::GameObject*> AllNamed(const std::string& name) {
         std::vector<eng::GameObject*> out;
         world.engine().ForEachObject([&](eng::GameObject& go) {
