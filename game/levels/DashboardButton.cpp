@@ -168,7 +168,9 @@ void DashboardButton::OnPowerLever(float value) {
         PowerStatus = false;
         eng::Prefs::setInt(keys::kHeat, 1);
         if (car) {
-            car->engineTorque -= kPowerTorque;
+            // A mud exit or a tow release puts the base torque back while power is on, taking
+            // the 8000 with it; taking it again would leave the truck a negative torque.
+            if (car->engineTorque >= kPowerTorque) car->engineTorque -= kPowerTorque;
             car->maxEngineRPM -= kPowerMaxRpmBoost;
             car->minEngineRPM -= kPowerMinRpmBoost;
             car->engineHeatRate = kNormalHeatRate;

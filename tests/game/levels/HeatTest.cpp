@@ -206,6 +206,16 @@ TEST_F(DashboardTest, GearSelectorPositions) {
     EXPECT_EQ(Plays("gearsound"), 4);
 }
 
+TEST_F(DashboardTest, LeverOffAfterAMudExitRestoredTheBaseLeavesTheBase) {
+    car->engineTorque = 2000;
+    powerSlider->setValue(1.0f);
+    ASSERT_EQ(car->engineTorque, 10000);
+    car->engineTorque = 2000;  // what a mud exit or a tow release sets meanwhile
+    powerSlider->setValue(0.0f);
+    EXPECT_EQ(car->engineTorque, 2000);
+    EXPECT_FALSE(lever->PowerStatus);
+}
+
 TEST_F(DashboardTest, SelectorAndLeverStillWorkAfterTheControlsAreHiddenAndShown) {
     for (DashboardButton* control : {gear, lever}) control->gameObject().SetActive(false);
     world.RunFrames(1);
