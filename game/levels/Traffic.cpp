@@ -27,6 +27,19 @@ void Traffic::OnTriggerExit(eng::Collider& other) {
     // One blocker leaving does not clear the way while another is still in front of the car;
     // blockers that are gone (destroyed inside) no longer count.
     std::erase_if(blockers_, [&](const eng::Ref<eng::Collider>& c) { return !c || c.get() == &other; });
+    ResumeIfClear();
+}
+
+void Traffic::FixedUpdate() {
+    if (blockers_.empty()) return;
+    const std::size_t before = blockers_.size();
+    std::erase_if(blockers_, [](const eng::Ref<eng::Collider>& c) {
+        return !c || !c->enabled() || !c->gameObject().activeInHierarchy();
+    });
+    if (blockers_.size() != before) ResumeIfClear();
+}
+
+void Traffic::ResumeIfClear() {
     if (!blockers_.empty()) return;
     if (eng::PathFollower* mover = traffic.get()) mover->Resume();
 }

@@ -19,7 +19,10 @@ public:
     void Start() override;
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;
+    // A blocker switched off or destroyed inside the volume never leaves it: it stops counting.
+    void FixedUpdate() override;
 
 private:
+    void ResumeIfClear();
     std::vector<eng::Ref<eng::Collider>> blockers_;  // in the volume now
 };

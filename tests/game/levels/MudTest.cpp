@@ -205,6 +205,14 @@ TEST_F(TrafficTest, CarStopsForThePlayerAndWaitsUntilEveryBlockerHasLeft) {
     other.transform().setPosition({-20, 1, -30});
     world.RunFrames(3);
     EXPECT_FALSE(ai.paused());
+
+    // A blocker switched off inside the volume never leaves it; it must not hold the car for good.
+    other.transform().setPosition({20, 1, 4.5f});
+    world.RunFrames(3);
+    ASSERT_TRUE(ai.paused());
+    other.SetActive(false);
+    world.RunFrames(3);
+    EXPECT_FALSE(ai.paused());
 }
 
 }  // namespace
