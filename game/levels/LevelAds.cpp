@@ -9,15 +9,6 @@ namespace levels::ads {
 void ShowBannerAd() {
     if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->ShowBannerAd();
 }
-void HideNativeBannerAd() {
-    if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->HideNativeBannerAd();
-}
-void AppOpenAdManagerResumeFromAds() {
-    if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->AppOpenAdManagerResumeFromAds();
-}
-void ShowInterstitialAd() {
-    if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->ShowInterstitialAd();
-}
 void LevelStart(int mode, int level, int freeLevel) {
     MyAdsFunctions::CallLiveGuarded([&](MyAdsFunctions& f) { f.LevelStart(mode, level, freeLevel); });
 }
