@@ -11,7 +11,7 @@
 #include "game/ads/MyAdsFunctions.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/game/ads/AdsFixture.h"
-#include "tests/game/menu/MenuFixture.h"
+#include "tests/game/menu/MenuWithAds.h"
 
 namespace {
 
@@ -20,26 +20,12 @@ using Menu = KDX_MenuHandlerMainMenu;
 
 const std::string kArenaKey = keys::IndexedKey(keys::kOwnedModeIndex, Menu::kArenaMode);
 
-struct ArenaUnlockTest : menu_testing::MenuWorld {
-    Menu* menu = nullptr;
-
+struct ArenaUnlockTest : menu_testing::MenuWithAds {
     // A fresh run of the game on the same data folder, up to the play setup.
     void StartGame(ViewerAction viewer, double fill) {
         world.Restart();
-        eng::ads::AdNetworkConfig config = ads_test::QuickNetwork();
-        config.defaults.viewer = viewer;
-        config.defaults.fillRate = fill;
-        eng::ads::AdNetwork::Install(world.engine(), config);
-        const int startup = world.engine().sceneCountInBuild();
-        world.engine().AddSceneToBuild("AdsStartup", [](eng::Scene& s) { InstallAdsObject(s); });
-        world.engine().AddSceneToBuild("ArenaMenu", content::BuildMainMenu);
-        world.LoadScene(startup);
-        ASSERT_TRUE(world.WaitForScene("ArenaMenu", 5));
-        auto& net = eng::ads::AdNetwork::Get();
-        world.RunSeconds(1);
-        ASSERT_TRUE(world.RunUntil([&] { return !net.currentScreen(); }, 5));
-        menu = Menu::Instance();
-        ASSERT_NE(menu, nullptr);
+        StartMenuWithAds(viewer, fill, "ArenaMenu");
+        if (HasFatalFailure()) return;
         menu->EnableMenu(menu->selectVehicleMenu.get());
         world.RunFrames(1);
     }

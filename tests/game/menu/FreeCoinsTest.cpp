@@ -4,33 +4,15 @@
 #include "game/ads/AdsObject.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "tests/game/ads/AdsFixture.h"
-#include "tests/game/menu/MenuFixture.h"
+#include "tests/game/menu/MenuWithAds.h"
 
 namespace {
 
-using menu_testing::MenuWorld;
-
-struct FreeCoinsTest : MenuWorld {
-    KDX_MenuHandlerMainMenu* menu = nullptr;
-
-    // The ads object's start-up scene moves on to the menu that follows it in the build list.
+struct FreeCoinsTest : menu_testing::MenuWithAds {
     void StartGame(eng::ads::ViewerAction viewer, double fill) {
-        eng::ads::AdNetworkConfig config = ads_test::QuickNetwork();
-        config.defaults.viewer = viewer;
-        config.defaults.fillRate = fill;
-        eng::ads::AdNetwork::Install(world.engine(), config);
-        const int startup = world.engine().sceneCountInBuild();
-        world.engine().AddSceneToBuild("AdsStartup", [](eng::Scene& s) { InstallAdsObject(s); });
-        world.engine().AddSceneToBuild("FreeCoinsMenu", content::BuildMainMenu);
-        world.LoadScene(startup);
-        ASSERT_TRUE(world.WaitForScene("FreeCoinsMenu", 5));
-        // The SDK starts, the preloads answer, and the app-open ad of the first start goes by.
-        auto& net = eng::ads::AdNetwork::Get();
-        world.RunSeconds(1);
-        ASSERT_TRUE(world.RunUntil([&] { return !net.currentScreen(); }, 5));
+        StartMenuWithAds(viewer, fill, "FreeCoinsMenu");
+        if (HasFatalFailure()) return;
         world.RunSeconds(0.5);
-        menu = KDX_MenuHandlerMainMenu::Instance();
-        ASSERT_NE(menu, nullptr);
         menu->EnableMenu(menu->getCoinsMenu.get());
         world.RunFrames(1);
     }
