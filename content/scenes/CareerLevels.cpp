@@ -2,8 +2,6 @@
 // the truck starts at the origin facing +z, the ground is at y = 0.
 #include "content/scenes/CareerLevels.h"
 
-#include "content/scenes/CareerPropKinds.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -11,7 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/audio/Audio.h"
+#include "content/scenes/CareerPropKinds.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

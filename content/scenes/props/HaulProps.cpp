@@ -10,7 +10,7 @@
 
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/CareerPropKinds.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
 #include "engine/vehicle/CarController.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
