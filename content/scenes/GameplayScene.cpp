@@ -29,6 +29,8 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
+#include "game/levels/CareerTruckSetup.h"
+#include "game/levels/CoinBalanceLabel.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
@@ -39,11 +41,11 @@
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/shell/PrefKeys.h"
 
 namespace content {
-
 
 namespace {
 
@@ -267,14 +269,6 @@ eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* pare
     return go;
 }
 
-// The free-roam coin counter: the stored balance, as the coins of the map add to it.
-class CoinBalanceLabel : public eng::Component {
-public:
-    void Update() override {
-        if (auto* text = GetComponent<eng::Text>()) text->text = std::to_string(eng::Prefs::getInt(keys::kPlayerCoins));
-    }
-};
-
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
 DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
                           eng::DashboardButton::ButtonType kind, float startValue) {
@@ -332,7 +326,8 @@ void BuildLevelController(Builder& b, bool night) {
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
     starter.startenginebutton = &start;
 
-    eng::GameObject& controls = b.Ui("controllbutton", &hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}, false).gameObject();
+    eng::GameObject& controls =
+        b.Ui("controllbutton", &hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}, false).gameObject();
     starter.controllbutton = &controls;
     DashboardButton& gear =
         ThreeWay(b, "gearSlider", &controls, {-300, 170}, eng::DashboardButton::ButtonType::Gear, 0.5f);
@@ -369,7 +364,8 @@ void BuildLevelController(Builder& b, bool night) {
     fill.raycastTarget = false;
     script.EngineCoolBar = &fill;
     b.Label("heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -190}, {320, 30}, 22);
-    eng::Text& alarm = b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
+    eng::Text& alarm =
+        b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
     alarm.color = {1, 0.25f, 0.15f, 1};
     auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
     blink.clip = "alarm";
@@ -379,7 +375,8 @@ void BuildLevelController(Builder& b, bool night) {
     if (eng::Transform* win = eng::Deref(b.menu->gamewinCanvas.get()).transform().Find("NextClick"))
         script.nextbutton = &win->gameObject();
 
-    eng::GameObject& hook = b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
+    eng::GameObject& hook =
+        b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
     hook.AddComponent<eng::Image>().color = {0.21f, 0.26f, 0.33f, 0.96f};
     b.Label("Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     eng::Ref<CustomScript> cs = &script;
@@ -397,9 +394,10 @@ void BuildLevelController(Builder& b, bool night) {
     add.color = {1, 0.83f, 0.26f, 1};
     add.gameObject().AddComponent<cointext>();
     add.gameObject().SetActive(false);
-    eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
-    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1}, {0, 0},
-             {0, 0}, 30)
+    eng::GameObject& coinPanel =
+        b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
+    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1},
+            {0, 0}, {0, 0}, 30)
         .gameObject()
         .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;
@@ -410,12 +408,14 @@ void BuildLevelController(Builder& b, bool night) {
     // ---- the overheat panel and the rate prompt
     eng::GameObject& failed = b.Panel("levelfail", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
     b.Label("title", &failed, "Engine overheated", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {600, 70}, 48);
-    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
+    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40},
+                 [](Menu& x) { x.RestartScene(); });
     gph.levelfail = &failed;
     eng::GameObject& rate = b.Panel("rateus", &canvas, false, {0, 0, 0, 0.6f});
     b.Label("title", &rate, "Enjoying the trails?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 60}, 40);
     eng::Ref<GamePlayHandler> h = &gph;
-    for (auto [name, caption, x] : {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
+    for (auto [name, caption, x] :
+         {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
         eng::GameObject& go = b.Ui(name, &rate, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {260, 64}).gameObject();
         go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
         const bool rateNow = std::string(name) == "rateus_fun";
@@ -441,7 +441,8 @@ void BuildLevelController(Builder& b, bool night) {
 
     // Free roam: the three maps on their spawn points, each map's coins in its own set.
     if (eng::Prefs::getInt(keys::kModeSelection) != 0) return;
-    const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest, gph.coin_Desert};
+    const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest,
+                                                           gph.coin_Desert};
     for (int m = 0; m < kFreeRoamMaps; ++m) {
         const std::size_t point = std::size_t(Handler::kFreeRoamSpawnPoints[m]);
         std::optional<CareerLevel> map = FindFreeRoamMap(m);
@@ -450,31 +451,6 @@ void BuildLevelController(Builder& b, bool night) {
                          sets[m].get());
     }
 }
-
-// The offroad controller joins an offroad match only. A scene variant may give the match another
-// type after this builder has run, so the offroad objects are laid out when the scene wakes, once
-// that type is final and before any first frame.
-class OffroadPlaySetup : public eng::Component {
-public:
-    std::function<void()> build;
-
-    void Awake() override {
-        std::function<void()> run = std::move(build);
-        build = nullptr;
-        const Handler* match = Handler::Instance();
-        if (!run || !match || match->_gameType != Handler::GameType::freeRoamMode) return;
-        // Built as one piece: the new objects wake once their fields are set.
-        eng::Engine& engine = eng::Engine::Current();
-        engine.BeginConstruction();
-        try {
-            run();
-        } catch (...) {
-            engine.EndConstruction();
-            throw;
-        }
-        engine.EndConstruction();
-    }
-};
 
 }  // namespace
 
