@@ -19,28 +19,29 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Prefs.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "engine/services/Prefs.h"
 #include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/levels/cointext.h"
-#include "game/shell/PrefKeys.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "game/match/KeyboardControls.h"
 #include "game/match/SpawnedPlayerCamera.h"
+#include "game/match/TouchControls.h"
+#include "game/shell/PrefKeys.h"
 
 namespace content {
-
 
 namespace {
 
@@ -268,9 +269,50 @@ eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* pare
 class CoinBalanceLabel : public eng::Component {
 public:
     void Update() override {
-        if (auto* text = GetComponent<eng::Text>()) text->text = std::to_string(eng::Prefs::getInt(keys::kPlayerCoins));
+        if (auto* text = GetComponent<eng::Text>())
+            text->text = std::to_string(eng::Prefs::getInt(keys::kPlayerCoins));
     }
 };
+
+// A pedal as a foot sees it: a tall plate with grip ribs, held while a finger stays on it.
+eng::GameObject& Pedal(Builder& b, const std::string& name, eng::GameObject* parent,
+                       eng::UIController::Kind kind, const std::string& caption, glm::vec2 pos,
+                       glm::vec4 tint) {
+    constexpr glm::vec2 kPedalSize{120, 190};
+    constexpr int kRibs = 4;
+    eng::GameObject& pedal = b.Ui(name, parent, {1, 0}, {1, 0}, pos, kPedalSize).gameObject();
+    auto& plate = pedal.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("pedal", eng::SpriteShape::RoundedRectangle);
+    plate.color = tint;
+    for (int i = 0; i < kRibs; ++i) {
+        auto& rib = b.Ui("rib", &pedal, {0.5f, 0}, {0.5f, 0}, {0, 50.0f + 26.0f * float(i)}, {84, 8})
+                        .gameObject()
+                        .AddComponent<eng::Image>();
+        rib.color = {0, 0, 0, 0.35f};
+        rib.raycastTarget = false;
+    }
+    b.Label("Caption", &pedal, caption, {0, 0}, {1, 0}, {0, 24}, {0, 36}, 24).raycastTarget = false;
+    auto& control = pedal.AddComponent<eng::UIController>();
+    control.kind = kind;
+    return pedal;
+}
+
+// A round steering button with its arrow.
+eng::GameObject& SteerButton(Builder& b, const std::string& name, eng::GameObject* parent,
+                             eng::UIController::Kind kind, glm::vec2 pos) {
+    eng::GameObject& go = b.Ui(name, parent, {0, 0}, {0, 0}, pos, {150, 150}).gameObject();
+    auto& disc = go.AddComponent<eng::Image>();
+    disc.sprite = eng::MakeSprite("steer", eng::SpriteShape::Circle);
+    disc.color = {0.16f, 0.18f, 0.22f, 0.85f};
+    auto& arrow = b.Ui("arrow", &go, {0.2f, 0.2f}, {0.8f, 0.8f}).gameObject().AddComponent<eng::Image>();
+    arrow.sprite =
+        eng::MakeSprite(name, kind == eng::UIController::Kind::Left ? eng::SpriteShape::ArrowLeft
+                                                                    : eng::SpriteShape::ArrowRight);
+    arrow.color = {0.95f, 0.95f, 0.95f, 1};
+    arrow.raycastTarget = false;
+    go.AddComponent<eng::UIController>().kind = kind;
+    return go;
+}
 
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
 DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
@@ -329,7 +371,8 @@ void BuildLevelController(Builder& b, bool night) {
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
     starter.startenginebutton = &start;
 
-    eng::GameObject& controls = b.Ui("controllbutton", &hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}, false).gameObject();
+    eng::GameObject& controls =
+        b.Ui("controllbutton", &hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}, false).gameObject();
     starter.controllbutton = &controls;
     DashboardButton& gear =
         ThreeWay(b, "gearSlider", &controls, {-300, 170}, eng::DashboardButton::ButtonType::Gear, 0.5f);
@@ -344,12 +387,16 @@ void BuildLevelController(Builder& b, bool night) {
     ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
     b.Label("powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 340}, {120, 30}, 22);
 
-    eng::GameObject& pedal = b.Ui("brakebutton", &hud, {0, 0}, {0, 0}, {120, 110}, {130, 130}).gameObject();
-    pedal.AddComponent<eng::Image>().color = {0.3f, 0.3f, 0.34f, 0.9f};
-    auto& brake = pedal.AddComponent<eng::UIController>();
-    brake.kind = eng::UIController::Kind::Brake;
-    b.Label("Caption", &pedal, "BRAKE", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
-    gph.brakebutton = &pedal;
+    // ---- the driving controls a thumb works: steering bottom left, the pedals bottom right of
+    // the middle, clear of the gear selector and the power lever.
+    gph.brakebutton = &Pedal(b, "brakebutton", &hud, eng::UIController::Kind::Brake, "BRAKE", {-620, 120},
+                             {0.42f, 0.16f, 0.14f, 0.92f});
+    Pedal(b, "gasbutton", &hud, eng::UIController::Kind::Gas, "GAS", {-470, 135},
+          {0.18f, 0.36f, 0.2f, 0.92f});
+    auto& touch = hud.AddComponent<TouchControls>();
+    touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
+    touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
+    hud.AddComponent<KeyboardControls>();
 
     // ---- the level script: heat bar and alarm, the hook button, the Next button of the last level
     // The kit's readout stores the truck's temperature for the script; it comes first, so the
@@ -366,7 +413,8 @@ void BuildLevelController(Builder& b, bool night) {
     fill.raycastTarget = false;
     script.EngineCoolBar = &fill;
     b.Label("heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -190}, {320, 30}, 22);
-    eng::Text& alarm = b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
+    eng::Text& alarm =
+        b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
     alarm.color = {1, 0.25f, 0.15f, 1};
     auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
     blink.clip = "alarm";
@@ -376,7 +424,8 @@ void BuildLevelController(Builder& b, bool night) {
     if (eng::Transform* win = eng::Deref(b.menu->gamewinCanvas.get()).transform().Find("NextClick"))
         script.nextbutton = &win->gameObject();
 
-    eng::GameObject& hook = b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
+    eng::GameObject& hook =
+        b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
     hook.AddComponent<eng::Image>().color = {0.21f, 0.26f, 0.33f, 0.96f};
     b.Label("Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     eng::Ref<CustomScript> cs = &script;
@@ -394,9 +443,10 @@ void BuildLevelController(Builder& b, bool night) {
     add.color = {1, 0.83f, 0.26f, 1};
     add.gameObject().AddComponent<cointext>();
     add.gameObject().SetActive(false);
-    eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
-    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1}, {0, 0},
-             {0, 0}, 30)
+    eng::GameObject& coinPanel =
+        b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
+    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1},
+            {0, 0}, {0, 0}, 30)
         .gameObject()
         .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;
@@ -407,12 +457,14 @@ void BuildLevelController(Builder& b, bool night) {
     // ---- the overheat panel and the rate prompt
     eng::GameObject& failed = b.Panel("levelfail", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
     b.Label("title", &failed, "Engine overheated", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {600, 70}, 48);
-    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
+    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40},
+                 [](Menu& x) { x.RestartScene(); });
     gph.levelfail = &failed;
     eng::GameObject& rate = b.Panel("rateus", &canvas, false, {0, 0, 0, 0.6f});
     b.Label("title", &rate, "Enjoying the trails?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 60}, 40);
     eng::Ref<GamePlayHandler> h = &gph;
-    for (auto [name, caption, x] : {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
+    for (auto [name, caption, x] :
+         {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
         eng::GameObject& go = b.Ui(name, &rate, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {260, 64}).gameObject();
         go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
         const bool rateNow = std::string(name) == "rateus_fun";
@@ -438,7 +490,8 @@ void BuildLevelController(Builder& b, bool night) {
 
     // Free roam: the three maps on their spawn points, each map's coins in its own set.
     if (eng::Prefs::getInt(keys::kModeSelection) != 0) return;
-    const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest, gph.coin_Desert};
+    const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest,
+                                                           gph.coin_Desert};
     for (int m = 0; m < kFreeRoamMaps; ++m) {
         const std::size_t point = std::size_t(Handler::kFreeRoamSpawnPoints[m]);
         std::optional<CareerLevel> map = FindFreeRoamMap(m);
