@@ -11,7 +11,8 @@
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
 #include "content/scenes/Scenes.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -21,11 +22,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
+#include "game/levels/CareerTruckSetup.h"
+#include "game/levels/CoinBalanceLabel.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
@@ -37,6 +42,7 @@
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
 #include "game/match/KeyboardControls.h"
+#include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
 #include "game/shell/PrefKeys.h"
@@ -265,15 +271,6 @@ eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* pare
     return go;
 }
 
-// The free-roam coin counter: the stored balance, as the coins of the map add to it.
-class CoinBalanceLabel : public eng::Component {
-public:
-    void Update() override {
-        if (auto* text = GetComponent<eng::Text>())
-            text->text = std::to_string(eng::Prefs::getInt(keys::kPlayerCoins));
-    }
-};
-
 // A pedal as a foot sees it: a tall plate with grip ribs, held while a finger stays on it.
 eng::GameObject& Pedal(Builder& b, const std::string& name, eng::GameObject* parent,
                        eng::UIController::Kind kind, const std::string& caption, glm::vec2 pos,
@@ -500,31 +497,6 @@ void BuildLevelController(Builder& b, bool night) {
                          sets[m].get());
     }
 }
-
-// The offroad controller joins an offroad match only. A scene variant may give the match another
-// type after this builder has run, so the offroad objects are laid out when the scene wakes, once
-// that type is final and before any first frame.
-class OffroadPlaySetup : public eng::Component {
-public:
-    std::function<void()> build;
-
-    void Awake() override {
-        std::function<void()> run = std::move(build);
-        build = nullptr;
-        const Handler* match = Handler::Instance();
-        if (!run || !match || match->_gameType != Handler::GameType::freeRoamMode) return;
-        // Built as one piece: the new objects wake once their fields are set.
-        eng::Engine& engine = eng::Engine::Current();
-        engine.BeginConstruction();
-        try {
-            run();
-        } catch (...) {
-            engine.EndConstruction();
-            throw;
-        }
-        engine.EndConstruction();
-    }
-};
 
 }  // namespace
 

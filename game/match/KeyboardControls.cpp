@@ -2,7 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "game/levels/DashboardButton.h"
 
 namespace {
