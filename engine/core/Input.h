@@ -22,6 +22,14 @@ struct PointerInput {
 inline constexpr int kMousePointer = 0;
 
 class InputState {
+private:
+    std::unordered_set<std::string> down_, pressedThisFrame_, releasedThisFrame_;
+    std::unordered_set<std::string> pendingPress_, pendingRelease_;
+    std::unordered_map<std::string, float> axes_;
+    glm::vec3 acceleration_{0.0f, -1.0f, 0.0f};
+    std::map<int, PointerInput> pointers_;
+    std::vector<PointerInput> pointerQueue_;
+
 public:
     void SetKey(std::string_view key, bool down);
     // Overrides an axis ("Horizontal", "Vertical") until cleared; -1..1.
@@ -48,14 +56,6 @@ public:
 
     // Called by the engine at the start of each frame: edges become last frame's.
     void BeginFrame();
-
-private:
-    std::unordered_set<std::string> down_, pressedThisFrame_, releasedThisFrame_;
-    std::unordered_set<std::string> pendingPress_, pendingRelease_;
-    std::unordered_map<std::string, float> axes_;
-    glm::vec3 acceleration_{0.0f, -1.0f, 0.0f};
-    std::map<int, PointerInput> pointers_;
-    std::vector<PointerInput> pointerQueue_;
 };
 
 class Input {

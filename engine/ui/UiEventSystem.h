@@ -29,6 +29,23 @@ struct UiHit {
 };
 
 class UiEventSystem {
+private:
+    struct Finger {
+        Ref<Selectable> pressed;      // the control the press began on, if usable
+        Ref<GameObject> pressObject;  // the element or control the press began on
+        Ref<PointerHandler> held;     // the pedal it holds
+        bool down = false;
+        bool pressedOnUi = false;
+        bool overUi = false;
+        bool present = false;
+        glm::vec2 position{0, 0};
+    };
+
+    std::vector<UiElement> elements_;
+    std::map<int, Finger> fingers_;
+    std::vector<Ref<Selectable>> looks_;  // controls given hover or pressed looks last frame
+    Ref<GameObject> hoveredObject_;
+
 public:
     // One frame's pointer samples, in the order they happened (a press and its release may both
     // be there): call once a frame, before the game's Update. A pointer with no sample keeps its
@@ -47,25 +64,9 @@ public:
     static UiHit Raycast(const std::vector<UiElement>& elements, glm::vec2 pixel);
 
 private:
-    struct Finger {
-        Ref<Selectable> pressed;      // the control the press began on, if usable
-        Ref<GameObject> pressObject;  // the element or control the press began on
-        Ref<PointerHandler> held;     // the pedal it holds
-        bool down = false;
-        bool pressedOnUi = false;
-        bool overUi = false;
-        bool present = false;
-        glm::vec2 position{0, 0};
-    };
-
     void Drag(Selectable& control, glm::vec2 pixel);
     void Sample(int id, Finger& f, const PointerInput& p);
     void Release(int id, Finger& f, const UiHit& hit);
-
-    std::vector<UiElement> elements_;
-    std::map<int, Finger> fingers_;
-    std::vector<Ref<Selectable>> looks_;  // controls given hover or pressed looks last frame
-    Ref<GameObject> hoveredObject_;
 };
 
 }  // namespace eng
