@@ -1,10 +1,10 @@
 #include "engine/render/WindowSystem.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -98,7 +98,8 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
     return {};
 }
 
-std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options& options, std::string& error) {
+std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options& options,
+                                                   std::string& error) {
     // SDL would fall back to an off-screen window without a display; the game goes headless
     // then instead. An explicit SDL_VIDEODRIVER is taken as asked.
     auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
@@ -117,7 +118,8 @@ std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     auto impl = std::make_unique<Impl>();
     impl->engine = &engine;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     options.width, options.height, flags);
     if (!impl->window) {
@@ -161,9 +163,10 @@ std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options
     m.painter = std::make_unique<gl::UiPainter>(font);
     SDL_GetWindowSize(m.window, &m.width, &m.height);
     Screen::setSize(m.width, m.height);
-    Screen::setOrientation(m.width >= m.height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait);
-    Log::info(std::string("Window: ") + std::to_string(m.width) + "x" + std::to_string(m.height) + ", OpenGL " +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+    Screen::setOrientation(m.width >= m.height ? ScreenOrientation::LandscapeLeft
+                                               : ScreenOrientation::Portrait);
+    Log::info(std::string("Window: ") + std::to_string(m.width) + "x" + std::to_string(m.height) +
+              ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return ws;
 }
@@ -199,6 +202,9 @@ bool WindowSystem::minimised() const {
 }
 int WindowSystem::drawCalls() const {
     return impl_->scene ? impl_->scene->drawCalls() : 0;
+}
+int WindowSystem::shadowMapSize() const {
+    return impl_->scene ? impl_->scene->shadowMapSize() : 0;
 }
 UiEventSystem& WindowSystem::uiEvents() {
     return impl_->events;
