@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 
 namespace eng {

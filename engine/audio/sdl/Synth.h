@@ -20,17 +20,17 @@ struct Layer {
 
 struct Recipe {
     std::vector<Layer> layers{Layer{}};
-    float attack = 0.005f;   // s, fade in at the clip's start
-    float release = 0.01f;   // s, fade out before the clip's end (not for loops)
-    float decay = 0;         // s, exponential fall of each note; 0 holds
-    float sweepFrom = 1;     // pitch ratio at the clip's start...
-    float sweepTo = 1;       // ...and at its end
-    float sweepCurve = 1;    // >1 glides late, <1 early
-    float vibratoRate = 0;   // Hz
-    float vibratoDepth = 0;  // semitones
-    float tremoloRate = 0;   // Hz
-    float tremoloDepth = 0;  // 0..1
-    float lowpass = 1;       // 0..1: one-pole smoothing of the sum (1 = none)
+    float attack = 0.005f;     // s, fade in at the clip's start
+    float release = 0.01f;     // s, fade out before the clip's end (not for loops)
+    float decay = 0;           // s, exponential fall of each note; 0 holds
+    float sweepFrom = 1;       // pitch ratio at the clip's start...
+    float sweepTo = 1;         // ...and at its end
+    float sweepCurve = 1;      // >1 glides late, <1 early
+    float vibratoRate = 0;     // Hz
+    float vibratoDepth = 0;    // semitones
+    float tremoloRate = 0;     // Hz
+    float tremoloDepth = 0;    // 0..1
+    float lowpass = 1;         // 0..1: one-pole smoothing of the sum (1 = none)
     std::vector<float> notes;  // semitones over the clip's pitch, one per step, repeating
     float step = 0.25f;        // s per note
     float gate = 1;            // share of a step that sounds
