@@ -6,7 +6,6 @@ in vec2 vUv;
 in vec4 vSplat;
 in vec2 vPattern;
 in vec3 vVertexLight;
-in float vFog;
 in vec3 vShadow;
 out vec4 fragColor;
 uniform vec4 uColor;
@@ -26,6 +25,8 @@ uniform vec4 uLightPos[8];    // xyz position (or direction towards the light), 
 uniform vec4 uLightColor[8];  // rgb colour x intensity, a range
 uniform vec4 uLightDir[8];    // spot: xyz axis, w cosine of the half angle
 uniform vec3 uFogColor;
+uniform int uFog;             // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 uFogParams;      // density, start, end
 uniform int uHdr;             // 1: linear out for the post pass
 uniform int uHasTex;
 uniform sampler2D uTex;       // detail texture, mid grey neutral
@@ -155,7 +156,13 @@ void main() {
     }
     col += uEmission;
     vec3 haze = hazeColor(uFogColor, -normalize(uCamPos - vWorld), uHazeSunDir, uHazeSunColor);
-    col = mix(haze, col, vFog);
+    // Per pixel: the ground is a few big triangles whose corners lie deep in the fog.
+    float dist = length(uCamPos - vWorld);
+    float clear = 1.0;
+    if (uFog == 1) clear = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
+    else if (uFog == 2) clear = exp(-uFogParams.x * dist);
+    else if (uFog == 3) clear = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
+    col = mix(haze, col, clear);
     if (uHdr == 0) col = clamp(col, 0.0, 1.0);
     fragColor = vec4(col, alpha);
 }

@@ -18,15 +18,12 @@ uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
 uniform vec3 uCamPos;
-uniform int uFog;         // 0 off, 1 linear, 2 exp, 3 exp2
-uniform vec3 uFogParams;  // density, start, end
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vSplat;        // grass, dirt, rock, sand
 out vec2 vPattern;      // the broad variation, per vertex (cheap on slow rasterisers)
 out vec3 vVertexLight;  // the vertex lights' diffuse light
-out float vFog;         // 1 = clear, 0 = all fog
 out vec3 vShadow;       // shadow map coordinates and depth
 
 void main() {
@@ -62,11 +59,6 @@ void main() {
         sum += uLightColor[i].rgb * lightTerm(w.xyz, n, uLightPos[i], uLightColor[i], uLightDir[i]);
     }
     vVertexLight = sum;
-    float dist = length(uCamPos - w.xyz);
-    if (uFog == 0) vFog = 1.0;
-    else if (uFog == 1) vFog = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
-    else if (uFog == 2) vFog = exp(-uFogParams.x * dist);
-    else vFog = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
     // Pushed a little along the normal: keeps lit faces from shadowing themselves.
     vShadow = (uShadowMatrix * vec4(w.xyz + n * 0.06, 1.0)).xyz;
     gl_Position = uViewProj * w;
