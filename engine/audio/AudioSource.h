@@ -20,6 +20,11 @@ public:
     bool mute = false;
     bool ignoreListenerPause = false;  // plays on while the listener is paused (pause-menu sounds)
 
+private:
+    bool playing_ = false;
+    float playTime_ = 0;
+
+public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
@@ -31,10 +36,6 @@ public:
 
     static void setBackend(AudioBackend* backend);
     static AudioBackend* backend();
-
-private:
-    bool playing_ = false;
-    float playTime_ = 0;
 };
 
 }  // namespace eng

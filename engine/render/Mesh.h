@@ -23,6 +23,11 @@ public:
     // empty for every other mesh (the ground then blends by noise and slope).
     std::vector<glm::vec4> splat;
 
+private:
+    Bounds bounds_;
+    std::uint64_t version_ = 1;
+
+public:
     const Bounds& bounds() const { return bounds_; }
     void RecalculateBounds();
     // Flat-shaded or smooth normals from the triangles.
@@ -45,10 +50,6 @@ public:
     // A grid of `resolution` x `resolution` cells over width x depth, centred; height(x, z) in metres.
     static std::shared_ptr<Mesh> Heightfield(float width, float depth, int resolution,
                                              const std::function<float(float x, float z)>& height);
-
-private:
-    Bounds bounds_;
-    std::uint64_t version_ = 1;
 };
 using MeshRef = std::shared_ptr<Mesh>;
 

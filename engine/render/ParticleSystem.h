@@ -45,9 +45,6 @@ public:
 
 private:
     void Spawn();
-    std::vector<Particle> particles_;
-    float carry_ = 0;  // fraction of a particle owed by the rate
-    std::uint32_t seed_ = 0x9e3779b9u;
     float Random01();
 };
 

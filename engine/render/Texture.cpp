@@ -44,7 +44,8 @@ float Cells(float u, float v, int cells, int seed) {
         for (int dx = -1; dx <= 1; ++dx) {
             int gx = cx + dx, gy = cy + dy;
             int wx = ((gx % cells) + cells) % cells, wy = ((gy % cells) + cells) % cells;
-            std::uint32_t h = std::uint32_t(wx) * 73856093u ^ std::uint32_t(wy) * 19349663u ^ std::uint32_t(seed) * 83492791u;
+            std::uint32_t h = std::uint32_t(wx) * 73856093u ^ std::uint32_t(wy) * 19349663u ^
+                              std::uint32_t(seed) * 83492791u;
             h = (h ^ (h >> 13)) * 1274126177u;
             float px = float(gx) + float(h & 1023u) / 1023.0f,
                   py = float(gy) + float((h >> 10) & 1023u) / 1023.0f;

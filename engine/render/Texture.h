@@ -37,6 +37,14 @@ public:
     std::vector<std::uint8_t> pixels;  // rows top-down, RGBA
     bool fallback = false;             // the stand-in for a texture that could not be read
 
+    static constexpr int kProceduralSize = 256;  // texels a side; the patterns tile
+    static constexpr int kFallbackSize = 64;
+    static constexpr int kFallbackCheck = 8;  // texels per checker square
+
+private:
+    std::uint64_t version_ = 1;
+
+public:
     std::uint64_t version() const { return version_; }
     void MarkChanged() { ++version_; }
 
@@ -47,13 +55,6 @@ public:
     static std::shared_ptr<Texture> Fallback();
     // A generated texture, made once and shared.
     static std::shared_ptr<Texture> Procedural(ProceduralTexture kind);
-
-    static constexpr int kProceduralSize = 256;  // texels a side; the patterns tile
-    static constexpr int kFallbackSize = 64;
-    static constexpr int kFallbackCheck = 8;  // texels per checker square
-
-private:
-    std::uint64_t version_ = 1;
 };
 using TextureRef = std::shared_ptr<Texture>;
 

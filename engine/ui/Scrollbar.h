@@ -17,11 +17,12 @@ public:
     glm::vec4 handleColor{0.85f, 0.85f, 0.85f, 1};
     Event<float> onValueChanged;
 
-    float value() const { return value_; }
-    void setValue(float v);  // clamped to 0..1 (and to the steps); raises onValueChanged on change
-
 private:
     float value_ = 0;
+
+public:
+    float value() const { return value_; }
+    void setValue(float v);  // clamped to 0..1 (and to the steps); raises onValueChanged on change
 };
 
 }  // namespace eng

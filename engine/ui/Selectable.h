@@ -21,6 +21,11 @@ public:
     bool interactable = true;
     ColorBlock colors;
 
+private:
+    bool hovered_ = false;
+    bool pressed_ = false;
+
+public:
     bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
     bool isHighlighted() const { return hovered_; }
     bool isPressed() const { return pressed_; }
@@ -31,10 +36,6 @@ public:
         hovered_ = hovered;
         pressed_ = pressed;
     }
-
-private:
-    bool hovered_ = false;
-    bool pressed_ = false;
 };
 
 }  // namespace eng

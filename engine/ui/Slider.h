@@ -19,6 +19,10 @@ public:
     glm::vec4 backgroundColor{0.15f, 0.15f, 0.18f, 0.9f};
     Event<float> onValueChanged;
 
+private:
+    float value_ = 0;
+
+public:
     float value() const { return value_; }
     // Clamps (and rounds for whole numbers); raises onValueChanged when the value changes.
     void setValue(float v);
@@ -29,7 +33,6 @@ public:
 
 private:
     float Normalise(float v) const;
-    float value_ = 0;
 };
 
 }  // namespace eng

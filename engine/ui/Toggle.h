@@ -12,11 +12,12 @@ public:
     Event<bool> onValueChanged;
     glm::vec4 checkColor{0.2f, 0.85f, 0.3f, 1};
 
-    bool isOn() const { return isOn_; }
-    void setIsOn(bool on);
-
 private:
     bool isOn_ = false;
+
+public:
+    bool isOn() const { return isOn_; }
+    void setIsOn(bool on);
 };
 
 }  // namespace eng

@@ -40,18 +40,28 @@ struct Recipe {
 };
 
 class RecipeBook {
+private:
+    std::map<std::string, Recipe, std::less<>> recipes_;
+    Recipe plain_;
+
 public:
     void Load(const nlohmann::json& document);
     // The recipe of a voice name; a plain sine for unknown ones.
     const Recipe& Find(const std::string& voice) const;
     std::size_t size() const { return recipes_.size(); }
-
-private:
-    std::map<std::string, Recipe, std::less<>> recipes_;
-    Recipe plain_;
 };
 
 class SynthVoice {
+private:
+    const Recipe* recipe_;
+    float baseHz_, length_;
+    bool loop_;
+    double time_ = 0;
+    bool finished_ = false;
+    std::vector<double> phases_;
+    float filtered_ = 0;
+    std::uint32_t noise_;
+
 public:
     SynthVoice(const Recipe& recipe, float baseHz, float length, bool loop, std::uint32_t seed = 1);
     // Adds `frames` mono samples times `gain` into out[i * stride + channel] for each of the
@@ -66,15 +76,6 @@ public:
 
 private:
     float Sample(float pitch, int sampleRate);
-
-    const Recipe* recipe_;
-    float baseHz_, length_;
-    bool loop_;
-    double time_ = 0;
-    bool finished_ = false;
-    std::vector<double> phases_;
-    float filtered_ = 0;
-    std::uint32_t noise_;
 };
 
 }  // namespace eng::audio

@@ -50,18 +50,6 @@ struct RenderTarget {
 };
 
 class SceneRenderer {
-public:
-    SceneRenderer();
-    ~SceneRenderer();
-    bool Init(std::string& error);
-    // Draws into the default framebuffer of a width x height window.
-    void Draw(Engine& engine, int width, int height);
-    int drawCalls() const { return drawCalls_; }
-    // Texels a side of the shadow map drawn last frame; 0 when the level has none.
-    int shadowMapSize() const { return shadowDrawn_ ? shadow_.width : 0; }
-    int particlesDrawn() const { return particlesDrawn_; }
-
-private:
     struct LightInfo {
         Light* light;
         glm::vec4 pos, color, dir;
@@ -84,31 +72,11 @@ private:
         float time = 0;
     };
 
-    void DrawShadowMap(Camera& cam);
-    void DrawCamera(Camera& cam, int width, int height, bool hdr);
-    void DrawSky(const glm::mat4& viewProj);
-    void DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr);
-    void DrawLines(Camera& cam, const glm::mat4& viewProj);
-    void DrawSprites(Camera& cam, const glm::mat4& viewProj);
-    LightSet ChooseLights(const Renderer& r, int layer) const;
-    void UploadLights(Program& p, const LightSet& set);
-    GpuMesh* Upload(const MeshRef& mesh);
-    unsigned TextureId(const TextureRef& texture);
-    void EnsureTarget(RenderTarget& t, int w, int h, bool depth);
-    bool EnsureShadowMap(int size);
-    void PostProcess(const PostProcessing& settings, int width, int height);
-    void CollectGarbage();
-    glm::mat4 Projection(const Camera& cam) const;
-    // The fog the renderer draws with: the scene's, thickened where the quality level's draw
-    // distance would otherwise show the far plane.
-    void EffectiveFog(const RenderEnvironment& env, int& mode, glm::vec3& params) const;
-
     static constexpr int kLooks = 8;  // MaterialLook values
     // One lit program per look, pixel lights besides the sun (0..3), bound on the vertex lights
     // (0, 2, 4, 8), shadow taps and terrain detail, linked when first used: software rasterisers
     // run every turn of a loop whatever its exit says, so the counts must be known when the
     // shader is built.
-    Program& Lit(int look, int pixelLights, int vertexLights);
     std::unordered_map<std::string, Program> lit_;
     std::set<std::string> litFailed_;
     std::string litError_;
@@ -128,6 +96,38 @@ private:
     int frameCount_ = 0;
     int particlesDrawn_ = 0;
     bool hdrTargets_ = true;
+
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    bool Init(std::string& error);
+    // Draws into the default framebuffer of a width x height window.
+    void Draw(Engine& engine, int width, int height);
+    int drawCalls() const { return drawCalls_; }
+    // Texels a side of the shadow map drawn last frame; 0 when the level has none.
+    int shadowMapSize() const { return shadowDrawn_ ? shadow_.width : 0; }
+    int particlesDrawn() const { return particlesDrawn_; }
+
+private:
+    void DrawShadowMap(Camera& cam);
+    void DrawCamera(Camera& cam, int width, int height, bool hdr);
+    void DrawSky(const glm::mat4& viewProj);
+    void DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr);
+    void DrawLines(Camera& cam, const glm::mat4& viewProj);
+    void DrawSprites(Camera& cam, const glm::mat4& viewProj);
+    LightSet ChooseLights(const Renderer& r, int layer) const;
+    void UploadLights(Program& p, const LightSet& set);
+    GpuMesh* Upload(const MeshRef& mesh);
+    unsigned TextureId(const TextureRef& texture);
+    void EnsureTarget(RenderTarget& t, int w, int h, bool depth);
+    bool EnsureShadowMap(int size);
+    void PostProcess(const PostProcessing& settings, int width, int height);
+    void CollectGarbage();
+    glm::mat4 Projection(const Camera& cam) const;
+    // The fog the renderer draws with: the scene's, thickened where the quality level's draw
+    // distance would otherwise show the far plane.
+    void EffectiveFog(const RenderEnvironment& env, int& mode, glm::vec3& params) const;
+    Program& Lit(int look, int pixelLights, int vertexLights);
 };
 
 }  // namespace eng::gl
