@@ -36,6 +36,12 @@ public:
     glm::vec4 endColor{0.45f, 0.38f, 0.3f, 0};
     glm::vec3 inheritVelocity{0};  // m/s added to every new particle (the truck's own motion)
 
+private:
+    std::vector<Particle> particles_;
+    float carry_ = 0;  // fraction of a particle owed by the rate
+    std::uint32_t seed_ = 0x9e3779b9u;
+
+public:
     const std::vector<Particle>& particles() const { return particles_; }
     // Spawns up to `count` particles at once (scaled by the quality budget).
     void Emit(int count);
