@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/menu/KDX_ButtonSound.h"
 
 namespace content::ui {
 
@@ -95,6 +96,7 @@ eng::Button& Button(eng::Scene& scene, const std::string& name, eng::GameObject*
     eng::Image& face = Panel(scene, name, parent, place, style.color, style.shape);
     eng::GameObject& go = face.gameObject();
     auto& button = go.AddComponent<eng::Button>();
+    go.AddComponent<KDX_ButtonSound>();
 
     float left = kButtonPadding;
     if (style.hasIcon) {
