@@ -11,7 +11,9 @@
 #include "content/scenes/Builder.h"
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
+#include "content/scenes/Overlays.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/Soundtrack.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -48,6 +50,7 @@
 #include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
+#include "game/menu/KDX_ButtonSound.h"
 #include "game/shell/PrefKeys.h"
 
 namespace content {
@@ -90,6 +93,7 @@ eng::Button& MenuButton(B& b, const std::string& name, eng::GameObject* parent, 
     eng::GameObject& go = b.Ui(name, parent, anchor, anchor, pos, size).gameObject();
     go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
     auto& button = go.AddComponent<eng::Button>();
+    go.AddComponent<KDX_ButtonSound>();
     b.OnMenuClick(button, std::move(op));
     if (!caption.empty()) Label(b, "Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     return button;
@@ -526,6 +530,8 @@ void BuildGameplayScene(eng::Scene& scene) {
     b.menu = &b.Object("KDX_MenuHandlerGameplay", nullptr).AddComponent<Menu>();
     BuildWorld(b, handler, night);
     BuildHud(b);
+    AddSoundtrack(scene, KDX_Soundtracks::Type::FreeRoam);
+    AddOverlays(scene);
     // Offroad play, career level or free-roam map: the level controller, its dashboard and the
     // level script. The truck waits for the start button and the gear selector.
     auto& setup = b.Object("OffroadPlay", nullptr).AddComponent<OffroadPlaySetup>();

@@ -14,7 +14,9 @@
 
 #include "content/prefabs/VehicleLooks.h"
 #include "content/scenes/Builder.h"
+#include "content/scenes/Overlays.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/Soundtrack.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
@@ -26,6 +28,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PostProcessing.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Prefs.h"
@@ -38,15 +41,24 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdsFunctions.h"
+#include "game/menu/ButtonLook.h"
+#include "game/menu/KDX_ControllerType.h"
+#include "game/menu/KDX_DisplayTotal.h"
 #include "game/menu/KDX_Error.h"
+#include "game/menu/KDX_GraphicsHigh.h"
+#include "game/menu/KDX_GraphicsLensFlares.h"
+#include "game/menu/KDX_GraphicsLow.h"
+#include "game/menu/KDX_GraphicsMedium.h"
 #include "game/menu/KDX_LevelHandler.h"
 #include "game/menu/KDX_LightsShowroom.h"
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/KDX_SelectScene.h"
+#include "game/menu/KDX_TextScaler.h"
 #include "game/menu/ShowroomDressing.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
+#include "game/util/FpsReadoutSwitch.h"
 
 namespace content {
 
@@ -62,6 +74,10 @@ constexpr int kCareerLevels = 15;
 constexpr const char* kFreeRoamMaps[] = {"Offroad", "Forest", "Desert"};
 constexpr glm::vec4 kMapColors[] = {
     {0.45f, 0.33f, 0.20f, 1}, {0.17f, 0.38f, 0.21f, 1}, {0.72f, 0.56f, 0.30f, 1}};
+
+// The coin balance's pulse when it changes.
+constexpr float kCoinPulseScale = 1.25f;
+constexpr float kCoinPulseSeconds = 0.4f;
 
 // The sidebar's width; the showroom camera draws the rest of the screen.
 constexpr float kSidebarWidth = ShowroomDressing::kSidebarWidth;
@@ -237,6 +253,14 @@ eng::GameObject& BuildBackground(B& b, eng::GameObject* menuRoot, eng::GameObjec
              pal::kGold);
     m.coinsText = &Label(b, "coinsText", &coinsBadge, {{0, 0}, {1, 1}, {0, 0.5f}, {66, 0}, {-66 - 18, 0}},
                          "0", {34, pal::kGold, Align::MiddleRight, true});
+    // The balance pulses whenever it changes: a purchase, a reward.
+    eng::GameObject& coins = m.coinsText.get()->gameObject();
+    coins.AddComponent<KDX_DisplayTotal>();
+    auto& pulse = coins.AddComponent<eng::Animation>();
+    pulse.clip = "pulse";
+    pulse.clips["pulse"] = eng::Motion::Pulse(kCoinPulseScale, kCoinPulseSeconds);
+    pulse.unscaledTime = true;
+    coins.AddComponent<KDX_TextScaler>();
     return background;
 }
 
@@ -423,31 +447,77 @@ void BuildEntrance(B& b, eng::GameObject* menuRoot, eng::GameObject& background)
                Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
 }
 
+// The icon child of a button made WithIcon, for the widgets that swap its sprite.
+eng::GameObject* IconOf(eng::Button& button) {
+    eng::Transform* t = button.transform().Find("Icon");
+    return t ? &t->gameObject() : nullptr;
+}
+
+// Lit and unlit faces of the options' icons.
+constexpr glm::vec4 kIconOn{0.45f, 1.0f, 0.55f, 1};
+constexpr glm::vec4 kIconOff{0.55f, 0.58f, 0.62f, 1};
+
+template <class Widget>
+Widget& IconWidget(eng::Button& button, Shape on, Shape off) {
+    eng::GameObject& icon = eng::Deref(IconOf(button));
+    auto& w = icon.AddComponent<Widget>();
+    w.onSprite = eng::MakeSprite("on", on, kIconOn);
+    w.offSprite = eng::MakeSprite("off", off, kIconOff);
+    return w;
+}
+
 void BuildOptions(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
     eng::GameObject& options = ui::Card(b.scene, "optionsMenu", menuRoot,
-                                        Place::Centre({kShowroomCentreX, 10}, {580, 370}), pal::kCard, false);
+                                        Place::Centre({kShowroomCentreX, 0}, {580, 500}), pal::kCard, false);
     m.optionsMenu = &options;
-    Label(b, "optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -18}, {400, 56}), "Options",
+    Label(b, "optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -16}, {400, 52}), "Options",
           {38, pal::kText, Align::MiddleCenter, true});
     IconButton(b, "OptionsMenu", &options, Place::Pinned({1, 1}, {-14, -14}, {54, 54}), Shape::Cross,
                pal::kButton, [](Menu& x) { x.OptionsMenu(); });
-    Label(b, "graphicsLabel", &options, Place::Pinned({0, 1}, {32, -92}, {300, 36}), "Graphics",
-          {24, pal::kMuted, Align::MiddleLeft});
+    const ui::TextStyle rowLabel{24, pal::kMuted, Align::MiddleLeft};
+    Label(b, "graphicsLabel", &options, Place::Pinned({0, 1}, {32, -78}, {300, 34}), "Graphics", rowLabel);
     const char* names[] = {"LowGraphics", "MedGraphics", "HighGraphics"};
     const char* captions[] = {"Low", "Medium", "High"};
     void (Menu::*ops[])() = {&Menu::LowGraphics, &Menu::MedGraphics, &Menu::HighGraphics};
     for (int i = 0; i < 3; ++i) {
-        eng::Button& level =
-            MenuButton(b, names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -134}, {164, 68}),
-                       captions[i], Style(pal::kButton, 26), [op = ops[i]](Menu& x) { (x.*op)(); });
-        ui::Look(level, false,
-                 [i] { return eng::Prefs::getInt(keys::kQuality, keys::kQualityDefault) == i; });
+        eng::Button& level = MenuButton(
+            b, names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -116}, {164, 64}), captions[i],
+            WithIcon(pal::kButton, Shape::Check, 24), [op = ops[i]](Menu& x) { (x.*op)(); });
+        ui::Look(level, false, [i] { return eng::QualitySettings::GetQualityLevel() == i; });
+        if (i == 0) IconWidget<KDX_GraphicsLow>(level, Shape::Check, Shape::Ring);
+        if (i == 1) IconWidget<KDX_GraphicsMedium>(level, Shape::Check, Shape::Ring);
+        if (i == 2) IconWidget<KDX_GraphicsHigh>(level, Shape::Check, Shape::Ring);
     }
-    Label(b, "soundLabel", &options, Place::Pinned({0, 1}, {32, -226}, {300, 36}), "Sound",
-          {24, pal::kMuted, Align::MiddleLeft});
+
+    Label(b, "steeringLabel", &options, Place::Pinned({0, 1}, {32, -194}, {300, 34}), "Steering", rowLabel);
+    struct Steering {
+        const char* name;
+        const char* caption;
+        KDX_ControllerType::ControllerType type;
+        Shape icon;
+    };
+    const Steering steering[] = {
+        {"ControllerType:keypad", "Buttons", KDX_ControllerType::ControllerType::keypad, Shape::Steering},
+        {"ControllerType:accelerometer", "Tilt", KDX_ControllerType::ControllerType::accelerometer,
+         Shape::Tilt},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const Steering& s = steering[i];
+        eng::Button& button =
+            MenuButton(b, s.name, &options, Place::Pinned({0, 1}, {32 + i * 264.0f, -232}, {252, 64}),
+                       s.caption, WithIcon(pal::kButton, s.icon, 24), nullptr);
+        auto& choice = eng::Deref(IconOf(button)).AddComponent<KDX_ControllerType>();
+        choice.type = s.type;
+        choice.enabledTexture = eng::MakeSprite("enabled", s.icon, kIconOn);
+        const int stored = int(s.type);
+        ui::Look(button, false, [stored] { return eng::Prefs::getInt(keys::kControllerType) == stored; });
+        B::OnClick<KDX_ControllerType>(button, choice, [](KDX_ControllerType& c) { c.Check(); });
+    }
+
+    Label(b, "soundLabel", &options, Place::Pinned({0, 1}, {32, -310}, {240, 34}), "Sound", rowLabel);
     eng::GameObject& sound =
-        MenuButton(b, "EnableSound", &options, Place::Pinned({0, 1}, {32, -268}, {240, 68}), "",
+        MenuButton(b, "EnableSound", &options, Place::Pinned({0, 1}, {32, -348}, {240, 64}), "",
                    Style(pal::kButton), [](Menu& x) { x.EnableSound(); })
             .gameObject();
     const Place icon = Place::Pinned({0, 0.5f}, {22, 0}, {40, 40});
@@ -462,6 +532,16 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     Label(b, "soundState", &off, state, "Off", stateText);
     m.soundsONSprite = &on;
     m.soundsOFFSprite = &off;
+
+    Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -310}, {260, 34}), "Extras", rowLabel);
+    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -348}, {128, 64}),
+                                     "Flares", WithIcon(pal::kButton, Shape::Flare, 20), nullptr);
+    auto& flareIcon = IconWidget<KDX_GraphicsLensFlares>(flares, Shape::Flare, Shape::Flare);
+    B::OnClick<KDX_GraphicsLensFlares>(flares, flareIcon, [](KDX_GraphicsLensFlares& f) { f.Check(); });
+    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {424, -348}, {124, 64}),
+                                  "FPS", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
+    fps.onClick.Subscribe([] { FpsReadoutSwitch::Toggle(); });
+    ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
 }
 
 // The three game types; the arena's carries the video offer that unlocks it.
@@ -654,6 +734,8 @@ void BuildMainMenu(eng::Scene& scene) {
     BuildGetCoins(b, menuRoot);
     BuildLoading(b, menuRoot);
     BuildExitPanel(b, popupRoot);
+    AddSoundtrack(scene, KDX_Soundtracks::Type::MainMenu);
+    AddOverlays(scene);
 }
 
 }  // namespace content

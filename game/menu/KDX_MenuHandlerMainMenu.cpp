@@ -12,6 +12,7 @@
 #include "engine/services/Prefs.h"
 #include "game/ads/AdController.h"
 #include "game/ads/MyAdsFunctions.h"
+#include "game/menu/KDX_DisplayTotal.h"
 #include "game/menu/KDX_Error.h"
 #include "game/menu/KDX_LevelHandler.h"
 #include "game/shell/KDX_PlayerVehicles.h"
@@ -152,7 +153,12 @@ void KDX_MenuHandlerMainMenu::Update() {
 }
 
 void KDX_MenuHandlerMainMenu::UpdateCoinsText() {
-    if (eng::Text* t = coinsText.get()) t->text = std::to_string(playerCoins());
+    eng::Text* t = coinsText.get();
+    if (!t) return;
+    if (auto* total = t->GetComponent<KDX_DisplayTotal>())
+        total->Display(playerCoins());
+    else
+        t->text = std::to_string(playerCoins());
 }
 
 void KDX_MenuHandlerMainMenu::EnableMenu(eng::GameObject* panel) {

@@ -1,0 +1,26 @@
+#include "content/scenes/Overlays.h"
+
+#include "content/scenes/UiKit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/util/FPSCSHARP.h"
+#include "game/util/FpsReadoutSwitch.h"
+
+namespace content {
+
+namespace {
+constexpr int kOverlaySortingOrder = 50;  // over the popups of every scene
+}  // namespace
+
+void AddOverlays(eng::Scene& scene) {
+    eng::Canvas& canvas = ui::Canvas(scene, "OverlayCanvas", kOverlaySortingOrder);
+    eng::Text& text =
+        ui::Label(scene, "FPSCSHARP", &canvas.gameObject(), ui::Place::Pinned({0, 1}, {12, -8}, {300, 30}),
+                  "", {20, {1, 1, 0.4f, 1}, eng::Text::Alignment::MiddleLeft, true}, false);
+    text.gameObject().AddComponent<FPSCSHARP>();
+    canvas.gameObject().AddComponent<FpsReadoutSwitch>().readout = &text.gameObject();
+}
+
+}  // namespace content

@@ -1,0 +1,11 @@
+#pragma once
+// What every scene lays over its own UI: the frame-rate readout, shown when the player asks.
+namespace eng {
+class Scene;
+}
+
+namespace content {
+// A canvas drawn over the scene's own, with the readout in its top left corner (hidden until
+// "ShowFPS" is set).
+void AddOverlays(eng::Scene& scene);
+}  // namespace content

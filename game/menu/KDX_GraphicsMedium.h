@@ -1,0 +1,9 @@
+#pragma once
+// The medium graphics level's icon in Options.
+#include "engine/render/QualitySettings.h"
+#include "game/menu/GraphicsLevelIcon.h"
+
+class KDX_GraphicsMedium : public GraphicsLevelIcon {
+protected:
+    int level() const override { return eng::QualitySettings::kMedium; }
+};

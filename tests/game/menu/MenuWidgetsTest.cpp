@@ -1,0 +1,177 @@
+// The menu widgets the player hears and sees: clicks on buttons, the steering and graphics
+// toggles and their icons, the coin display.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Image.h"
+#include "game/menu/KDX_ButtonSound.h"
+#include "game/menu/KDX_ControllerType.h"
+#include "game/menu/KDX_GraphicsHigh.h"
+#include "game/menu/KDX_GraphicsLensFlares.h"
+#include "game/menu/KDX_GraphicsLow.h"
+#include "game/menu/KDX_GraphicsMedium.h"
+#include "game/shell/PrefKeys.h"
+#include "tests/game/menu/MenuFixture.h"
+
+namespace {
+
+using eng::Prefs;
+
+// Stands in for the player vehicle: records the steering messages it is sent.
+class SteeringProbe : public eng::Component {
+public:
+    std::vector<std::string> heard;
+    void Awake() override {
+        Answer("EnableAccelerometer", [this] { heard.push_back("EnableAccelerometer"); });
+        Answer("DisableAccelerometer", [this] { heard.push_back("DisableAccelerometer"); });
+    }
+};
+
+struct MenuWidgetsTest : menu_testing::MenuWorld {
+    // The menu with its options panel showing (a new player sees it open).
+    void OpenOptions() {
+        OpenMenu();
+        if (!IsActive("optionsMenu")) world.Click("OptionsMenu");
+        world.RunFrames(1);
+    }
+    // The sprite an icon widget shows, compared with its lit one.
+    template <class W>
+    bool Lit(const std::string& button) {
+        eng::GameObject* go = Active(button);
+        W* w = go ? go->GetComponentInChildren<W>() : nullptr;
+        if (!w) throw std::runtime_error("no widget on " + button);
+        return w->template GetComponent<eng::Image>()->sprite == w->onSprite;
+    }
+    bool SteeringLit(const std::string& button) {
+        auto* w = Active(button)->GetComponentInChildren<KDX_ControllerType>();
+        return w->GetComponent<eng::Image>()->sprite == w->enabledTexture;
+    }
+    // The click sounds alive right now (one-shot sources named after the clip).
+    int ClicksPlaying() {
+        int n = 0;
+        for (auto* s : world.engine().FindObjectsOfType<eng::AudioSource>())
+            if (s->isPlaying() && s->clip && s->clip->name == "ButtonClick") ++n;
+        return n;
+    }
+};
+
+TEST_F(MenuWidgetsTest, EveryMenuButtonClicksOnceWhenPressed) {
+    OpenMenu();
+    int buttons = 0, silent = 0;
+    for (auto* b : world.engine().FindObjectsOfType<eng::Button>(true))
+        if (!b->GetComponent<KDX_ButtonSound>())
+            ++silent, ADD_FAILURE() << b->gameObject().name() << " is silent";
+        else
+            ++buttons;
+    EXPECT_GT(buttons, 20);
+    EXPECT_EQ(silent, 0);
+
+    EXPECT_EQ(ClicksPlaying(), 0);
+    world.Click("OptionsMenu");
+    EXPECT_EQ(ClicksPlaying(), 1);
+    world.RunSeconds(0.5);
+    EXPECT_EQ(ClicksPlaying(), 0) << "the click is a one-shot";
+    world.Click("OptionsMenu");
+    world.Click("EnableSound");
+    EXPECT_EQ(ClicksPlaying(), 2) << "each press clicks";
+}
+
+TEST_F(MenuWidgetsTest, SteeringChoiceIsStoredSentToThePlayerAndShown) {
+    OpenOptions();
+    EXPECT_TRUE(SteeringLit("ControllerType:keypad")) << "buttons are the default";
+    EXPECT_FALSE(SteeringLit("ControllerType:accelerometer"));
+
+    eng::GameObject& player = world.engine().activeScene().CreateGameObject("truck");
+    player.setTag("Player");
+    auto& probe = player.AddComponent<SteeringProbe>();
+    world.Click("ControllerType:accelerometer");
+    world.RunFrames(1);
+    EXPECT_EQ(Prefs::getInt(keys::kControllerType), 1);
+    EXPECT_TRUE(SteeringLit("ControllerType:accelerometer"));
+    EXPECT_FALSE(SteeringLit("ControllerType:keypad"));
+    world.Click("ControllerType:keypad");
+    world.RunFrames(1);
+    EXPECT_EQ(Prefs::getInt(keys::kControllerType), 0);
+    EXPECT_TRUE(SteeringLit("ControllerType:keypad"));
+    EXPECT_EQ(probe.heard, (std::vector<std::string>{"EnableAccelerometer", "DisableAccelerometer"}));
+}
+
+TEST_F(MenuWidgetsTest, LensFlaresToggleTwiceReturnsToOnAndTheIconFollows) {
+    OpenOptions();
+    EXPECT_TRUE(Lit<KDX_GraphicsLensFlares>("LensFlares"));
+    world.Click("LensFlares");
+    world.RunFrames(1);
+    EXPECT_EQ(Prefs::getInt(keys::kLensFlares, keys::kLensFlaresDefault), 0);
+    EXPECT_FALSE(Lit<KDX_GraphicsLensFlares>("LensFlares"));
+    world.Click("LensFlares");
+    world.RunFrames(1);
+    EXPECT_EQ(Prefs::getInt(keys::kLensFlares, keys::kLensFlaresDefault), 1);
+    EXPECT_TRUE(Lit<KDX_GraphicsLensFlares>("LensFlares"));
+}
+
+TEST_F(MenuWidgetsTest, GraphicsIconsFollowTheEnginesLevel) {
+    OpenOptions();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int level;
+    };
+    const Case cases[] = {
+        {"medium pressed", [&] { world.Click("MedGraphics"); }, 1},
+        {"low pressed", [&] { world.Click("LowGraphics"); }, 0},
+        {"set by the engine, not the menu", [] { eng::QualitySettings::SetQualityLevel(2); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        world.RunFrames(1);
+        EXPECT_EQ(Lit<KDX_GraphicsLow>("LowGraphics"), c.level == 0);
+        EXPECT_EQ(Lit<KDX_GraphicsMedium>("MedGraphics"), c.level == 1);
+        EXPECT_EQ(Lit<KDX_GraphicsHigh>("HighGraphics"), c.level == 2);
+    }
+    EXPECT_EQ(Prefs::getInt(keys::kQuality), 0)
+        << "the menu stores what it sets; the engine call stores nothing";
+}
+
+TEST_F(MenuWidgetsTest, FrameRateReadoutShowsOnRequestFromOptionsOrTheKey) {
+    OpenMenu();
+    EXPECT_FALSE(IsActive("FPSCSHARP")) << "off for a new player";
+    ASSERT_TRUE(IsActive("optionsMenu"));
+    world.Click("ShowFPS");
+    world.RunSeconds(0.6);
+    ASSERT_TRUE(IsActive("FPSCSHARP"));
+    EXPECT_EQ(TextOf("FPSCSHARP").rfind("Q2FPS = ", 0), 0u) << TextOf("FPSCSHARP");
+    EXPECT_EQ(Prefs::getInt(keys::kShowFPS), 1);
+
+    eng::Input::state().SetKey("f3", true);
+    world.RunFrames(1);
+    eng::Input::state().SetKey("f3", false);
+    world.RunFrames(1);
+    EXPECT_FALSE(IsActive("FPSCSHARP"));
+}
+
+TEST_F(MenuWidgetsTest, CoinBalancePulsesOnlyWhenItChanges) {
+    KDX_MenuHandlerMainMenu& m = OpenMenu();
+    world.RunSeconds(1);
+    auto* pulse = Active("coinsText")->GetComponent<eng::Animation>();
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_FALSE(pulse->isPlaying()) << "the opening pulse is over";
+    m.UpdateCoinsText();
+    world.RunFrames(1);
+    EXPECT_FALSE(pulse->isPlaying()) << "the same balance written again";
+    Prefs::setInt(keys::kPlayerCoins, Prefs::getInt(keys::kPlayerCoins) + 250);
+    m.UpdateCoinsText();
+    world.RunFrames(1);
+    EXPECT_TRUE(pulse->isPlaying());
+    EXPECT_EQ(TextOf("coinsText"), std::to_string(Prefs::getInt(keys::kPlayerCoins)));
+}
+
+}  // namespace
