@@ -28,6 +28,7 @@
 #include "engine/services/Prefs.h"
 #include "game/ads/AdsObject.h"
 #include "game/shell/PrefKeys.h"
+#include "game/util/MySafeArea.h"
 
 extern char** environ;
 
@@ -60,6 +61,7 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     auto engine = std::make_unique<eng::Engine>(config);
     content::RegisterContent(*engine);
     if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
+    MySafeArea::Sim = MySafeArea::SimDeviceFromName(world.simulatePhone.c_str());
     eng::EnsureSdkSystems(*engine);
     if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
     if (!world.adsConfig.empty())

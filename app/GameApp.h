@@ -22,6 +22,7 @@ struct WorldOptions {
     std::string adsConfig;      // ad network behaviour file; empty: content/data/ads/network.json
     bool adsTestPanel = false;  // open the ads debug panel at start
     std::string quality;        // "low", "medium" or "high" (or 0..2); empty: the stored "Quality"
+    std::string simulatePhone;  // a phone whose safe area the UI keeps clear of, for development
 };
 
 struct RunOptions {

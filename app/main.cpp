@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     cli.add_option("--quality", world.quality,
                    "Graphics level low, medium or high, stored as the player's choice")
         ->check(CLI::IsMember({"low", "medium", "high", "0", "1", "2"}, CLI::ignore_case));
+    cli.add_option("--simulate-phone", world.simulatePhone,
+                   "Lay the UI out in the safe area of a simulated phone, whatever the device profile says")
+        ->check(CLI::IsMember({"iPhoneX", "iPhoneXsMax", "Pixel3XL_LSL", "Pixel3XL_LSR"}));
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);

@@ -14,6 +14,7 @@
 #include "content/scenes/Overlays.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/Soundtrack.h"
+#include "content/scenes/UiKit.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -240,10 +241,11 @@ void BuildHud(B& b) {
     eng::GameObject& canvas = b.Object("Canvas", nullptr);
     canvas.AddComponent<eng::Canvas>();
     canvas.AddComponent<eng::RectTransform>().Stretch();
-    BuildPlayingHud(b, canvas);
-    BuildPauseMenu(b, canvas);
-    BuildGameOver(b, canvas);
-    BuildWinPanel(b, canvas);
+    eng::GameObject& safe = ui::SafeArea(b.scene, canvas);
+    BuildPlayingHud(b, safe);
+    BuildPauseMenu(b, safe);
+    BuildGameOver(b, safe);
+    BuildWinPanel(b, safe);
 }
 
 // ---- the offroad level controller, its dashboard and the level script, for career and free roam

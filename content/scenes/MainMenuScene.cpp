@@ -720,12 +720,13 @@ void BuildMainMenu(eng::Scene& scene) {
     eng::Canvas& menuCanvas = ui::Canvas(scene, "MenuCanvas", 0);
     eng::Canvas& hudCanvas = ui::Canvas(scene, "HudCanvas", 5);
     eng::Canvas& popupCanvas = ui::Canvas(scene, "PopupCanvas", 10);
-    eng::GameObject* menuRoot = &menuCanvas.gameObject();
-    eng::GameObject* popupRoot = &popupCanvas.gameObject();
+    eng::GameObject* menuRoot = &ui::SafeArea(scene, menuCanvas.gameObject());
+    eng::GameObject* popupRoot = &ui::SafeArea(scene, popupCanvas.gameObject());
+    eng::GameObject& hudRoot = ui::SafeArea(scene, hudCanvas.gameObject());
     b.menu = &b.Object("MainMenu", nullptr).AddComponent<Menu>();
 
     BuildErrorPanel(b, popupRoot);
-    eng::GameObject& background = BuildBackground(b, menuRoot, hudCanvas.gameObject());
+    eng::GameObject& background = BuildBackground(b, menuRoot, hudRoot);
     const ShowroomSet set = BuildShowroomSet(b);
     BuildShowroom(b, menuRoot, menuCanvas, set);
     BuildEntrance(b, menuRoot, background);

@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menu/KDX_ButtonSound.h"
+#include "game/util/MySafeArea.h"
 
 namespace content::ui {
 
@@ -39,6 +40,13 @@ eng::Canvas& Canvas(eng::Scene& scene, const std::string& name, int sortingOrder
     auto& canvas = go.AddComponent<eng::Canvas>();
     canvas.sortingOrder = sortingOrder;
     return canvas;
+}
+
+eng::GameObject& SafeArea(eng::Scene& scene, eng::GameObject& canvas) {
+    eng::GameObject& go = Object(scene, "SafeArea", &canvas, true);
+    Lay(go, Place::Fill());
+    go.AddComponent<MySafeArea>();
+    return go;
 }
 
 eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent,

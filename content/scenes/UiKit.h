@@ -81,6 +81,9 @@ struct ButtonStyle {
 
 // A UI root that fills the screen, scaled from the 1280x720 reference.
 eng::Canvas& Canvas(eng::Scene& scene, const std::string& name, int sortingOrder = 0);
+// A full-screen panel under `canvas` that keeps its children inside the screen's safe area (clear
+// of notches, rounded corners and system bars): the root of a menu or HUD.
+eng::GameObject& SafeArea(eng::Scene& scene, eng::GameObject& canvas);
 
 // An element with a RectTransform and nothing drawn: a container for a group of elements.
 eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent,

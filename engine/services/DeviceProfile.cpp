@@ -82,6 +82,26 @@ DeviceProfileData DeviceProfile::Parse(const nlohmann::json& doc) {
         Read(*it, "width", p.safeAreaWidth);
         Read(*it, "height", p.safeAreaHeight);
     }
+    if (auto it = doc.find("safeAreas"); it != doc.end() && !it->is_null()) {
+        if (!it->is_object())
+            throw std::runtime_error("device profile: member \"safeAreas\" is not an object");
+        for (auto [key, area] :
+             {std::pair{"portrait", &p.safeAreaPortrait}, {"landscape", &p.safeAreaLandscape}}) {
+            auto a = it->find(key);
+            if (a == it->end() || a->is_null()) continue;
+            if (!a->is_object())
+                throw std::runtime_error(std::string("device profile: safe area \"") + key +
+                                         "\" is not an object");
+            Read(*a, "x", (*area)[0]);
+            Read(*a, "y", (*area)[1]);
+            Read(*a, "width", (*area)[2]);
+            Read(*a, "height", (*area)[3]);
+            for (float v : *area)
+                if (!(v >= 0 && v <= 1))
+                    throw std::runtime_error(std::string("device profile: safe area \"") + key +
+                                             "\" must be fractions of the screen (0..1)");
+        }
+    }
     std::string reach;
     Read(doc, "reachability", reach);
     if (!reach.empty()) p.reachability = ParseReachability(reach);

@@ -3,6 +3,7 @@
 // battery, screen, safe area, reachability and installed packages. The answers come from a
 // profile document (`--device FILE`, content/data/devices/*.json); without one, the shipped
 // default profile is used. Each engine has its own current profile.
+#include <array>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -28,7 +29,13 @@ struct DeviceProfileData {
     int screenHeight = 720;
     std::string orientation = "LandscapeLeft";
     // Safe area in pixels, from the lower-left corner; empty (0 x 0) means the whole screen.
+    // It is given for the profile's own screen and scales to the screen the game really has.
     float safeAreaX = 0, safeAreaY = 0, safeAreaWidth = 0, safeAreaHeight = 0;
+    // The safe area as fractions of the screen (x, y, width, height from the lower-left corner) for
+    // each way the phone is held, so that it follows a rotation; a zero width or height leaves it
+    // to the pixel safe area above. From "safeAreas": {"portrait": {...}, "landscape": {...}}.
+    std::array<float, 4> safeAreaPortrait{0, 0, 0, 0};
+    std::array<float, 4> safeAreaLandscape{0, 0, 0, 0};
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::vector<std::string> installedPackages;
 };

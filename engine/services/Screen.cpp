@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/services/DeviceProfile.h"
 
 namespace eng {
 
@@ -28,7 +29,21 @@ ScreenOrientation Screen::orientation() {
 }
 Rect Screen::safeArea() {
     const ScreenState& s = g_screen.get();
-    return s.safeArea ? *s.safeArea : Rect{0, 0, float(s.width), float(s.height)};
+    if (s.safeArea) return *s.safeArea;
+    // The device profile's, fitted to the screen the game has (the window stands in for the phone
+    // at its own size).
+    const float w = float(s.width), h = float(s.height);
+    const DeviceProfileData& p = DeviceProfile::current();
+    const bool portrait = s.height > s.width;
+    const std::array<float, 4>& f = portrait ? p.safeAreaPortrait : p.safeAreaLandscape;
+    if (f[2] > 0 && f[3] > 0) return {f[0] * w, f[1] * h, f[2] * w, f[3] * h};
+    const bool profilePortrait = p.screenHeight > p.screenWidth;
+    if (p.safeAreaWidth > 0 && p.safeAreaHeight > 0 && portrait == profilePortrait && p.screenWidth > 0 &&
+        p.screenHeight > 0) {
+        const float sx = w / float(p.screenWidth), sy = h / float(p.screenHeight);
+        return {p.safeAreaX * sx, p.safeAreaY * sy, p.safeAreaWidth * sx, p.safeAreaHeight * sy};
+    }
+    return Rect{0, 0, w, h};
 }
 void Screen::setSize(int width, int height) {
     g_screen->width = width;

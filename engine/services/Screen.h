@@ -5,7 +5,13 @@
 
 namespace eng {
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 class Screen {
 public:
@@ -15,7 +21,8 @@ public:
     static int width();
     static int height();
     static ScreenOrientation orientation();
-    // In pixels, lower-left origin. Unless set, the full screen.
+    // In pixels, lower-left origin. Unless set, the device profile's (scaled to this screen), else
+    // the full screen.
     static Rect safeArea();
 
     static void setSize(int width, int height);

@@ -51,6 +51,7 @@ TEST(ShippedProfiles, EachProfileGetsTheSwitchesItsHardwareCallsFor) {
         {"default", {kOrdinary, kOrdinary}},           {"old_2gb_android81", {kLimited, kLimited}},
         {"mid_android11_4gb", {kOrdinary, kOrdinary}}, {"high_android12", {kOrdinary, kOrdinary}},
         {"lowend_model_vivo", {kOrdinary, kLowEnd}},   {"unknown_battery", {kLimitedOnly, kLimitedOnly}},
+        {"notch_phone", {kOrdinary, kOrdinary}},       {"punch_hole_phone", {kOrdinary, kOrdinary}},
     };
     int seen = 0;
     for (const auto& file : std::filesystem::directory_iterator(content::DefaultContentDir() / "devices")) {

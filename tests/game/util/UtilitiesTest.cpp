@@ -1,12 +1,18 @@
-// The small utilities as the player sees them: the frame-rate readout's text.
+// The small utilities as the player sees them: the frame-rate readout's text, panels kept clear
+// of notches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/services/DeviceProfile.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/util/FPSCSHARP.h"
+#include "game/util/MySafeArea.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -64,6 +70,111 @@ TEST_F(UtilitiesTest, FrameRateReadoutHoldsItsValueWhilePaused) {
     world.RunSeconds(2);
     EXPECT_EQ(text.text, before) << "no nan, no zero";
     EXPECT_EQ(text.text.find("nan"), std::string::npos);
+}
+
+struct SafeAreaTest : UtilitiesTest {
+    ~SafeAreaTest() override { MySafeArea::Sim = MySafeArea::SimDevice::None; }
+    static void Phone(int w, int h, eng::Rect safe) {
+        eng::Screen::setSize(w, h);
+        eng::Screen::setOrientation(w > h ? eng::ScreenOrientation::LandscapeLeft
+                                          : eng::ScreenOrientation::Portrait);
+        eng::Screen::setSafeArea(safe);
+    }
+    MySafeArea& Panel(bool conformX = true, bool conformY = true) {
+        eng::GameObject& go = Object("panel");
+        go.AddComponent<eng::RectTransform>().Stretch();
+        go.SetActive(false);  // fields first, as a scene builder sets them
+        auto& s = go.AddComponent<MySafeArea>();
+        s.ConformX = conformX;
+        s.ConformY = conformY;
+        s.Logging = true;
+        go.SetActive(true);
+        return s;
+    }
+    static glm::vec4 Anchors(MySafeArea& s) {
+        auto* rt = s.GetComponent<eng::RectTransform>();
+        return {rt->anchorMin, rt->anchorMax};
+    }
+};
+
+TEST_F(SafeAreaTest, TheSafeRectangleBecomesThePanelsAnchors) {
+    struct Case {
+        const char* what;
+        int w, h;
+        eng::Rect safe;
+        bool conformX, conformY;
+        glm::vec4 anchors;  // min x, min y, max x, max y
+    };
+    const Case cases[] = {
+        {"portrait notch and home bar", 1080, 2340, {0, 96, 1080, 2148}, true, true, {0, 0.041f, 1, 0.959f}},
+        {"ConformY off: full height", 1080, 2340, {0, 96, 1080, 2148}, true, false, {0, 0, 1, 1}},
+        {"ConformX off: full width", 2340, 1080, {120, 0, 2100, 1080}, false, true, {0, 0, 1, 1}},
+        {"landscape notch on the left",
+         2340,
+         1080,
+         {120, 40, 2100, 1040},
+         true,
+         true,
+         {0.0513f, 0.037f, 0.9487f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Phone(c.w, c.h, c.safe);
+        MySafeArea& s = Panel(c.conformX, c.conformY);
+        const glm::vec4 a = Anchors(s);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], c.anchors[i], 0.001f) << "anchor value " << i;
+        eng::Destroy(s.gameObject());
+        world.RunFrames(1);
+    }
+}
+
+TEST_F(SafeAreaTest, ReappliesOnRotationOrResizeEvenWithTheSameRectangle) {
+    Phone(2340, 1080, {120, 0, 2100, 1080});
+    Panel();
+    world.RunFrames(2);
+    const char* kApplied = "New safe area applied to panel";
+    EXPECT_EQ(world.log().Count(kApplied), 1) << "once, not every frame";
+    eng::Screen::setOrientation(eng::ScreenOrientation::LandscapeRight);
+    world.RunFrames(1);
+    EXPECT_EQ(world.log().Count(kApplied), 2) << "turned round: same rectangle, applied again";
+    EXPECT_TRUE(world.log().Contains(
+        "New safe area applied to panel: x=120, y=0, w=2100, h=1080 on full extents w=2340, h=1080"));
+}
+
+TEST_F(SafeAreaTest, ZeroSizedScreenLeavesTheAnchorsAndAPanelWithoutRectIsRemoved) {
+    Phone(0, 0, {0, 0, 0, 0});
+    MySafeArea& s = Panel();
+    EXPECT_EQ(Anchors(s), glm::vec4(0, 0, 1, 1));
+
+    eng::GameObject& plain = Object("notAPanel");
+    plain.AddComponent<MySafeArea>();
+    world.RunFrames(1);
+    EXPECT_EQ(world.engine().FindByName("notAPanel"), nullptr);
+    EXPECT_TRUE(world.log().Contains("Cannot apply safe area - no RectTransform found on notAPanel"));
+}
+
+TEST_F(SafeAreaTest, SimulatedPhonesAndNotchedProfilesFollowTheOrientation) {
+    eng::Screen::clearSafeArea();
+    eng::Screen::setSize(1280, 720);
+    EXPECT_EQ(eng::Screen::safeArea(), (eng::Rect{0, 0, 1280, 720})) << "the default profile has no notch";
+
+    MySafeArea::Sim = MySafeArea::SimDevice::iPhoneX;
+    MySafeArea& s = Panel();
+    EXPECT_NEAR(s.GetSafeArea().x, 0.054187194f * 1280, 0.01f) << "landscape row";
+    eng::Screen::setSize(720, 1280);
+    EXPECT_NEAR(s.GetSafeArea().y, 0.04187192f * 1280, 0.01f) << "portrait row";
+    MySafeArea::Sim = MySafeArea::SimDevice::None;
+
+    eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(std::filesystem::path(TOWLINE_CONTENT_DIR) /
+                                                         "devices" / "notch_phone.json"));
+    eng::Screen::setSize(1280, 720);
+    const eng::Rect landscape = eng::Screen::safeArea();
+    EXPECT_GT(landscape.x, 0) << "clear of the notch";
+    EXPECT_LT(landscape.xMax(), 1280);
+    eng::Screen::setSize(720, 1280);
+    const eng::Rect portrait = eng::Screen::safeArea();
+    EXPECT_EQ(portrait.x, 0);
+    EXPECT_LT(portrait.yMax(), 1280) << "the notch is at the top when held upright";
 }
 
 }  // namespace
