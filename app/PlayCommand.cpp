@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "content/autopilot/AutopilotRun.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

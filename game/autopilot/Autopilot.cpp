@@ -1,4 +1,4 @@
-#include "content/autopilot/Autopilot.h"
+#include "game/autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +15,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TankController.h"
 #include "engine/vehicle/UIController.h"
-
-namespace content {
 
 // The driving side of the player's vehicle as the autopilot sees it, read afresh every frame.
 struct DrivenVehicle {
@@ -571,5 +570,3 @@ std::string Autopilot::Describe() const {
     return "leg " + std::to_string(leg_) + " of " + std::to_string(route.size()) + " (" +
            phases[int(phase_)] + ")" + where;
 }
-
-}  // namespace content

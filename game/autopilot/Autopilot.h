@@ -19,14 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/CareerLevels.h"
 #include "engine/core/Component.h"
+#include "game/autopilot/RouteLeg.h"
 
 namespace eng {
 class Transform;
 }
-
-namespace content {
 
 struct DrivenVehicle;  // what the autopilot reads of the car or the tank it drives
 
@@ -100,5 +98,3 @@ private:
     bool pedalHeld_ = false;
     bool handbrakeHeld_ = false;
 };
-
-}  // namespace content
