@@ -238,11 +238,12 @@ TEST_F(VehicleTest, HeatSimulationRunsEveryPhysicsStepWhenSwitchedOn) {
     car.engineCoolingWaterThreshold = 500;
     world.RunSeconds(2);
     EXPECT_EQ(car.engineHeat, 15) << "off until switched on";
+    ASSERT_NEAR(car.engineRPM, 7000, 50) << "revved up to the top in neutral";
     car.useEngineHeat = true;
     float before = car.engineHeat;
-    world.RunSeconds(1);  // 50 steps with the engine at its top speed
-    float perSecond = car.engineRPM / 10000 * 10 - 0.3f;
-    EXPECT_NEAR(car.engineHeat - before, perSecond, 0.1f);
+    world.RunSeconds(1);  // 50 steps at 7000 rpm
+    // 10 degrees a second at 10,000 rpm makes 7 at 7000; the steady cooling takes a tenth of 3.
+    EXPECT_NEAR(car.engineHeat - before, 7.0f - 0.3f, 0.1f);
 }
 
 TEST_F(VehicleTest, MessagesSwitchControlEngineLightsAndTilt) {
