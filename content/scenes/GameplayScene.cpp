@@ -42,8 +42,10 @@
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "game/match/KeyboardControls.h"
 #include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
+#include "game/match/TouchControls.h"
 #include "game/shell/PrefKeys.h"
 
 namespace content {
@@ -260,6 +262,45 @@ eng::GameObject& Hint(B& b, const std::string& name, eng::GameObject* parent, gl
     return go;
 }
 
+// A pedal as a foot sees it: a tall plate with grip ribs, held while a finger stays on it.
+eng::GameObject& Pedal(B& b, const std::string& name, eng::GameObject* parent, eng::UIController::Kind kind,
+                       const std::string& caption, glm::vec2 pos, glm::vec4 tint) {
+    constexpr glm::vec2 kPedalSize{120, 190};
+    constexpr int kRibs = 4;
+    eng::GameObject& pedal = b.Ui(name, parent, {1, 0}, {1, 0}, pos, kPedalSize).gameObject();
+    auto& plate = pedal.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("pedal", eng::SpriteShape::RoundedRectangle);
+    plate.color = tint;
+    for (int i = 0; i < kRibs; ++i) {
+        auto& rib = b.Ui("rib", &pedal, {0.5f, 0}, {0.5f, 0}, {0, 50.0f + 26.0f * float(i)}, {84, 8})
+                        .gameObject()
+                        .AddComponent<eng::Image>();
+        rib.color = {0, 0, 0, 0.35f};
+        rib.raycastTarget = false;
+    }
+    Label(b, "Caption", &pedal, caption, {0, 0}, {1, 0}, {0, 24}, {0, 36}, 24).raycastTarget = false;
+    auto& control = pedal.AddComponent<eng::UIController>();
+    control.kind = kind;
+    return pedal;
+}
+
+// A round steering button with its arrow.
+eng::GameObject& SteerButton(B& b, const std::string& name, eng::GameObject* parent,
+                             eng::UIController::Kind kind, glm::vec2 pos) {
+    eng::GameObject& go = b.Ui(name, parent, {0, 0}, {0, 0}, pos, {150, 150}).gameObject();
+    auto& disc = go.AddComponent<eng::Image>();
+    disc.sprite = eng::MakeSprite("steer", eng::SpriteShape::Circle);
+    disc.color = {0.16f, 0.18f, 0.22f, 0.85f};
+    auto& arrow = b.Ui("arrow", &go, {0.2f, 0.2f}, {0.8f, 0.8f}).gameObject().AddComponent<eng::Image>();
+    arrow.sprite =
+        eng::MakeSprite(name, kind == eng::UIController::Kind::Left ? eng::SpriteShape::ArrowLeft
+                                                                    : eng::SpriteShape::ArrowRight);
+    arrow.color = {0.95f, 0.95f, 0.95f, 1};
+    arrow.raycastTarget = false;
+    go.AddComponent<eng::UIController>().kind = kind;
+    return go;
+}
+
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
 DashboardButton& ThreeWay(B& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
                           eng::DashboardButton::ButtonType kind, float startValue) {
@@ -324,12 +365,16 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
     Label(b, "powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 340}, {120, 30}, 22);
 
-    eng::GameObject& pedal = b.Ui("brakebutton", &hud, {0, 0}, {0, 0}, {120, 110}, {130, 130}).gameObject();
-    pedal.AddComponent<eng::Image>().color = {0.3f, 0.3f, 0.34f, 0.9f};
-    auto& brake = pedal.AddComponent<eng::UIController>();
-    brake.kind = eng::UIController::Kind::Brake;
-    Label(b, "Caption", &pedal, "BRAKE", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
-    gph.brakebutton = &pedal;
+    // ---- the driving controls a thumb works: steering bottom left, the pedals bottom right of
+    // the middle, clear of the gear selector and the power lever.
+    gph.brakebutton = &Pedal(b, "brakebutton", &hud, eng::UIController::Kind::Brake, "BRAKE", {-620, 120},
+                             {0.42f, 0.16f, 0.14f, 0.92f});
+    Pedal(b, "gasbutton", &hud, eng::UIController::Kind::Gas, "GAS", {-470, 135},
+          {0.18f, 0.36f, 0.2f, 0.92f});
+    auto& touch = hud.AddComponent<TouchControls>();
+    touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
+    touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
+    hud.AddComponent<KeyboardControls>();
 }
 
 // The arrows that point the player at the start button, the gear selector and the hook.
