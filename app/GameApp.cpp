@@ -18,6 +18,7 @@
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpRequest.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/sdk/AnalyticsSdk.h"
@@ -149,6 +150,7 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
     bool windowed = InstallFrontEnd(*engine, run.headless);
     // The ads debug panel (F9 or --ads-test-panel) gets a window of its own over the game.
     if (windowed) AdsTestPanelWindow::Install(*engine);
+    eng::HttpRequest::setNetworkAllowed(run.network || (windowed && run.script.empty() && !run.screenshotAt));
     auto* window = dynamic_cast<eng::WindowSystem*>(eng::RenderSystem::Of(*engine));
     if (run.screenshotAt && !windowed)
         std::fprintf(stderr, "towline: no window, so no screenshot is written to %s\n",

@@ -34,6 +34,10 @@ struct RunOptions {
     // --screenshot-at: after this many seconds of frame clock, write a PNG of the window and quit.
     std::optional<double> screenshotAt;
     std::string screenshotFile;
+    // Network requests (the connectivity probe) are made only by a player's run in a window, so
+    // scripted, screenshot and headless runs never depend on the machine's network; --network
+    // allows them anyway.
+    bool network = false;
 };
 
 // $XDG_DATA_HOME/towline, or ~/.local/share/towline.

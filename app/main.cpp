@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     cli.add_option("--simulate-phone", world.simulatePhone,
                    "Lay the UI out in the safe area of a simulated phone, whatever the device profile says")
         ->check(CLI::IsMember({"iPhoneX", "iPhoneXsMax", "Pixel3XL_LSL", "Pixel3XL_LSR"}));
+    cli.add_flag("--network", run.network, "Allow network requests in scripted and headless runs too");
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);

@@ -23,6 +23,7 @@
 #include "engine/vehicle/TankController.h"
 #include "game/levels/CareerTruckSetup.h"
 #include "game/levels/CoinsCollection.h"
+#include "game/util/Rotate.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/LevelFail.h"
 #include "game/levels/LevelObjective.h"
@@ -89,6 +90,7 @@ void RegisterBasicProps() {
         coin.coins = &sound;
         if (ctx.coinLabel) coin.Coins_add = ctx.coinLabel;
         PropLook(go, {p.size.x, p.size.y, 0.2f}, {1, 0.83f, 0.26f, 1}, eng::MaterialLook::Unlit);
+        go.AddComponent<Rotate>();  // coins turn on the spot
     });
 }
 

@@ -45,6 +45,7 @@
 #include "game/menu/KDX_ControllerType.h"
 #include "game/menu/KDX_DisplayTotal.h"
 #include "game/menu/KDX_Error.h"
+#include "game/menu/KDX_FreeCoins.h"
 #include "game/menu/KDX_GraphicsHigh.h"
 #include "game/menu/KDX_GraphicsLensFlares.h"
 #include "game/menu/KDX_GraphicsLow.h"
@@ -253,6 +254,12 @@ eng::GameObject& BuildBackground(B& b, eng::GameObject* menuRoot, eng::GameObjec
              pal::kGold);
     m.coinsText = &Label(b, "coinsText", &coinsBadge, {{0, 0}, {1, 1}, {0, 0.5f}, {66, 0}, {-66 - 18, 0}},
                          "0", {34, pal::kGold, Align::MiddleRight, true});
+    // The free-coins offer beside the balance: it opens the get-coins panel, and shows only when
+    // videos pay coins and the internet answers.
+    MenuButton(b, "FreeCoins", &hudRoot, Place::Pinned({1, 1}, {-276, -18}, {180, 64}), "Free coins",
+               WithIcon(pal::kGo, Shape::Play, 20), [](Menu& x) { x.EnableMenu(x.getCoinsMenu.get()); })
+        .gameObject()
+        .AddComponent<KDX_FreeCoins>();
     // The balance pulses whenever it changes: a purchase, a reward.
     eng::GameObject& coins = m.coinsText.get()->gameObject();
     coins.AddComponent<KDX_DisplayTotal>();

@@ -22,6 +22,7 @@ inline constexpr std::string_view kSetting = "setting";
 inline constexpr std::string_view kQuality = "Quality";
 inline constexpr std::string_view kLensFlares = "LensFlares";
 inline constexpr std::string_view kControllerType = "ControllerType";  // 0 buttons, 1 tilt
+inline constexpr std::string_view kInternetProbeAddress = "InternetProbeAddress";  // an http(s) address
 inline constexpr std::string_view kShowFPS = "ShowFPS";                // 1: the frame-rate readout shows
 inline constexpr std::string_view kRateUs = "rateus";
 inline constexpr std::string_view kEngineHeatValue = "EngineHeatValue";

@@ -2,24 +2,31 @@
 // toggles and their icons, the coin display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/net/HttpRequest.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/services/Prefs.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Image.h"
+#include "game/match/KDX_CheckInternetConnection.h"
 #include "game/menu/KDX_ButtonSound.h"
 #include "game/menu/KDX_ControllerType.h"
 #include "game/menu/KDX_GraphicsHigh.h"
 #include "game/menu/KDX_GraphicsLensFlares.h"
 #include "game/menu/KDX_GraphicsLow.h"
 #include "game/menu/KDX_GraphicsMedium.h"
+#include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/game/menu/MenuFixture.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace {
 
@@ -172,6 +179,56 @@ TEST_F(MenuWidgetsTest, CoinBalancePulsesOnlyWhenItChanges) {
     world.RunFrames(1);
     EXPECT_TRUE(pulse->isPlaying());
     EXPECT_EQ(TextOf("coinsText"), std::to_string(Prefs::getInt(keys::kPlayerCoins)));
+}
+
+}  // namespace
+
+namespace {
+
+struct FreeCoinsOfferTest : menu_testing::MenuWorld {
+    FreeCoinsOfferTest() { eng::HttpRequest::setNetworkAllowed(true); }
+    ~FreeCoinsOfferTest() override { eng::HttpRequest::setNetworkAllowed(false); }
+};
+
+TEST_F(FreeCoinsOfferTest, TheOfferAppearsOnceTheProbeSaysYes) {
+    struct Case {
+        const char* what;
+        bool videosPayCoins;
+        int status;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"connected", true, 200, true},
+        {"no connection", true, 404, false},
+        {"no video offer: the network is not asked", false, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::LocalHttpServer server(c.status);
+        eng::Prefs::setString(keys::kInternetProbeAddress, server.address());
+        KDX_Properties::Instance()->useVideoAdsForFreeCoins = c.videosPayCoins;
+        OpenMenu();
+        EXPECT_FALSE(IsActive("FreeCoins")) << "hidden until the answer";
+        auto* probe = world.engine().FindObjectOfType<KDX_CheckInternetConnection>(true);
+        EXPECT_EQ(probe != nullptr, c.videosPayCoins) << "the offer alone asks the network";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (probe && !probe->answered && std::chrono::steady_clock::now() < deadline) {
+            world.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        world.RunFrames(2);
+        EXPECT_EQ(IsActive("FreeCoins"), c.shown);
+        EXPECT_EQ(server.requests(), c.videosPayCoins ? 1 : 0);
+        if (c.shown) {
+            world.Click("FreeCoins");
+            EXPECT_TRUE(IsActive("getCoinsMenu"));
+        }
+        // The probe outlives scene loads; each case starts a fresh run.
+        if (auto* probe = world.engine().FindObjectOfType<KDX_CheckInternetConnection>(true))
+            eng::Destroy(probe->gameObject());
+        world.RunFrames(1);
+    }
+    KDX_Properties::Instance()->useVideoAdsForFreeCoins = true;
 }
 
 }  // namespace

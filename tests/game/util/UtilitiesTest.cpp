@@ -11,8 +11,11 @@
 #include "engine/services/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/util/CameraShake.h"
 #include "game/util/FPSCSHARP.h"
+#include "game/util/GeoLocation.h"
 #include "game/util/MySafeArea.h"
+#include "game/util/Rotate.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -175,6 +178,79 @@ TEST_F(SafeAreaTest, SimulatedPhonesAndNotchedProfilesFollowTheOrientation) {
     const eng::Rect portrait = eng::Screen::safeArea();
     EXPECT_EQ(portrait.x, 0);
     EXPECT_LT(portrait.yMax(), 1280) << "the notch is at the top when held upright";
+}
+
+TEST_F(UtilitiesTest, LookupAnswersReadIntoTheRecordAndBadTextIsAnErrorNotACrash) {
+    using Data = GeoLocation::IpApiData;
+    struct Case {
+        const char* what;
+        const char* json;
+        bool read;
+        Data expected;
+    };
+    const Case cases[] = {
+        {"full answer",
+         R"({"city":"Lyon","country_name":"France","continent_code":"EU","ip":"x"})",
+         true,
+         {"Lyon", "France", "EU"}},
+        {"members missing stay empty", R"({"country_name":"Chile"})", true, {"", "Chile", ""}},
+        {"a member of another type stays empty",
+         R"({"city":12,"continent_code":"SA"})",
+         true,
+         {"", "", "SA"}},
+        {"not JSON", "<html>rate limited</html>", false, {}},
+        {"not an object", "[1,2]", false, {}},
+        {"empty", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int errors = world.log().CountLevel(eng::LogLevel::Error);
+        std::optional<Data> d = Data::CreateFromJSON(c.json);
+        ASSERT_EQ(d.has_value(), c.read);
+        EXPECT_EQ(world.log().CountLevel(eng::LogLevel::Error), errors + (c.read ? 0 : 1));
+        if (!d) continue;
+        EXPECT_EQ(d->city, c.expected.city);
+        EXPECT_EQ(d->country_name, c.expected.country_name);
+        EXPECT_EQ(d->continent_code, c.expected.continent_code);
+    }
+    EXPECT_EQ(int(GeoLocation::MyContinentName::NorthAmerica), 6);
+}
+
+TEST_F(UtilitiesTest, SpinIsOneHundredDegreesASecondAtAnyFrameRate) {
+    for (int fps : {30, 60, 144}) {
+        SCOPED_TRACE(fps);
+        eng::GameObject& coin = Object("coin");
+        coin.transform().setEulerAngles({0, 10, 0});
+        coin.AddComponent<Rotate>();
+        world.engine().RunFrames(1, 1.0 / fps);  // the first frame starts the spin
+        const float start = coin.GetComponent<Rotate>()->angle.y;
+        world.engine().RunFrames(fps, 1.0 / fps);
+        EXPECT_NEAR(coin.GetComponent<Rotate>()->angle.y - start, 100, 0.01);
+        eng::Destroy(coin);
+    }
+}
+
+TEST_F(UtilitiesTest, ShakeWandersInsideItsSquareAndKeepsDepth) {
+    eng::GameObject& rig = Object("rig");
+    rig.transform().setLocalPosition({5, 2, -7});
+    auto& shake = rig.AddComponent<CameraShake>();
+    world.RunFrames(1);
+    const float reach = shake.bigRadius + shake.smallRadius;
+    glm::vec3 low{1e9f}, high{-1e9f};
+    for (int i = 0; i < 600; ++i) {
+        world.RunFrames(1);
+        const glm::vec3 p = rig.transform().localPosition();
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    EXPECT_GE(low.x, 5 - reach);
+    EXPECT_LE(high.x, 5 + reach);
+    EXPECT_GE(low.y, 2 - reach);
+    EXPECT_LE(high.y, 2 + reach);
+    EXPECT_EQ(low.z, -7);
+    EXPECT_EQ(high.z, -7);
+    EXPECT_GT(high.x - low.x, 0.5f) << "it really shakes";
+    EXPECT_GT(high.y - low.y, 0.5f);
 }
 
 }  // namespace
