@@ -476,7 +476,7 @@ Widget& IconWidget(eng::Button& button, Shape on, Shape off) {
 void BuildOptions(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
     eng::GameObject& options = ui::Card(b.scene, "optionsMenu", menuRoot,
-                                        Place::Centre({kShowroomCentreX, 0}, {580, 500}), pal::kCard, false);
+                                        Place::Centre({kShowroomCentreX, 0}, {580, 440}), pal::kCard, false);
     m.optionsMenu = &options;
     Label(b, "optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -16}, {400, 52}), "Options",
           {38, pal::kText, Align::MiddleCenter, true});

@@ -16,9 +16,9 @@ constexpr int kOverlaySortingOrder = 50;  // over the popups of every scene
 
 void AddOverlays(eng::Scene& scene) {
     eng::Canvas& canvas = ui::Canvas(scene, "OverlayCanvas", kOverlaySortingOrder);
-    eng::Text& text =
-        ui::Label(scene, "FPSCSHARP", &canvas.gameObject(), ui::Place::Pinned({0, 1}, {12, -8}, {300, 30}),
-                  "", {20, {1, 1, 0.4f, 1}, eng::Text::Alignment::MiddleLeft, true}, false);
+    eng::GameObject& safe = ui::SafeArea(scene, canvas.gameObject());
+    eng::Text& text = ui::Label(scene, "FPSCSHARP", &safe, ui::Place::Pinned({1, 0}, {-12, 8}, {300, 30}), "",
+                                {20, {1, 1, 0.4f, 1}, eng::Text::Alignment::MiddleRight, true}, false);
     text.gameObject().AddComponent<FPSCSHARP>();
     canvas.gameObject().AddComponent<FpsReadoutSwitch>().readout = &text.gameObject();
 }

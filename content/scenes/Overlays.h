@@ -5,7 +5,7 @@ class Scene;
 }
 
 namespace content {
-// A canvas drawn over the scene's own, with the readout in its top left corner (hidden until
+// A canvas drawn over the scene's own, with the readout in its lower right corner (hidden until
 // "ShowFPS" is set).
 void AddOverlays(eng::Scene& scene);
 }  // namespace content
