@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/sdk/RemoteConfigFile.h"
 
 namespace eng {
 
@@ -28,7 +29,7 @@ enum class FetchStatus { Success, NoSource, Failure };
 
 class RemoteConfig : public EngineSystem {
 public:
-    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+    static constexpr std::uintmax_t kMaxFileBytes = kMaxRemoteConfigBytes;
 
     // The current engine's client, created on first use.
     static RemoteConfig& Get();
@@ -50,7 +51,7 @@ private:
 
     std::filesystem::path source_;
     std::map<std::string, std::string, std::less<>> defaults_;
-    std::map<std::string, std::string, std::less<>> fetched_;
+    RemoteValues fetched_;
     struct Pending {
         std::int64_t dueFrame;
         FetchStatus status;
