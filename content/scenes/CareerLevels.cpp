@@ -2,8 +2,6 @@
 // the truck starts at the origin facing +z, the ground is at y = 0.
 #include "content/scenes/CareerLevels.h"
 
-#include "content/scenes/CareerPropKinds.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -11,9 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "content/scenes/CareerPropKinds.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
@@ -33,10 +34,6 @@
 namespace content {
 
 namespace {
-
-glm::vec3 Vec3(const nlohmann::json& v) {
-    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
-}
 
 std::map<std::string, PropBuilder>& Kinds() {
     static std::map<std::string, PropBuilder> kinds;
@@ -109,17 +106,21 @@ std::string CapitalName(const std::string& kind) {
 }
 
 void BuildProp(PropContext& ctx, const CareerProp& p, int n) {
-    eng::GameObject& go = ctx.scene.CreateGameObject(CapitalName(p.kind) + ":" + (p.id.empty() ? std::to_string(n) : p.id));
+    eng::GameObject& go =
+        ctx.scene.CreateGameObject(CapitalName(p.kind) + ":" + (p.id.empty() ? std::to_string(n) : p.id));
     go.transform().SetParent(&ctx.root.transform(), false);
     go.transform().setLocalPosition(p.position);
-    if (p.pitch != 0 || p.yaw != 0) go.transform().setLocalRotation(eng::Transform::FromEuler({p.pitch, p.yaw, 0}));
+    if (p.pitch != 0 || p.yaw != 0)
+        go.transform().setLocalRotation(eng::Transform::FromEuler({p.pitch, p.yaw, 0}));
     if (!p.id.empty()) ctx.byId[p.id] = &go;
     Kinds().at(p.kind)(ctx, p, go);
 }
 
 }  // namespace
 
-void RegisterCareerProp(const std::string& kind, PropBuilder builder) { Kinds()[kind] = std::move(builder); }
+void RegisterCareerProp(const std::string& kind, PropBuilder builder) {
+    Kinds()[kind] = std::move(builder);
+}
 
 bool IsCareerPropKind(const std::string& kind) {
     EnsureKinds();
@@ -146,7 +147,8 @@ eng::GameObject& PropContext::Piece(const std::string& id) const {
     return *it->second;
 }
 
-eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* parent, glm::vec3 localPosition) {
+eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* parent,
+                                    glm::vec3 localPosition) {
     eng::GameObject& go = scene.CreateGameObject(name);
     go.transform().SetParent(&(parent ? *parent : root).transform(), false);
     go.transform().setLocalPosition(localPosition);
@@ -155,46 +157,16 @@ eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* pa
 
 CareerLevel ParseCareerLevel(int index, const nlohmann::json& d) {
     EnsureKinds();
-    CareerLevel level;
-    level.index = index;
-    level.title = d.value("title", std::string());
-    level.about = d.value("about", std::string());
-    level.parTime = d.value("parTime", 0.0f);
-    for (const nlohmann::json& p : d.at("props")) {
-        CareerProp prop;
-        prop.kind = p.at("kind").get<std::string>();
-        if (!Kinds().count(prop.kind)) throw std::runtime_error("unknown prop kind '" + prop.kind + "'");
-        prop.id = p.value("id", std::string());
-        prop.position = Vec3(p.at("position"));
-        prop.size = p.contains("size") ? Vec3(p.at("size")) : glm::vec3(1);
-        prop.pitch = p.value("pitch", 0.0f);
-        prop.yaw = p.value("yaw", 0.0f);
-        prop.data = p;
-        level.props.push_back(std::move(prop));
-    }
-    if (d.contains("route"))
-        for (const nlohmann::json& leg : d.at("route")) {
-            RouteLeg r;
-            const nlohmann::json& to = leg.at("to");
-            r.to = {to.at(0).get<float>(), to.at(1).get<float>()};
-            r.speed = leg.value("speed", r.speed);
-            if (leg.contains("do")) {
-                const nlohmann::json& act = leg.at("do");
-                if (act.is_string())
-                    r.actions.push_back(act.get<std::string>());
-                else
-                    for (const nlohmann::json& a : act) r.actions.push_back(a.get<std::string>());
-            }
-            level.route.push_back(std::move(r));
-        }
-    return level;
+    return ReadLevelDocument(index, d, [](const std::string& kind) { return Kinds().count(kind) > 0; });
 }
 
 std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why) {
     const eng::ResourceStore& store = eng::Engine::Current().resources();
     if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
     try {
-        return ParseCareerLevel(index, store.ReadDocument(file));
+        EnsureKinds();
+        return ReadLevelText(index, eng::ReadLimitedFile(store.contentDir() / file, kMaxLevelFileBytes),
+                             [](const std::string& kind) { return Kinds().count(kind) > 0; });
     } catch (const std::exception& e) {
         const std::string reason = file.string() + ": " + e.what();
         eng::Log::error(reason);
@@ -215,9 +187,16 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
     root.transform().setPosition(at);
     root.transform().setRotation(spawn.rotation());
     PropContext ctx{scene, root, coinLabel, level, {}, {}};
-    int n = 0;
-    for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
-    for (const auto& link : ctx.links) link();
+    try {
+        int n = 0;
+        for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
+        for (const auto& link : ctx.links) link();
+    } catch (...) {
+        // Half a level is no level: its pieces go, and the caller hears why.
+        root.SetActive(false);
+        eng::Destroy(root);
+        throw;
+    }
 
     // Lamps either side of every finish, lit when the level was chosen for the night scene.
     eng::GameObject& lamps = scene.CreateGameObject("finishLamps");
@@ -228,7 +207,8 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
         for (float side : {-1.0f, 1.0f}) {
             eng::GameObject& lamp = scene.CreateGameObject("lamp");
             lamp.transform().SetParent(&lamps.transform(), false);
-            lamp.transform().setLocalPosition(p.position + glm::vec3(side * (p.size.x * 0.5f + 0.5f), 1.5f, 0));
+            lamp.transform().setLocalPosition(p.position +
+                                              glm::vec3(side * (p.size.x * 0.5f + 0.5f), 1.5f, 0));
             auto& light = lamp.AddComponent<eng::Light>();
             light.type = eng::Light::Type::Point;
             light.color = {1, 0.9f, 0.7f, 1};
@@ -278,7 +258,8 @@ void CareerTruckSetup::Update() {
     eng::GameObject& hook = truck.scene().CreateGameObject("hookPoint");
     hook.setTag("hook");
     hook.transform().SetParent(&truck.transform(), false);
-    hook.transform().setLocalPosition(body->center + glm::vec3(0, -size.y * 0.25f, size.z * 0.5f + kHookReach));
+    hook.transform().setLocalPosition(body->center +
+                                      glm::vec3(0, -size.y * 0.25f, size.z * 0.5f + kHookReach));
     levels::AddTowLine(hook);
     hook.AddComponent<HookStart>();
     hook.AddComponent<levellast>().hookstart = &hook;
