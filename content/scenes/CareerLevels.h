@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "content/scenes/LevelFile.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
 #include "engine/render/Material.h"
+#include "game/autopilot/RouteLeg.h"
+#include "game/levels/PropShapes.h"
 
 namespace eng {
 class BoxCollider;
@@ -65,8 +65,8 @@ void RegisterCareerProp(const std::string& kind, PropBuilder builder);
 bool IsCareerPropKind(const std::string& kind);
 
 // The shared looks and colliders the piece builders use.
-void PropLook(eng::GameObject& go, glm::vec3 size, glm::vec4 colour, eng::MaterialLook look);
-eng::BoxCollider& PropCollider(eng::GameObject& go, glm::vec3 size, bool trigger, float friction = 0.6f);
+using levels::PropCollider;
+using levels::PropLook;
 
 // Builds the level under one "CareerLevel:N" object placed on the spawn point's ground, with
 // the start-up piece that readies the player's truck. Coins show `coinLabel` when taken, if any.
@@ -74,24 +74,5 @@ eng::BoxCollider& PropCollider(eng::GameObject& go, glm::vec3 size, bool trigger
 // the scene.
 eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, const eng::Transform& spawn,
                                   eng::GameObject* coinLabel = nullptr);
-
-// On the level root: once the player's truck is in the scene, switches its engine off (the start
-// button starts it), fits the cab guard, a fail volume a little larger than the cab, and the tow
-// hook's point on the front bumper ("hookPoint", with the hook and its line). A truck is fitted
-// once, whichever setup finds it first. The tank, which tows nothing, only has its engine off.
-class CareerTruckSetup : public eng::Component {
-public:
-    static constexpr float kCabMargin = 0.15f;  // m the guard stands out from the body
-    static constexpr float kHookReach = 0.1f;   // m the hook point stands out in front of the body
-
-    void Update() override;
-    eng::GameObject* cabGuard() const { return guard_.get(); }
-    eng::GameObject* hookPoint() const { return hook_.get(); }
-
-private:
-    eng::Ref<eng::GameObject> guard_;
-    eng::Ref<eng::GameObject> hook_;
-    eng::Ref<eng::Component> tank_;  // the tank's hull drive, once its engine is off
-};
 
 }  // namespace content

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/autopilot/RouteLeg.h"
+
 namespace content {
 
 // The ranges a level or map file may use. The courses keep within about 350 m of the centre;
@@ -38,15 +40,8 @@ struct CareerProp {
     nlohmann::json data;  // the whole entry, for the kind's own fields (checked by the reader)
 };
 
-// One leg of the autopilot's route: drive to `to` (x, z in the spawn point's frame) at about
-// `speed` m/s (negative: backing up), after doing `actions` in order when the leg begins. An
-// action is a control a player uses: "start", "drive", "neutral", "reverse", "power on",
-// "power off", "hook", "brake", or "wait SECONDS".
-struct RouteLeg {
-    glm::vec2 to{0, 0};
-    float speed = 6;
-    std::vector<std::string> actions;
-};
+// A leg of the autopilot's route (see game/autopilot/RouteLeg.h).
+using ::RouteLeg;
 
 struct CareerLevel {
     int index = 0;

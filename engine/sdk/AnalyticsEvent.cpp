@@ -1,5 +1,6 @@
 #include "engine/sdk/AnalyticsEvent.h"
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonLimits.h"
@@ -53,7 +54,26 @@ std::string AnalyticsEventJsonLine(const AnalyticsEvent& ev) {
 }
 
 std::vector<AnalyticsEvent> ReadAnalyticsFile(const std::filesystem::path& file, int* skipped) {
-    return ReadAnalyticsText(ReadLimitedFile(file, kMaxAnalyticsFileBytes), skipped);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec))
+        throw JsonLimitError("cannot read " + file.string());
+    if (size <= kMaxAnalyticsFileBytes)
+        return ReadAnalyticsText(ReadLimitedFile(file, kMaxAnalyticsFileBytes), skipped);
+    // A file past the cap is read from its end: the latest events are the ones wanted, and the
+    // line cut in two at the start counts as unreadable.
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(std::streamoff(size - kMaxAnalyticsFileBytes));
+    std::string text(kMaxAnalyticsFileBytes, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    if (!in && !in.eof()) throw JsonLimitError("cannot read " + file.string());
+    const std::size_t cut = text.find('\n');
+    int bad = 0;
+    std::vector<AnalyticsEvent> events = ReadAnalyticsText(
+        cut == std::string::npos ? std::string_view{} : std::string_view(text).substr(cut + 1), &bad);
+    if (skipped) *skipped = bad + 1;
+    return events;
 }
 
 std::vector<AnalyticsEvent> ReadAnalyticsText(std::string_view text, int* skipped) {

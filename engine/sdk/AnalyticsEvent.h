@@ -41,8 +41,8 @@ bool ConsentTypeFromName(std::string_view name, AnalyticsConsentType& out);
 std::string AnalyticsEventJsonLine(const AnalyticsEvent& event);
 // The events of a file's text; unreadable lines are counted in `skipped`.
 std::vector<AnalyticsEvent> ReadAnalyticsText(std::string_view text, int* skipped = nullptr);
-// The same for a file; throws JsonLimitError for one that cannot be read or is larger than
-// kMaxAnalyticsFileBytes.
+// The same for a file; throws JsonLimitError for one that cannot be read. Of a file larger than
+// kMaxAnalyticsFileBytes only that much of its end is read.
 std::vector<AnalyticsEvent> ReadAnalyticsFile(const std::filesystem::path& file, int* skipped = nullptr);
 
 }  // namespace eng

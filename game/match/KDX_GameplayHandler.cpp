@@ -6,8 +6,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/services/Prefs.h"
+#include "game/match/KDX_CoinsPooling.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
 #include "game/match/KDX_PlayerHandler.h"
+#include "game/match/KDX_RoadPooling.h"
+#include "game/match/KDX_TrafficPooling.h"
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/MatchVehicle.h"
 #include "game/match/SceneInstance.h"
@@ -103,8 +106,18 @@ void KDX_GameplayHandler::SpawnPlayer(int carIndex) {
             counter = keys::kTotalArenaPlays;
             break;
         case GameType::highwayMode:
-            // The road, traffic and coin pools arrive with the highway mode.
-            eng::Log::warning("SpawnPlayer: this scene has no road, traffic or coin pools");
+            if (KDX_RoadPooling* road = KDX_RoadPooling::Instance())
+                road->reference = &vehicle.transform();
+            else
+                eng::Log::warning("SpawnPlayer: this scene has no road pool");
+            if (KDX_TrafficPooling* traffic = KDX_TrafficPooling::Instance())
+                traffic->playerVehicle = &vehicle.transform();
+            else
+                eng::Log::warning("SpawnPlayer: this scene has no traffic pool");
+            if (KDX_CoinsPooling* coins = KDX_CoinsPooling::Instance())
+                coins->playerVehicle = &vehicle.transform();
+            else
+                eng::Log::warning("SpawnPlayer: this scene has no coins pool");
             match::LaunchPush(vehicle, kHighwayLaunchAcceleration);
             match::SetHighSpeedSteerAngle(vehicle, kHighwaySteerAngleAtHighSpeed);
             if (KDX_VehicleCamera* cam = vehicleCamera.get()) {

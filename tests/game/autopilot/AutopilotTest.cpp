@@ -6,7 +6,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/autopilot/Autopilot.h"
+#include "game/autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
@@ -17,8 +17,6 @@
 
 namespace {
 
-using content::Autopilot;
-using content::RouteLeg;
 
 TEST(AutopilotSteer, TurnsTowardsThePointForwardAndBackingUp) {
     const glm::quat facingZ{1, 0, 0, 0};

@@ -77,7 +77,7 @@ TEST_F(MatchTest, HighwaySceneSetsTheChaseCameraWhateverTheEditorSet) {
     EXPECT_EQ(cam.height, 7.5f);
     EXPECT_FALSE(cam.reverseCam);
     EXPECT_EQ(cam._playerCar(), &vehicle().transform());
-    EXPECT_TRUE(world.log().Contains("this scene has no road, traffic or coin pools"));
+    EXPECT_TRUE(world.log().Contains("this scene has no traffic pool"));
     // The launch push: 100 m/s² along the vehicle's heading for one physics step, whatever its mass.
     world.RunFrames(2);
     glm::vec3 v = body().velocity();

@@ -1,0 +1,1 @@
+#include "game/match/KDX_MagicBox.h"
