@@ -15,6 +15,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
+#include "app/ScriptValues.h"
 #include "content/autopilot/AutopilotRun.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
@@ -32,10 +33,9 @@ constexpr const char* kHoldableControls[] = {"brakebutton", "startenginebutton",
 constexpr double kControlWait = 5;      // s of frame clock a step waits for its control to show
 constexpr double kStillTimeLimit = 60;  // s of frame clock a hold may outlast its game seconds
 
+// A finite number of at most a day's seconds: the only numbers these steps take.
 bool Number(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return ParseScriptNumber(s, -kMaxScriptSeconds, kMaxScriptSeconds, out);
 }
 
 eng::GameObject* Showing(SR& r, const std::string& name) {

@@ -11,6 +11,26 @@
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScriptSteps.h"
+#include "app/ScriptValues.h"
+
+namespace {
+
+constexpr double kMaxRunSeconds = 1e9;
+
+// Seconds as the scripts take them: a finite number, fractions included (CLI11's Range lets NaN
+// through and, given whole bounds, refuses 19.9).
+CLI::Validator FiniteSeconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            return app::ParseScriptNumber(text, 0, kMaxRunSeconds, v)
+                       ? ""
+                       : "not a number of seconds (0 to 1e9): " + text;
+        },
+        "SECONDS");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Towline, an offroad truck game"};
@@ -28,17 +48,19 @@ int main(int argc, char** argv) {
     cli.add_flag("--ads-test-panel", world.adsTestPanel, "Open the ads debug panel at start (F9 toggles it)");
     cli.add_option("--device", world.device, "Device profile to run as (JSON, see content/data/devices)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--remote-config", world.remoteConfig, "File the remote-config client fetches from (JSON object)")
+    cli.add_option("--remote-config", world.remoteConfig,
+                   "File the remote-config client fetches from (JSON object)")
         ->check(CLI::ExistingFile);
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     auto* seconds = cli.add_option("--seconds", run.seconds, "Stop after this many seconds of frame clock")
-                        ->check(CLI::Range(0, 1000000000));
+                        ->check(FiniteSeconds());
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
     std::vector<std::string> shot;
-    cli.add_option("--screenshot-at", shot, "After SECONDS of play, write a PNG of the window to FILE and quit")
+    cli.add_option("--screenshot-at", shot,
+                   "After SECONDS of play, write a PNG of the window to FILE and quit")
         ->expected(2)
         ->type_name("SECONDS FILE");
 
@@ -50,7 +72,8 @@ int main(int argc, char** argv) {
 
     app::AnalyticsArgs analytics;
     auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
-    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::Range(0, 1000000000));
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")
+        ->check(CLI::Range(0, 1000000000));
 
     app::DriveTestArgs driveTest;
     auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
@@ -58,14 +81,21 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
 
     app::PlayArgs play;
-    auto* playCmd = cli.add_subcommand("play", "Let the autopilot play a career level or drive a free-roam map");
-    playCmd->add_option("--mode", play.mode, "career | freeroam")->check(CLI::IsMember({"career", "freeroam"}));
-    auto* levelOpt = playCmd->add_option("--level", play.level, "Career level, 0 to 14")->check(CLI::Range(0, 14));
+    auto* playCmd =
+        cli.add_subcommand("play", "Let the autopilot play a career level or drive a free-roam map");
+    playCmd->add_option("--mode", play.mode, "career | freeroam")
+        ->check(CLI::IsMember({"career", "freeroam"}));
+    auto* levelOpt =
+        playCmd->add_option("--level", play.level, "Career level, 0 to 14")->check(CLI::Range(0, 14));
     playCmd->add_flag("--all", play.all, "Every career level in turn, as a table")->excludes(levelOpt);
-    playCmd->add_option("--map", play.map, "Free-roam map: 0 offroad, 1 forest, 2 desert")->check(CLI::Range(0, 2));
-    playCmd->add_option("--vehicle", play.vehicle, "Catalogue index of the truck")->check(CLI::NonNegativeNumber);
+    playCmd->add_option("--map", play.map, "Free-roam map: 0 offroad, 1 forest, 2 desert")
+        ->check(CLI::Range(0, 2));
+    playCmd->add_option("--vehicle", play.vehicle, "Catalogue index of the truck")
+        ->check(CLI::NonNegativeNumber);
     playCmd->add_flag("--window", play.window, "Play in the window at the real pace");
-    playCmd->add_option("--expect", play.expect, "Exit 1 unless every run ends so (a map's \"done\" counts as a win)")
+    playCmd
+        ->add_option("--expect", play.expect,
+                     "Exit 1 unless every run ends so (a map's \"done\" counts as a win)")
         ->check(CLI::IsMember({"win", "fail", "done"}));
     playCmd->add_option("--timeout", play.timeout, "Seconds of game time a run may take")
         ->check(CLI::PositiveNumber);
@@ -87,9 +117,8 @@ int main(int argc, char** argv) {
     app::RegisterGameScriptSteps();
     if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     if (shot.size() == 2) {
-        char* end = nullptr;
-        double at = std::strtod(shot[0].c_str(), &end);
-        if (shot[0].empty() || *end != '\0' || at < 0) {
+        double at = 0;
+        if (!app::ParseScriptNumber(shot[0], 0, kMaxRunSeconds, at)) {
             std::fprintf(stderr, "towline: --screenshot-at: not a number of seconds: %s\n", shot[0].c_str());
             return 2;
         }

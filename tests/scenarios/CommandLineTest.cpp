@@ -42,8 +42,8 @@ std::string ScriptPath(const char* name) {
 struct CommandLineTest : ::testing::Test {
     testing_support::TempDir dir;
     std::string dataDir() const { return "--data-dir " + dir.path().string(); }
-    std::string WriteScript(const std::string& text) {
-        auto path = dir.path() / "s.towline";
+    std::string WriteScript(const std::string& text, const std::string& name = "s.towline") {
+        auto path = dir.path() / name;
         std::ofstream(path) << text;
         return path.string();
     }
@@ -101,12 +101,60 @@ TEST_F(CommandLineTest, BadInputGetsAOneLineErrorAndExitCodeTwo) {
         {"--headless --data-dir /proc/forbidden/here", "cannot create the data folder"},
         {"prefs reset " + dataDir(), "--yes"},
         {"prefs set Coins int twelve " + dataDir(), "not a 32-bit integer"},
+        {"--headless --seconds nan", "not a number of seconds"},
+        {"--headless --seconds inf", "not a number of seconds"},
+        {"--headless --screenshot-at nan x.png", "not a number of seconds"},
     };
     for (const Case& c : cases) {
         Result r = RunTowline(c.args);
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+// Script values get the command line's checks, and a script that is not a readable file of a
+// sane size is refused: each with exit 2 and the line, before anything runs.
+TEST_F(CommandLineTest, BadScriptValuesAndFilesAreRefusedWithTheLine) {
+    const struct {
+        std::string script;
+        std::string says;
+    } steps[] = {
+        {"wait 0.1\nslider gearSlider nan\n", "v1.towline:2: expected: slider NAME VALUE (a finite number)"},
+        {"hold Horizontal nan\n", "v2.towline:1: expected: hold INPUT VALUE"},
+        {"hold Vertical inf\n", "v3.towline:1: expected: hold INPUT VALUE"},
+        {"set pref X int 4294967297\n", "v4.towline:1: not a 32-bit integer: 4294967297"},
+        {"set pref X float 1e39\n", "v5.towline:1: not a finite float: 1e39"},
+        {"wait inf\n", "v6.towline:1: expected: wait SECONDS"},
+        {"wait nan\n", "v7.towline:1: expected: wait SECONDS"},
+        {"wait scene MainMenu timeout 1e300\n", "v8.towline:1: expected NAME [timeout SECONDS]"},
+        {"teleport Player 0 1e300 0\n", "v9.towline:1: not a number: '1e300'"},
+        {"press brakebutton nan\n", "v10.towline:1: expected: press NAME"},
+    };
+    int n = 0;
+    for (const auto& c : steps) {
+        const std::string file = WriteScript(c.script, "v" + std::to_string(++n) + ".towline");
+        Result r = RunTowline("--headless " + dataDir() + " --script " + file);
+        EXPECT_EQ(r.code, 2) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+    }
+    const std::string huge = WriteScript(std::string(1100000, '#') + "\nquit\n", "huge.towline");
+    const struct {
+        std::string path;
+        std::string says;
+    } files[] = {{dir.path().string(), "is a folder, not a file"},
+                 {"/dev/zero", "is not a regular file"},
+                 {huge, "is larger than 1048576 bytes"}};
+    for (const auto& f : files) {
+        Result r = RunTowline("--headless " + dataDir() + " --script " + f.path);
+        EXPECT_EQ(r.code, 2) << f.path << r.out;
+        EXPECT_NE(r.out.find("cannot read script " + f.path + ": " + f.says), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CommandLineTest, SecondsTakeFractions) {
+    Result r = RunTowline("--headless --seconds 0.25 --log " + dataDir());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene loaded: Startup (0)"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandLineTest, PrefsSetGetAndReset) {
