@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -55,6 +56,18 @@ std::optional<ValueType> ParseType(std::string_view name) {
 bool IsUnreadable(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// We only ever store floats, but a file edited by another tool may hold any double: a finite one
+// past a float's range reads as the largest float of its sign rather than as an undefined cast.
+// The infinities we stored ourselves read back as themselves.
+float StoredFloat(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::isinf(d))
+        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    if (d > kMax) return std::numeric_limits<float>::max();
+    if (d < -kMax) return -std::numeric_limits<float>::max();
+    return float(d);
 }
 
 std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
@@ -241,7 +254,7 @@ SettingsStore::OpenResult SettingsStore::open(std::string& reason, bool& created
                 // SQLite keeps a NaN as NULL; nothing else writes NULL here.
                 value.floatValue = sqlite3_column_type(row, 2) == SQLITE_NULL
                                        ? std::numeric_limits<float>::quiet_NaN()
-                                       : float(sqlite3_column_double(row, 2));
+                                       : StoredFloat(sqlite3_column_double(row, 2));
                 break;
             case ValueType::String:
                 value.stringValue = ColumnText(row, 2);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +161,25 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
                 break;
         }
     }
+}
+
+// A file edited by another tool can hold any SQLite value in a row: each reads as a value of the
+// row's type, a number past its type's range as the nearest one (never an undefined cast).
+TEST_F(SettingsStoreTest, ForeignValuesReadWithinTheirRowsType) {
+    RawExec(file_,
+            "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+            "INSERT INTO settings VALUES ('HugeFloat', 'float', 1e300), ('TinyFloat', 'float', -1e300),"
+            "('HugeInt', 'int', 1e30), ('LowInt', 'int', -4294967297), ('TextFloat', 'float', 'abc'),"
+            "('BlobString', 'string', x'414243')");
+    SettingsStore store(file_);
+    const struct {
+        const char* key;
+        float value;
+    } floats[] = {{"HugeFloat", FLT_MAX}, {"TinyFloat", -FLT_MAX}, {"TextFloat", 0.0f}};
+    for (const auto& f : floats) EXPECT_EQ(store.getFloat(f.key, 7), f.value) << f.key;
+    EXPECT_EQ(store.getInt("HugeInt", 7), INT_MAX);
+    EXPECT_EQ(store.getInt("LowInt", 7), INT_MIN);
+    EXPECT_EQ(store.getString("BlobString"), "ABC");
 }
 
 TEST_F(SettingsStoreTest, ReadOfOtherTypeGivesDefaultAndWriteReplacesType) {
