@@ -1,13 +1,12 @@
 #include "app/GameApp.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "app/AdsTestPanelWindow.h"
@@ -17,14 +16,16 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/sdk/AnalyticsSdk.h"
-#include "engine/sdk/RemoteConfig.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/render/audio/SdlAudio.h"
+#include "engine/sdk/AnalyticsSdk.h"
+#include "engine/sdk/RemoteConfig.h"
 #include "engine/sdk/ads/AdNetwork.h"
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"
+#include "engine/services/SettingsStore.h"
 #include "game/ads/AdsObject.h"
+#include "game/shell/SaveProblemNotice.h"
 
 extern char** environ;
 
@@ -59,7 +60,8 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
     eng::EnsureSdkSystems(*engine);
     if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
-    if (!world.adsConfig.empty()) eng::ads::AdNetwork::Install(*engine, eng::ads::AdNetworkConfig::Load(world.adsConfig));
+    if (!world.adsConfig.empty())
+        eng::ads::AdNetwork::Install(*engine, eng::ads::AdNetworkConfig::Load(world.adsConfig));
     SetAdsTestPanelAtStart(world.adsTestPanel);
     return engine;
 }
@@ -137,10 +139,17 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
     if (windowed) AdsTestPanelWindow::Install(*engine);
     auto* window = dynamic_cast<eng::WindowSystem*>(eng::RenderSystem::Of(*engine));
     if (run.screenshotAt && !windowed)
-        std::fprintf(stderr, "towline: no window, so no screenshot is written to %s\n", run.screenshotFile.c_str());
+        std::fprintf(stderr, "towline: no window, so no screenshot is written to %s\n",
+                     run.screenshotFile.c_str());
     if (script) script->Attach(*engine);
 
     engine->LoadSceneNow(content::kStartupScene);
+    // A save that cannot be written is told to the player once; headless, the store's log error does.
+    if (windowed && !engine->settings().problem().empty()) {
+        eng::GameObject& notice = engine->activeScene().CreateGameObject("SaveProblemNotice");
+        notice.AddComponent<SaveProblemNotice>();
+        eng::DontDestroyOnLoad(notice);
+    }
     long frame = 0;
     int exitCode = 0;
     bool shotRequested = false;

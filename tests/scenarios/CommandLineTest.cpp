@@ -2,10 +2,12 @@
 // tool and the errors for bad input.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -155,6 +157,51 @@ TEST_F(CommandLineTest, SecondsTakeFractions) {
     Result r = RunTowline("--headless --seconds 0.25 --log " + dataDir());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("scene loaded: Startup (0)"), std::string::npos) << r.out;
+}
+
+// An unwritable save is not a new player: the tools and the game read the saved progress, and
+// changes are refused with the real reason (as another user when the tests run as root).
+TEST_F(CommandLineTest, AReadOnlyDataFolderKeepsTheProgressAndRefusesChanges) {
+    ASSERT_EQ(RunTowline("prefs set PlayerCoins int 4200 " + dataDir()).code, 0);
+    const std::string script = WriteScript("expect pref PlayerCoins == 4200\nquit\n", "ro.towline");
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
+    std::filesystem::permissions(dir.path() / "settings.db", std::filesystem::perms(0444));
+    auto run = [&](const std::string& args) {
+        Result r;
+        std::string cmd = as + Bin() + " " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf;
+        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+        const int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    };
+    const Result list = run("prefs list " + dataDir());
+    const Result get = run("prefs get PlayerCoins " + dataDir());
+    const Result set = run("prefs set PlayerCoins int 1 " + dataDir());
+    const Result game = run("--headless --log " + dataDir() + " --script " + script);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(dir.path() / "settings.db", std::filesystem::perms(0644));
+    EXPECT_EQ(list.code, 0) << list.out;
+    EXPECT_NE(list.out.find("PlayerCoins int 4200"), std::string::npos) << list.out;
+    EXPECT_EQ(get.code, 0) << get.out;
+    EXPECT_NE(get.out.find("4200"), std::string::npos) << get.out;
+    EXPECT_EQ(set.code, 2) << set.out;
+    EXPECT_NE(set.out.find("cannot change the stored state: cannot write"), std::string::npos) << set.out;
+    EXPECT_EQ(game.code, 0) << game.out;
+    EXPECT_NE(game.out.find("nothing will be saved this run"), std::string::npos) << game.out;
+}
+
+// A store that cannot be opened at all is an error, never an empty list or "not set".
+TEST_F(CommandLineTest, AStoreThatCannotBeOpenedIsAnErrorForTheTools) {
+    std::filesystem::create_directories(dir.path() / "settings.db");  // a folder where the file goes
+    for (const std::string& action : {"list", "get PlayerCoins"}) {
+        const Result r = RunTowline("prefs " + action + " " + dataDir());
+        EXPECT_EQ(r.code, 2) << action << r.out;
+        EXPECT_NE(r.out.find("cannot open " + (dir.path() / "settings.db").string()), std::string::npos)
+            << r.out;
+    }
 }
 
 TEST_F(CommandLineTest, PrefsSetGetAndReset) {
