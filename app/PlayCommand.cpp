@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "content/autopilot/AutopilotRun.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "content/scenes/CareerPropKinds.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"

@@ -7,8 +7,9 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/menu/ButtonLook.h"
 
 namespace eng {

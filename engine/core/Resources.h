@@ -14,8 +14,9 @@ namespace eng {
 
 class Asset {
 public:
-    virtual ~Asset() = default;
     std::string name;
+
+    virtual ~Asset() = default;
 };
 
 class ResourceStore {
@@ -25,6 +26,13 @@ public:
     static constexpr std::size_t kMaxDocumentBytes = 1u << 20;
     static constexpr int kMaxDocumentDepth = 16;
 
+private:
+    std::filesystem::path contentDir_;
+    std::map<std::string, Loader, std::less<>> loaders_;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
+    std::map<std::string, int, std::less<>> loads_;
+
+public:
     explicit ResourceStore(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
     void RegisterType(std::string type, Loader loader);
     // The asset, or null when the file is missing, unreadable or of an unknown type (logged).
@@ -34,12 +42,6 @@ public:
     // Reads any JSON document under the content folder (relative path), or throws (a JsonLimitError
     // for one that cannot be read, is too large or too deep, or is not JSON).
     nlohmann::json ReadDocument(const std::filesystem::path& relative) const;
-
-private:
-    std::filesystem::path contentDir_;
-    std::map<std::string, Loader, std::less<>> loaders_;
-    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
-    std::map<std::string, int, std::less<>> loads_;
 };
 
 class Resources {

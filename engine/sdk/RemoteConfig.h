@@ -31,6 +31,19 @@ class RemoteConfig : public EngineSystem {
 public:
     static constexpr std::uintmax_t kMaxFileBytes = kMaxRemoteConfigBytes;
 
+private:
+    std::filesystem::path source_;
+    std::map<std::string, std::string, std::less<>> defaults_;
+    RemoteValues fetched_;
+    struct Pending {
+        std::int64_t dueFrame;
+        FetchStatus status;
+        std::function<void(FetchStatus)> done;
+    };
+    std::vector<Pending> pending_;
+    int fetches_ = 0;
+
+public:
     // The current engine's client, created on first use.
     static RemoteConfig& Get();
 
@@ -48,17 +61,6 @@ public:
 
 private:
     FetchStatus ReadSource();
-
-    std::filesystem::path source_;
-    std::map<std::string, std::string, std::less<>> defaults_;
-    RemoteValues fetched_;
-    struct Pending {
-        std::int64_t dueFrame;
-        FetchStatus status;
-        std::function<void(FetchStatus)> done;
-    };
-    std::vector<Pending> pending_;
-    int fetches_ = 0;
 };
 
 }  // namespace eng

@@ -33,6 +33,59 @@ public:
 
     static constexpr double kDefaultAutosaveDelay = 2.0;  // seconds
 
+private:
+    struct Value {
+        ValueType type = ValueType::Int;
+        int intValue = 0;
+        float floatValue = 0.0f;
+        std::string stringValue;
+        bool dirty = false;  // mirrors membership in dirtyKeys_, so a hot set skips the lookup
+
+        // Switching type clears the other fields so that `entries()` shows nothing stale.
+        void retype(ValueType to) {
+            if (type == to) return;
+            type = to;
+            intValue = 0;
+            floatValue = 0.0f;
+            stringValue.clear();
+        }
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+    struct DbClose {
+        void operator()(sqlite3* db) const;
+    };
+    struct StmtFinalize {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+    enum class OpenResult { Ok, Unreadable, Failed };
+
+    std::filesystem::path path_;
+    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+    KeySet dirtyKeys_;
+    KeySet deletedKeys_;
+    bool wipePending_ = false;
+    bool openedFresh_ = false;
+    bool readOnly_ = false;
+    bool saveFailing_ = false;
+    bool unsavedLogged_ = false;  // "not saved" of a store that cannot write is said once a run
+    std::string problem_;
+    double autosaveDelay_ = kDefaultAutosaveDelay;
+    std::optional<double> dirtySince_;  // frame time at which Tick first saw unsaved changes
+
+    // Declared before the statements so that they are finalized first.
+    std::unique_ptr<sqlite3, DbClose> db_;
+    Statement begin_, commit_, rollback_, upsert_, erase_, wipe_;
+
+public:
     // Opens or creates the store, creating missing parent folders.
     explicit SettingsStore(std::filesystem::path file);
     // Saves what is dirty.
@@ -75,40 +128,6 @@ public:
     bool saveFailing() const { return saveFailing_; }
 
 private:
-    struct Value {
-        ValueType type = ValueType::Int;
-        int intValue = 0;
-        float floatValue = 0.0f;
-        std::string stringValue;
-        bool dirty = false;  // mirrors membership in dirtyKeys_, so a hot set skips the lookup
-
-        // Switching type clears the other fields so that `entries()` shows nothing stale.
-        void retype(ValueType to) {
-            if (type == to) return;
-            type = to;
-            intValue = 0;
-            floatValue = 0.0f;
-            stringValue.clear();
-        }
-    };
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-    using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
-
-    struct DbClose {
-        void operator()(sqlite3* db) const;
-    };
-    struct StmtFinalize {
-        void operator()(sqlite3_stmt* stmt) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-
-    enum class OpenResult { Ok, Unreadable, Failed };
-
     OpenResult open(std::string& reason, bool& created, bool readOnly, bool immutable = false);
     OpenResult openReadOnly(std::string& reason);
     void closeDb();
@@ -116,23 +135,6 @@ private:
     Value& insert(std::string_view key);
     void markDirty(std::string_view key, Value& value);
     bool writeDirty(std::string& error);
-
-    std::filesystem::path path_;
-    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
-    KeySet dirtyKeys_;
-    KeySet deletedKeys_;
-    bool wipePending_ = false;
-    bool openedFresh_ = false;
-    bool readOnly_ = false;
-    bool saveFailing_ = false;
-    bool unsavedLogged_ = false;  // "not saved" of a store that cannot write is said once a run
-    std::string problem_;
-    double autosaveDelay_ = kDefaultAutosaveDelay;
-    std::optional<double> dirtySince_;  // frame time at which Tick first saw unsaved changes
-
-    // Declared before the statements so that they are finalized first.
-    std::unique_ptr<sqlite3, DbClose> db_;
-    Statement begin_, commit_, rollback_, upsert_, erase_, wipe_;
 };
 
 }  // namespace eng

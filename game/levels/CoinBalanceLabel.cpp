@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/shell/PrefKeys.h"
 
 void CoinBalanceLabel::Update() {

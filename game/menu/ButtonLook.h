@@ -7,8 +7,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 
 namespace eng {
 class GameObject;

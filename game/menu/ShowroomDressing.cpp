@@ -14,7 +14,7 @@
 #include "engine/services/Prefs.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/menu/KDX_LightsShowroom.h"
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "game/shell/KDX_PlayerVehicles.h"

@@ -8,7 +8,7 @@
 
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/CareerPropKinds.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"

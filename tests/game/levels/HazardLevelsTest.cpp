@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "game/autopilot/Autopilot.h"
 #include "content/scenes/CareerLevels.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/HookFalse.h"
 #include "game/levels/HookStart.h"
