@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/shell/SaveProblemNotice.h"
 #include "tests/support/TestWorld.h"
 
