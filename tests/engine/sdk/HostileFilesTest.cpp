@@ -122,4 +122,36 @@ TEST(HostileFilesTest, TheOtherReadersRefuseDeepAndHugeFiles) {
     EXPECT_TRUE(world.log().Contains("consent store", LogLevel::Error));
 }
 
+// A profile describes a phone: its screen is at most 16384 pixels a side and its safe area lies
+// on that screen. Anything else is refused with the member named.
+TEST(HostileFilesTest, ADeviceProfileOutOfRangeIsRefused) {
+    const struct {
+        const char* doc;
+        const char* reason;
+    } cases[] = {
+        {R"({"screen": {"width": 2147483647, "height": 720}})", "\"width\" is out of range (1 to 16384)"},
+        {R"({"screen": {"width": 1280, "height": 0}})", "\"height\" is out of range"},
+        {R"({"screen": {"width": 18446744073709551615, "height": 720}})", "\"width\" is out of range"},
+        {R"({"screen": {"width": 1280.5, "height": 720}})", "\"width\" is not a whole number"},
+        {R"({"safeArea": {"x": 1e308}})", "\"safeArea.x\" is off the screen (0 to 1280)"},
+        {R"({"safeArea": {"width": -4}})", "\"safeArea.width\" is off the screen"},
+        {R"({"safeArea": {"x": 100, "width": 1280}})", "the safe area reaches past the screen"},
+        {R"({"screen": {"width": 800, "height": 600}, "safeArea": {"y": 700}})",
+         "\"safeArea.y\" is off the screen (0 to 600)"},
+        {R"({"systemMemorySize": 1e10})", "\"systemMemorySize\" is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            DeviceProfile::ParseText(c.doc);
+            ADD_FAILURE() << c.doc << " was accepted";
+        } catch (const std::runtime_error& ex) {
+            EXPECT_THAT(ex.what(), testing::HasSubstr(c.reason)) << c.doc;
+        }
+    }
+    const DeviceProfileData edge = DeviceProfile::ParseText(
+        R"({"screen": {"width": 16384, "height": 1}, "safeArea": {"x": 0, "y": 0, "width": 16384, "height": 1}})");
+    EXPECT_EQ(edge.screenWidth, 16384);
+    EXPECT_EQ(edge.safeAreaWidth, 16384.0f);
+}
+
 }  // namespace
