@@ -21,8 +21,9 @@ using testing_support::TestWorld;
 
 namespace {
 
-// 50,000 arrays inside one another, about 100 KB: the file that used to end the game at start.
-std::string Deep(std::size_t depth = 50000) {
+// Arrays inside one another: 50,000 (100 KB) ended a sanitized or debug build at start, 400,000
+// (800 KB, still under the remote-config cap) an optimised one.
+std::string Deep(std::size_t depth = 400000) {
     return "{\"Device_Settings\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
 }
 
@@ -96,7 +97,7 @@ TEST(HostileFilesTest, TheOtherReadersRefuseDeepAndHugeFiles) {
     TestWorld world;
     TempDir dir;
     const auto deep = dir.path() / "deep.json";
-    std::ofstream(deep) << Deep();
+    std::ofstream(deep) << Deep(50000);
     const auto huge = dir.path() / "huge.json";
     std::ofstream(huge) << "{\"name\": \"" << std::string(DeviceProfile::kMaxFileBytes, 'x') << "\"}";
 
@@ -116,7 +117,7 @@ TEST(HostileFilesTest, TheOtherReadersRefuseDeepAndHugeFiles) {
     EXPECT_EQ(skipped, 2);
 
     // A consent file that is not ours reads as no answer.
-    std::ofstream(world.dataDir() / ads::ConsentInformation::kFileName) << Deep();
+    std::ofstream(world.dataDir() / ads::ConsentInformation::kFileName) << Deep(50000);
     EXPECT_EQ(ads::ConsentInformation::consentStatus(), ads::ConsentStatus::Unknown);
     EXPECT_FALSE(ads::ConsentInformation::userConsented());
     EXPECT_TRUE(world.log().Contains("consent store", LogLevel::Error));
