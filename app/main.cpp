@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     cli.add_option("--remote-config", world.remoteConfig,
                    "File the remote-config client fetches from (JSON object)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--quality", world.quality,
+                   "Graphics level low, medium or high, stored as the player's choice")
+        ->check(CLI::IsMember({"low", "medium", "high", "0", "1", "2"}, CLI::ignore_case));
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/sdk/NextFrameQueue.h"
 #include "engine/sdk/RemoteConfigFile.h"
 
 namespace eng {
@@ -35,12 +36,7 @@ private:
     std::filesystem::path source_;
     std::map<std::string, std::string, std::less<>> defaults_;
     RemoteValues fetched_;
-    struct Pending {
-        std::int64_t dueFrame;
-        FetchStatus status;
-        std::function<void(FetchStatus)> done;
-    };
-    std::vector<Pending> pending_;
+    NextFrameQueue pending_{"a remote config completion"};
     int fetches_ = 0;
 
 public:
