@@ -3,7 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
