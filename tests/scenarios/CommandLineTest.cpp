@@ -203,6 +203,7 @@ TEST_F(CommandLineTest, AStoreThatCannotBeOpenedIsAnErrorForTheTools) {
         EXPECT_NE(r.out.find("cannot open " + (dir.path() / "settings.db").string()), std::string::npos)
             << r.out;
     }
+}
 
 // The ad network's behaviour comes from the file given: offline, every load the game makes is
 // answered with the network error instead of the shipped file's fills and no-fills.
