@@ -38,10 +38,15 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 // Broadphase groups. Triggers collect their own overlaps after the step, so Bullet never pairs them.
 enum : int { kGroupDynamic = 1, kGroupStatic = 2, kGroupKinematic = 4, kGroupTrigger = 16 };
 
+// What a Bullet object's user pointer points at: a body record or a collider record.
 struct Owner {
     enum class Type { Body, Collider } type;
     explicit Owner(Type t) : type(t) {}
 };
+
+inline const Owner* OwnerOf(const btCollisionObject* obj) {
+    return static_cast<const Owner*>(obj->getUserPointer());
+}
 
 struct BodyRec;
 
@@ -140,6 +145,20 @@ struct TriggerEvent {
     ColliderRec* other;
 };
 
+// Two colliders touching after a step; the key is the pair, lower id first.
+struct Touch {
+    std::uint64_t key;
+    std::uint32_t a, b;
+};
+
+struct CollisionEvent {
+    bool enter;
+    ColliderRec* a;
+    ColliderRec* b;
+    glm::vec3 relative;                  // velocity of a against b
+    std::vector<ContactPoint> contacts;  // as seen from a
+};
+
 }  // namespace eng::physics_detail
 
 namespace eng {
@@ -170,15 +189,14 @@ struct PhysicsWorld::Impl {
     int dispatching = 0;
     bool garbage = false;
 
-    // Collisions touching after the last step: pair key → the two ids.
-    struct Touch {
-        std::uint64_t key;
-        std::uint32_t a, b;
-    };
-    std::vector<Touch> touching;
-    // Reused from step to step.
-    std::vector<physics_detail::TriggerEvent> triggerEvents_[3];
-    std::vector<physics_detail::ColliderRec*> overlapScratch_;
+    // Collisions touching after the last step, sorted by key.
+    std::vector<physics_detail::Touch> touching;
+
+    // What the last step found to deliver, and scratch, reused from step to step.
+    std::vector<physics_detail::TriggerEvent> enters, stays, exits;
+    std::vector<physics_detail::CollisionEvent> collisionEvents;
+    std::vector<physics_detail::ColliderRec*> overlapScratch;
+    std::vector<physics_detail::Touch> touchScratch;
 
     physics_detail::BodyRec* AddBody(Rigidbody& rb);
     void RemoveBody(physics_detail::BodyRec* rec);
@@ -207,6 +225,21 @@ struct PhysicsWorld::Impl {
     void StepWheels(double dt);
     void WriteBack();
     void Dispatch();
+
+    // Trigger overlaps (WorldTriggers.cpp).
+    void FindTriggerEvents(Engine* engine);
+    void GatherTriggerCandidates();
+    void FindOverlaps(physics_detail::ColliderRec& t, Engine* engine,
+                      std::vector<physics_detail::ColliderRec*>& now);
+    void CompareOverlaps(physics_detail::ColliderRec& t,
+                         const std::vector<physics_detail::ColliderRec*>& now);
+    void DeliverTriggerEvents();
+
+    // Contact events (WorldContacts.cpp).
+    void FindCollisionEvents();
+    void NoteManifold(btPersistentManifold& pm);
+    void NoteSeparations();
+    void DeliverCollisionEvents();
     btTransform BodyPose(const physics_detail::BodyRec& rec) const;
     btTransform ObjectPose(const Transform& t) const;
     physics_detail::ColliderRec* PartOf(const btCollisionObject* obj, int childIndex) const;
