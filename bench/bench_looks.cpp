@@ -24,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWarmUpFrames = 90;    // the level builds, the truck is released, uploads settle
+constexpr int kWarmUpFrames = 90;  // the level builds, the truck is released, uploads settle
 constexpr int kMeasuredFrames = 240;
-constexpr double kTimeout = 600;     // s of game time; the frame count ends the run long before
+constexpr double kTimeout = 600;  // s of game time; the frame count ends the run long before
 constexpr int kHeaviestLevel = 14;
 constexpr int kForestMap = 1;
 
@@ -55,7 +55,8 @@ void BM_SceneFrame(benchmark::State& state, bool career, int index) {
         content::FrameStep step = [&](eng::Engine& e) {
             auto t0 = std::chrono::steady_clock::now();
             e.Frame(content::kPlayFrame);
-            double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            double took =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (frame >= kWarmUpFrames) ms.push_back(took);
             return ++frame < kWarmUpFrames + kMeasuredFrames;
         };
@@ -75,11 +76,19 @@ void BM_SceneFrame(benchmark::State& state, bool career, int index) {
     state.counters["frames"] = double(ms.size());
 }
 
-void BM_HeaviestCareerLevel(benchmark::State& state) { BM_SceneFrame(state, true, kHeaviestLevel); }
-void BM_ForestMap(benchmark::State& state) { BM_SceneFrame(state, false, kForestMap); }
+void BM_HeaviestCareerLevel(benchmark::State& state) {
+    BM_SceneFrame(state, true, kHeaviestLevel);
+}
+void BM_ForestMap(benchmark::State& state) {
+    BM_SceneFrame(state, false, kForestMap);
+}
 
 // Quality 0 low, 1 medium, 2 high.
-BENCHMARK(BM_HeaviestCareerLevel)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeaviestCareerLevel)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ForestMap)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -185,7 +185,7 @@ void AddFlatAreas(const CareerLevel& level, glm::vec3 spawn, float spawnYaw, std
         // Half a track wide plus the margin, the length of the leg.
         out.push_back({(a + b) * 0.5f,
                        {kTrackWidth * 0.5f + TerrainShape::kFlatMargin, len * 0.5f},
-                       -yaw,
+                       yaw,
                        true,
                        TerrainShape::kFlatMargin});
         from = leg.to;
@@ -249,7 +249,7 @@ float TerrainShape::Relief(float x, float z) const {
     if (s.dunes) {
         // Long crests across the wind, wandering with the noise.
         float wander = Fbm(x / 300, z / 300, 2, 3) * 60;
-        float crest = 1 - std::abs(std::sin((x * 0.8f + z * 0.6f + wander) / 38));
+        float crest = 1 - std::abs(std::sin((x * 0.8f + z * 0.6f + wander) / 50));
         h = std::pow(crest, 1.6f) * (0.55f + 0.45f * Fbm(x / 160, z / 160, 3, 4));
     } else if (s.terraces) {
         // Mesas: wide flat tops with walls between, in two steps.

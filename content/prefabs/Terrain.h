@@ -56,7 +56,7 @@ void AddFlatAreas(const CareerLevel& level, glm::vec3 spawn, float spawnYaw, std
 class TerrainShape {
 public:
     static constexpr float kFlatMargin = 14;   // m of level ground round every piece and route leg
-    static constexpr float kRise = 45;         // m over which the relief grows to its full height
+    static constexpr float kRise = 80;         // m over which the relief grows to its full height
     static constexpr float kGroundHalf = 450;  // m: the drivable ground is 900 m square
 
     TerrainShape(Biome biome, std::vector<FlatArea> flats);
