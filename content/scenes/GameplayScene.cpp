@@ -50,6 +50,7 @@
 #include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
+#include "game/shell/CoinWallet.h"
 #include "game/shell/PrefKeys.h"
 
 namespace content {
@@ -434,8 +435,7 @@ eng::GameObject& BuildCoinPanels(B& b, GamePlayHandler& gph, eng::GameObject& hu
     add.gameObject().SetActive(false);
     eng::GameObject& coinPanel =
         b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
-    Label(b, "coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1},
-          {0, 0}, {0, 0}, 30)
+    Label(b, "coins", &coinPanel, std::to_string(CoinWallet::Balance()), {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30)
         .gameObject()
         .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;

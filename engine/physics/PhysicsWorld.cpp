@@ -3,12 +3,12 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/physics/WorldImpl.h"
 
+// The world itself: Bullet's objects, the step in its phases, and the records that tie the
+// components to Bullet. Each phase lives in a file of its own (see WorldImpl.h).
 namespace eng {
 
 using namespace physics_detail;
@@ -35,10 +35,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     Engine* engine = Engine::TryCurrent();
     if (engine && !engine->layers().Collides(LayerOfOwner(OwnerOf(a)), LayerOfOwner(OwnerOf(b)))) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
-float DampingOf(float drag) {
-    return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -103,18 +99,19 @@ void PhysicsWorld::OnFixedStep(double dt) {
     Step(dt);
 }
 
+// Before Bullet's step the world takes up the scene's changes and the wheels push; after it the
+// poses go back to the scene, broken joints let go, and the contacts are delivered. Records
+// removed on the way are erased last.
 void PhysicsWorld::Step(double dt) {
     Impl& w = *impl_;
     ++steps_;
     w.world->getSolverInfo().m_numIterations = solverIterations;
     w.Sync(dt);
-    for (auto& b : w.bodies) {
-        if (!b->inWorld) continue;
-        b->preVelocity = ToGlm(b->body->getLinearVelocity());
-    }
+    w.KeepVelocities();
     w.StepWheels(dt);
     w.world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     w.WriteBack();
+    w.BreakJoints();
     w.Dispatch();
     w.CollectGarbage();
 }
@@ -268,242 +265,6 @@ btTransform PhysicsWorld::Impl::BodyPose(const BodyRec& rec) const {
     return pivot * btTransform(btQuaternion::getIdentity(), ToBt(rec.com));
 }
 
-void PhysicsWorld::Impl::AddToWorld(BodyRec& rec) {
-    if (rec.inWorld) return;
-    int group = rec.kinematic ? kGroupKinematic : kGroupDynamic;
-    int mask = rec.kinematic ? kGroupDynamic : (kGroupDynamic | kGroupStatic | kGroupKinematic);
-    world->addRigidBody(rec.body.get(), group, mask);
-    rec.body->setGravity(rec.gravity ? gravity : btVector3(0, 0, 0));
-    rec.inWorld = true;
-}
-
-void PhysicsWorld::Impl::RemoveFromWorld(BodyRec& rec) {
-    if (!rec.inWorld) return;
-    world->removeRigidBody(rec.body.get());
-    rec.inWorld = false;
-}
-
-void PhysicsWorld::Impl::ApplySettings(BodyRec& rec) {
-    Rigidbody& rb = *rec.rb;
-    btRigidBody& body = *rec.body;
-    bool kinematicChanged = rb.isKinematic != rec.kinematic;
-    if (kinematicChanged || rb.mass != rec.mass) {
-        bool was = rec.inWorld;
-        if (was && kinematicChanged) RemoveFromWorld(rec);
-        rec.kinematic = rb.isKinematic;
-        rec.mass = rb.mass;
-        if (rec.kinematic) {
-            body.setMassProps(0, btVector3(0, 0, 0));
-            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
-        } else {
-            float m = std::max(rb.mass, 1e-4f);
-            btVector3 inertia(m, m, m);
-            if (rec.compound->getNumChildShapes() > 0) rec.compound->calculateLocalInertia(m, inertia);
-            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-            body.setMassProps(m, inertia);
-        }
-        body.updateInertiaTensor();
-        if (was && kinematicChanged) AddToWorld(rec);
-        rec.constraints = ~rb.constraints;  // re-apply the freeze factors over the new mass
-    }
-    if (rb.drag != rec.drag || rb.angularDrag != rec.angularDrag) {
-        rec.drag = rb.drag;
-        rec.angularDrag = rb.angularDrag;
-        body.setDamping(DampingOf(rb.drag), DampingOf(rb.angularDrag));
-    }
-    if (rb.constraints != rec.constraints) {
-        rec.constraints = rb.constraints;
-        std::uint32_t c = rb.constraints;
-        body.setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1,
-                                       (c & kFreezePositionZ) ? 0 : 1));
-        body.setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1,
-                                        (c & kFreezeRotationZ) ? 0 : 1));
-    }
-    if (rb.useGravity != rec.gravity) {
-        rec.gravity = rb.useGravity;
-        if (rec.gravity)
-            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        else
-            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body.setGravity(rec.gravity ? gravity : btVector3(0, 0, 0));
-    }
-    rec.maxAngular = rb.maxAngularVelocity;
-}
-
-// ---------------------------------------------------------------- before the step
-
-void PhysicsWorld::Impl::Sync(double dt) {
-    if (structureDirty) {
-        structureDirty = false;
-        for (auto& c : colliders) {
-            if (c->dead) continue;
-            BodyRec* body = FindBodyFor(*c->collider);
-            if (body != c->body) {
-                Detach(*c);
-                c->body = body;
-                c->rebuild = true;  // rebuild and re-place
-            }
-        }
-        for (auto& w : wheels)
-            if (!w->dead) w->body = FindBodyFor(*w->wheel);
-        for (auto& b : bodies) {
-            if (b->dead) continue;
-            b->wheelCount = 0;
-        }
-        for (auto& w : wheels)
-            if (!w->dead && w->body) ++w->body->wheelCount;
-    }
-    RefreshShapes();
-    for (auto& bp : bodies) {
-        BodyRec& b = *bp;
-        if (b.dead) continue;
-        if (b.shapeDirty) RebuildCompound(b);
-        ApplySettings(b);
-        AddToWorld(b);
-        // The game moved the object: the body follows (a teleport keeps its velocity).
-        const Transform& t = b.rb->transform();
-        if (t.version() != b.version) {
-            btTransform pose = BodyPose(b);
-            if (b.kinematic && dt > 0) {
-                btVector3 lin = (pose.getOrigin() - b.body->getWorldTransform().getOrigin()) / btScalar(dt);
-                b.body->setLinearVelocity(lin);
-            }
-            b.body->setWorldTransform(pose);
-            b.body->setInterpolationWorldTransform(pose);
-            world->updateSingleAabb(b.body.get());
-            b.version = t.version();
-        } else if (b.kinematic) {
-            b.body->setLinearVelocity(btVector3(0, 0, 0));
-        }
-        // Bullet keeps one friction per body: the first solid part's.
-        if (!b.parts.empty()) b.body->setFriction(b.parts.front()->collider->friction);
-    }
-    for (auto& cp : colliders) {
-        ColliderRec& c = *cp;
-        if (c.dead || !c.object || c.trigger) continue;
-        if (c.collider->transform().version() != c.version) PlaceStandalone(c);
-    }
-    for (auto& j : joints)
-        if (!j->dead) SyncJoint(*j);
-}
-
-// ---------------------------------------------------------------- joints
-
-void PhysicsWorld::Impl::DropConstraint(JointRec& rec) {
-    if (rec.constraint) world->removeConstraint(rec.constraint.get());
-    rec.constraint.reset();
-    rec.a = rec.b = nullptr;
-    rec.bTarget = nullptr;
-}
-
-void PhysicsWorld::Impl::SyncJoint(JointRec& rec) {
-    Joint& j = *rec.joint;
-    if (j.broken_) return;
-    auto* rbA = j.GetComponent<Rigidbody>();
-    BodyRec* a = rbA && rbA->rec_ && !rbA->rec_->dead ? rbA->rec_ : nullptr;
-    Rigidbody* target = j.connectedBody.get();
-    BodyRec* b = target && target->rec_ && !target->rec_->dead ? target->rec_ : nullptr;
-    if (target && !b) a = nullptr;  // wait until the other body is in the world
-    if (a != rec.a || b != rec.b || target != rec.bTarget || (rec.constraint && !a)) {
-        DropConstraint(rec);
-        if (!a || !a->inWorld || (b && !b->inWorld)) return;
-        rec.a = a;
-        rec.b = b;
-        rec.bTarget = target;
-        // Frames in each body's centre-of-mass frame, from the poses the bodies have now.
-        glm::vec3 axis = glm::length(j.axis) > 0 ? glm::normalize(j.axis) : glm::vec3(1, 0, 0);
-        btVector3 btAxis = ToBt(axis);
-        btVector3 perp = btAxis.cross(btVector3(0, 1, 0));
-        if (perp.length2() < 1e-6) perp = btAxis.cross(btVector3(0, 0, 1));
-        perp.normalize();
-        // The joint's axis is x of its frame; Bullet's hinge turns about z.
-        btVector3 c0 = btAxis, c1 = perp, c2 = btAxis.cross(perp);
-        if (rec.hinge) c0 = perp, c1 = btAxis.cross(perp), c2 = btAxis;
-        btMatrix3x3 basis(c0.x(), c1.x(), c2.x(), c0.y(), c1.y(), c2.y(), c0.z(), c1.z(), c2.z());
-        glm::vec3 anchor = j.anchor * j.transform().lossyScale();
-        btTransform inObject(basis, ToBt(anchor));
-        btTransform frameA = btTransform(btQuaternion::getIdentity(), ToBt(-a->com)) * inObject;
-        btTransform inWorld = a->body->getWorldTransform() * frameA;
-        btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
-        btTransform frameB = b ? b->body->getWorldTransform().inverse() * inWorld : inWorld;
-        if (rec.hinge) {
-            auto hinge = std::make_unique<btHingeConstraint>(*a->body, bodyB, frameA, frameB);
-            rec.constraint = std::move(hinge);
-            rec.limitsOn = !static_cast<HingeJoint&>(j).useLimits;  // force the limit update below
-        } else {
-            auto& cj = static_cast<ConfigurableJoint&>(j);
-            auto six = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, bodyB, frameA, frameB);
-            auto lin = [&](ConfigurableJointMotion m) {
-                return m == ConfigurableJointMotion::Locked    ? std::pair(0.0f, 0.0f)
-                       : m == ConfigurableJointMotion::Limited ? std::pair(-cj.linearLimit, cj.linearLimit)
-                                                               : std::pair(1.0f, -1.0f);
-            };
-            auto ang = [&](ConfigurableJointMotion m) {
-                float l = glm::radians(cj.angularLimit);
-                return m == ConfigurableJointMotion::Locked    ? std::pair(0.0f, 0.0f)
-                       : m == ConfigurableJointMotion::Limited ? std::pair(-l, l)
-                                                               : std::pair(1.0f, -1.0f);
-            };
-            auto [lx0, lx1] = lin(cj.xMotion);
-            auto [ly0, ly1] = lin(cj.yMotion);
-            auto [lz0, lz1] = lin(cj.zMotion);
-            six->setLinearLowerLimit(btVector3(lx0, ly0, lz0));
-            six->setLinearUpperLimit(btVector3(lx1, ly1, lz1));
-            auto [ax0, ax1] = ang(cj.angularXMotion);
-            auto [ay0, ay1] = ang(cj.angularYMotion);
-            auto [az0, az1] = ang(cj.angularZMotion);
-            six->setAngularLowerLimit(btVector3(ax0, ay0, az0));
-            six->setAngularUpperLimit(btVector3(ax1, ay1, az1));
-            rec.constraint = std::move(six);
-        }
-        if (j.breakForce > 0) {
-            // Bullet breaks on the impulse of one step.
-            Engine* e = Engine::TryCurrent();
-            rec.constraint->setBreakingImpulseThreshold(j.breakForce *
-                                                        float(e ? e->time().fixedDeltaTime : 0.02));
-        }
-        world->addConstraint(rec.constraint.get(), true);
-    }
-    if (rec.hinge && rec.constraint) {
-        auto& h = static_cast<HingeJoint&>(j);
-        if (h.useLimits != rec.limitsOn || h.limits.min != rec.limits.min || h.limits.max != rec.limits.max) {
-            rec.limitsOn = h.useLimits;
-            rec.limits = h.limits;
-            auto* c = static_cast<btHingeConstraint*>(rec.constraint.get());
-            if (h.useLimits)
-                c->setLimit(glm::radians(h.limits.min), glm::radians(h.limits.max));
-            else
-                c->setLimit(1, -1);  // lower above upper: free
-        }
-    }
-}
-
-// ---------------------------------------------------------------- after the step
-
-void PhysicsWorld::Impl::WriteBack() {
-    for (auto& bp : bodies) {
-        BodyRec& b = *bp;
-        if (b.dead || !b.inWorld || b.kinematic) continue;
-        btRigidBody& body = *b.body;
-        btVector3 w = body.getAngularVelocity();
-        if (b.maxAngular > 0 && w.length() > b.maxAngular)
-            body.setAngularVelocity(w * (b.maxAngular / w.length()));
-        const btTransform& t = body.getWorldTransform();
-        glm::quat rot = ToGlm(t.getRotation());
-        glm::vec3 pivot = ToGlm(t.getOrigin()) - rot * b.com;
-        Transform& tr = b.rb->transform();
-        tr.SetPositionAndRotation(pivot, rot);
-        b.version = tr.version();
-    }
-    for (auto& j : joints)
-        if (!j->dead && j->constraint && !j->constraint->isEnabled()) {
-            j->joint->broken_ = true;
-            DropConstraint(*j);
-        }
-}
-
 // ---------------------------------------------------------------- contacts
 
 // What the step left touching and overlapping, then the calls; records stay while they run.
@@ -516,151 +277,6 @@ void PhysicsWorld::Impl::Dispatch() {
     DeliverTriggerEvents();
     DeliverCollisionEvents();
     --dispatching;
-}
-
-// ---------------------------------------------------------------- ray casts
-
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
-                           float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers,
-                           const Rigidbody* ignore) {
-    bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                       (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-    // Queries between steps see the colliders made or removed since the last one.
-    if (impl_->structureDirty) impl_->Sync(0);
-    return impl_->Ray(origin, direction, hit, maxDistance, layerMask, hitTriggers,
-                      ignore && ignore->rec_ ? ignore->rec_ : nullptr);
-}
-
-namespace {
-// Segment from `o` along `d` (t in 0..1) against a box of half extents `h` about the origin.
-bool SlabHit(const btVector3& o, const btVector3& d, const btVector3& h, float& t, btVector3& n) {
-    float enter = 0, leave = 1;
-    int axis = -1;
-    float sign = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (o[i] < -h[i] || o[i] > h[i]) return false;
-            continue;
-        }
-        float inv = 1.0f / d[i];
-        float t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
-        float s = -1;
-        if (t0 > t1) std::swap(t0, t1), s = 1;
-        if (t0 > enter) enter = t0, axis = i, sign = s;
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
-    }
-    if (axis < 0) return false;  // starts inside: a ray from within a shape does not hit it
-    t = enter;
-    n = btVector3(0, 0, 0);
-    n[axis] = sign;
-    return true;
-}
-
-bool SphereHit(const btVector3& o, const btVector3& d, float r, float& t, btVector3& n) {
-    float a = d.dot(d), b = o.dot(d), c = o.dot(o) - r * r;
-    if (c < 0) return false;
-    float disc = b * b - a * c;
-    if (disc < 0 || a <= 0) return false;
-    t = (-b - std::sqrt(disc)) / a;
-    if (t < 0 || t > 1) return false;
-    n = (o + d * t).normalized();
-    return true;
-}
-}  // namespace
-
-bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
-                             float maxDistance, std::uint32_t layerMask, bool hitTriggers,
-                             const BodyRec* ignore) const {
-    float len = glm::length(direction);
-    if (len <= 0 || !(maxDistance > 0)) return false;
-    glm::vec3 dir = direction / len;
-    float dist = std::isfinite(maxDistance) ? maxDistance : 1e6f;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    // Broadphase for the candidates; boxes and spheres answered exactly here, other shapes by
-    // Bullet's single-shape ray test.
-    struct Cb : btBroadphaseRayCallback {
-        const Impl* w;
-        std::uint32_t mask;
-        bool triggers;
-        const BodyRec* ignore;
-        btVector3 from, to;
-        float best = 2;
-        btVector3 normal;
-        ColliderRec* hitRec = nullptr;
-        bool Accept(const ColliderRec* c) const {
-            if (c->dead || !c->shape || (c->trigger && !triggers)) return false;
-            return (mask >> (c->collider->gameObject().layer() & 31)) & 1u;
-        }
-        void Test(ColliderRec* c, const btCollisionObject* obj, const btTransform& pose) {
-            btTransform inv = pose.inverse();
-            btVector3 o = inv * from, d = inv.getBasis() * (to - from);
-            float t;
-            btVector3 n;
-            bool got = false;
-            int type = c->shape->getShapeType();
-            if (type == BOX_SHAPE_PROXYTYPE) {
-                got =
-                    SlabHit(o, d, static_cast<btBoxShape*>(c->shape.get())->getHalfExtentsWithMargin(), t, n);
-            } else if (type == SPHERE_SHAPE_PROXYTYPE) {
-                got = SphereHit(o, d, static_cast<btSphereShape*>(c->shape.get())->getRadius(), t, n);
-            } else {
-                btCollisionWorld::ClosestRayResultCallback single(from, to);
-                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                                btTransform(btQuaternion::getIdentity(), to),
-                                                const_cast<btCollisionObject*>(obj), c->shape.get(), pose,
-                                                single);
-                if (single.hasHit()) {
-                    t = float(single.m_closestHitFraction);
-                    n = pose.getBasis().transpose() * single.m_hitNormalWorld;
-                    got = true;
-                }
-            }
-            if (got && t < best) {
-                best = t;
-                normal = pose.getBasis() * n;
-                hitRec = c;
-            }
-        }
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const Owner* o = OwnerOf(obj);
-            if (o->type == Owner::Type::Body) {
-                auto* b = static_cast<const BodyRec*>(o);
-                if (b == ignore || b->dead) return true;
-                const btTransform& pose = obj->getWorldTransform();
-                for (ColliderRec* part : b->parts)
-                    if (part->childIndex >= 0 && Accept(part))
-                        Test(part, obj, pose * b->compound->getChildTransform(part->childIndex));
-            } else {
-                auto* c = const_cast<ColliderRec*>(static_cast<const ColliderRec*>(o));
-                if (Accept(c)) Test(c, obj, obj->getWorldTransform());
-            }
-            return true;
-        }
-    } cb;
-    cb.w = this;
-    cb.mask = layerMask;
-    cb.triggers = hitTriggers;
-    cb.ignore = ignore;
-    cb.from = from;
-    cb.to = to;
-    btVector3 rayDir = (to - from).normalized();
-    for (int i = 0; i < 3; ++i) {
-        cb.m_rayDirectionInverse[i] = rayDir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
-        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
-    }
-    cb.m_lambda_max = rayDir.dot(to - from);
-    broadphase->rayTest(from, to, cb);
-    if (hitTriggers) triggerTree->rayTest(from, to, cb);
-    if (!cb.hitRec) return false;
-    if (hit) {
-        hit->distance = cb.best * dist;
-        hit->point = origin + dir * hit->distance;
-        hit->normal = glm::normalize(ToGlm(cb.normal));
-        hit->collider = cb.hitRec->collider;
-    }
-    return true;
 }
 
 }  // namespace eng
