@@ -216,6 +216,12 @@ CareerLevel ReadLevelDocument(int index, const json& d, const IsPropKind& isKind
     level.index = index;
     if (auto t = d.find("title"); t != d.end()) level.title = Text(*t, "title");
     if (auto a = d.find("about"); a != d.end()) level.about = Text(*a, "about");
+    if (auto b = d.find("biome"); b != d.end()) {
+        level.biome = Text(*b, "biome");
+        if (level.biome != "meadow" && level.biome != "forest" && level.biome != "desert" &&
+            level.biome != "canyon")
+            throw std::runtime_error("biome \"" + level.biome + "\" is not meadow, forest, desert or canyon");
+    }
     if (auto par = d.find("parTime"); par != d.end())
         level.parTime = float(Number(*par, "parTime", 0, kMaxParTime));
     auto props = d.find("props");

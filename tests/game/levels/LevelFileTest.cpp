@@ -54,6 +54,7 @@ TEST(LevelFileTest, RefusesOutOfRangeValuesWithThePieceAndFieldNamed) {
         {"", R"("route": [{"to": [0, 1], "do": "wait inf"}])", "\"wait inf\" is not \"wait SECONDS\""},
         {"", R"("route": [{"to": [0, 1], "do": ["start", "wait 1e6"]}])", "\"wait 1e6\" is not"},
         {"", R"("title": 7)", "title is not a text"},
+        {"", R"("biome": "swamp")", "biome \"swamp\" is not meadow, forest, desert or canyon"},
     };
     for (const auto& c : cases) {
         try {
