@@ -1,26 +1,25 @@
 #include "app/GameApp.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "app/AdsTestPanelWindow.h"
 #include "app/FrontEndSteps.h"
 #include "app/ScriptRunner.h"
 #include "content/Content.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/sdl/SdlAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/WindowSystem.h"
 #include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/RemoteConfig.h"
-#include "engine/render/WindowSystem.h"
-#include "engine/render/audio/SdlAudio.h"
 #include "engine/sdk/ads/AdNetwork.h"
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"

@@ -17,7 +17,8 @@
 #include "app/ScriptSteps.h"
 #include "content/autopilot/AutopilotRun.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/UIController.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 

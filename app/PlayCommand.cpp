@@ -9,7 +9,7 @@
 
 #include "app/HighwayPlay.h"
 #include "content/autopilot/AutopilotRun.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

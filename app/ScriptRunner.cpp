@@ -6,7 +6,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 
 namespace app {
 

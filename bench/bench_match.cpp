@@ -13,7 +13,8 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/shell/PrefKeys.h"
 

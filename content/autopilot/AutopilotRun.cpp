@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "content/autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/services/Prefs.h"
 #include "engine/vehicle/CarController.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 

@@ -2,8 +2,6 @@
 // the truck starts at the origin facing +z, the ground is at y = 0.
 #include "content/scenes/CareerLevels.h"
 
-#include "content/scenes/CareerPropKinds.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -11,7 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/audio/Audio.h"
+#include "content/scenes/CareerPropKinds.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -22,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TankController.h"
+#include "game/levels/CareerTruckSetup.h"
 #include "game/levels/CoinsCollection.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/LevelFail.h"
@@ -109,34 +109,25 @@ std::string CapitalName(const std::string& kind) {
 }
 
 void BuildProp(PropContext& ctx, const CareerProp& p, int n) {
-    eng::GameObject& go = ctx.scene.CreateGameObject(CapitalName(p.kind) + ":" + (p.id.empty() ? std::to_string(n) : p.id));
+    eng::GameObject& go =
+        ctx.scene.CreateGameObject(CapitalName(p.kind) + ":" + (p.id.empty() ? std::to_string(n) : p.id));
     go.transform().SetParent(&ctx.root.transform(), false);
     go.transform().setLocalPosition(p.position);
-    if (p.pitch != 0 || p.yaw != 0) go.transform().setLocalRotation(eng::Transform::FromEuler({p.pitch, p.yaw, 0}));
+    if (p.pitch != 0 || p.yaw != 0)
+        go.transform().setLocalRotation(eng::Transform::FromEuler({p.pitch, p.yaw, 0}));
     if (!p.id.empty()) ctx.byId[p.id] = &go;
     Kinds().at(p.kind)(ctx, p, go);
 }
 
 }  // namespace
 
-void RegisterCareerProp(const std::string& kind, PropBuilder builder) { Kinds()[kind] = std::move(builder); }
+void RegisterCareerProp(const std::string& kind, PropBuilder builder) {
+    Kinds()[kind] = std::move(builder);
+}
 
 bool IsCareerPropKind(const std::string& kind) {
     EnsureKinds();
     return Kinds().count(kind) > 0;
-}
-
-void PropLook(eng::GameObject& go, glm::vec3 size, glm::vec4 colour, eng::MaterialLook look) {
-    go.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box(size);
-    go.AddComponent<eng::MeshRenderer>().material = eng::Material::Make(go.name(), look, colour);
-}
-
-eng::BoxCollider& PropCollider(eng::GameObject& go, glm::vec3 size, bool trigger, float friction) {
-    auto& box = go.AddComponent<eng::BoxCollider>();
-    box.size = size;
-    box.isTrigger = trigger;
-    box.friction = friction;
-    return box;
 }
 
 eng::GameObject& PropContext::Piece(const std::string& id) const {
@@ -146,7 +137,8 @@ eng::GameObject& PropContext::Piece(const std::string& id) const {
     return *it->second;
 }
 
-eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* parent, glm::vec3 localPosition) {
+eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* parent,
+                                    glm::vec3 localPosition) {
     eng::GameObject& go = scene.CreateGameObject(name);
     go.transform().SetParent(&(parent ? *parent : root).transform(), false);
     go.transform().setLocalPosition(localPosition);
@@ -228,7 +220,8 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
         for (float side : {-1.0f, 1.0f}) {
             eng::GameObject& lamp = scene.CreateGameObject("lamp");
             lamp.transform().SetParent(&lamps.transform(), false);
-            lamp.transform().setLocalPosition(p.position + glm::vec3(side * (p.size.x * 0.5f + 0.5f), 1.5f, 0));
+            lamp.transform().setLocalPosition(p.position +
+                                              glm::vec3(side * (p.size.x * 0.5f + 0.5f), 1.5f, 0));
             auto& light = lamp.AddComponent<eng::Light>();
             light.type = eng::Light::Type::Point;
             light.color = {1, 0.9f, 0.7f, 1};
@@ -239,50 +232,6 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
     root.AddComponent<LightsOnOff>().Lights = &lamps;
     root.AddComponent<CareerTruckSetup>();
     return root;
-}
-
-void CareerTruckSetup::Update() {
-    if (guard_ || tank_) return;
-    eng::CarController* car = eng::CarController::PlayerCar();
-    if (!car) {
-        // The tank drives on its own hull drive: it only waits for the start button like a truck.
-        eng::GameObject* player = eng::GameObject::FindWithTag("Player");
-        if (auto* tank = player ? player->GetComponent<eng::TankController>() : nullptr) {
-            tank->engineRunning = false;
-            tank_ = tank;
-        }
-        return;
-    }
-    eng::GameObject& truck = car->gameObject();
-    // One truck, one setup: the scene and every level root carry a setup, the first one fits it.
-    if (eng::Transform* fitted = truck.transform().Find("cabGuard")) {
-        guard_ = &fitted->gameObject();
-        return;
-    }
-    auto* body = truck.GetComponent<eng::BoxCollider>();
-    if (!body) return;
-    car->KillEngine();
-    // Lying on its side fails the level: the kit's reset watch has to run for the controller to hear of it.
-    car->autoReset = true;
-    const glm::vec3 size = body->size;
-    eng::GameObject& guard = truck.scene().CreateGameObject("cabGuard");
-    guard.transform().SetParent(&truck.transform(), false);
-    // The upper half of the body and a margin round it: the trail's ground never reaches it on
-    // the wheels, a rock face or the ground of a roll does.
-    guard.transform().setLocalPosition(body->center + glm::vec3(0, size.y * 0.25f + kCabMargin * 0.5f, 0));
-    PropCollider(guard, {size.x + 2 * kCabMargin, size.y * 0.5f + kCabMargin, size.z + 2 * kCabMargin}, true);
-    guard.AddComponent<LevelFail>();
-    guard_ = &guard;
-
-    // The tow hook on the front bumper, with its line. It hides itself on the levels without a tow.
-    eng::GameObject& hook = truck.scene().CreateGameObject("hookPoint");
-    hook.setTag("hook");
-    hook.transform().SetParent(&truck.transform(), false);
-    hook.transform().setLocalPosition(body->center + glm::vec3(0, -size.y * 0.25f, size.z * 0.5f + kHookReach));
-    levels::AddTowLine(hook);
-    hook.AddComponent<HookStart>();
-    hook.AddComponent<levellast>().hookstart = &hook;
-    hook_ = &hook;
 }
 
 }  // namespace content

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
 #include "engine/render/Material.h"
+#include "game/autopilot/RouteLeg.h"
+#include "game/levels/PropShapes.h"
 
 namespace eng {
 class BoxCollider;
@@ -32,30 +32,23 @@ class Transform;
 namespace content {
 
 struct CareerProp {
-    std::string kind;    // a registered kind: "goal", "rock", "hill", "coin", ...
-    std::string id;      // optional name other pieces refer to
-    glm::vec3 position;  // m, centre, in the spawn point's frame (x right, z ahead, y up from the ground)
-    glm::vec3 size;      // m
-    float pitch = 0;     // degrees about x; negative lifts the far end
-    float yaw = 0;       // degrees about y
+    std::string kind;     // a registered kind: "goal", "rock", "hill", "coin", ...
+    std::string id;       // optional name other pieces refer to
+    glm::vec3 position;   // m, centre, in the spawn point's frame (x right, z ahead, y up from the ground)
+    glm::vec3 size;       // m
+    float pitch = 0;      // degrees about x; negative lifts the far end
+    float yaw = 0;        // degrees about y
     nlohmann::json data;  // the whole entry, for the kind's own fields
 };
 
-// One leg of the autopilot's route: drive to `to` (x, z in the spawn point's frame) at about
-// `speed` m/s (negative: backing up), after doing `actions` in order when the leg begins. An
-// action is a control a player uses: "start", "drive", "neutral", "reverse", "power on",
-// "power off", "hook", "brake", or "wait SECONDS".
-struct RouteLeg {
-    glm::vec2 to{0, 0};
-    float speed = 6;
-    std::vector<std::string> actions;
-};
+// A leg of the autopilot's route (see game/autopilot/RouteLeg.h).
+using ::RouteLeg;
 
 struct CareerLevel {
     int index = 0;
     std::string title;
-    std::string about;     // what the level teaches, for the level list and the note
-    float parTime = 0;     // s, a good time for a person; 0 when not set
+    std::string about;  // what the level teaches, for the level list and the note
+    float parTime = 0;  // s, a good time for a person; 0 when not set
     std::vector<CareerProp> props;
     std::vector<RouteLeg> route;
 };
@@ -64,7 +57,8 @@ struct CareerLevel {
 std::optional<CareerLevel> FindCareerLevel(int index);
 // Reads a level or map file under the content folder: nothing when it is missing, or malformed
 // (logged, and the reason put in `why` when given).
-std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why = nullptr);
+std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index,
+                                         std::string* why = nullptr);
 // Reads a level (or free-roam map) document; throws std::runtime_error on a malformed one.
 CareerLevel ParseCareerLevel(int index, const nlohmann::json& document);
 
@@ -74,8 +68,8 @@ struct PropContext {
     eng::GameObject& root;       // the level's root, on the spawn point's ground
     eng::GameObject* coinLabel;  // the "+10" label coins show, if the scene has one
     const CareerLevel& level;
-    std::map<std::string, eng::GameObject*> byId;     // pieces with an "id"
-    std::vector<std::function<void()>> links;         // run after every piece is built
+    std::map<std::string, eng::GameObject*> byId;  // pieces with an "id"
+    std::vector<std::function<void()>> links;      // run after every piece is built
 
     // The piece with that id; throws std::runtime_error naming the level when there is none.
     eng::GameObject& Piece(const std::string& id) const;
@@ -91,32 +85,13 @@ void RegisterCareerProp(const std::string& kind, PropBuilder builder);
 bool IsCareerPropKind(const std::string& kind);
 
 // The shared looks and colliders the piece builders use.
-void PropLook(eng::GameObject& go, glm::vec3 size, glm::vec4 colour, eng::MaterialLook look);
-eng::BoxCollider& PropCollider(eng::GameObject& go, glm::vec3 size, bool trigger, float friction = 0.6f);
+using levels::PropCollider;
+using levels::PropLook;
 
 // Builds the level under one "CareerLevel:N" object placed on the spawn point's ground, with
 // the start-up piece that readies the player's truck. Coins show `coinLabel` when taken, if any.
 // Returns that root.
 eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, const eng::Transform& spawn,
                                   eng::GameObject* coinLabel = nullptr);
-
-// On the level root: once the player's truck is in the scene, switches its engine off (the start
-// button starts it), fits the cab guard, a fail volume a little larger than the cab, and the tow
-// hook's point on the front bumper ("hookPoint", with the hook and its line). A truck is fitted
-// once, whichever setup finds it first. The tank, which tows nothing, only has its engine off.
-class CareerTruckSetup : public eng::Component {
-public:
-    static constexpr float kCabMargin = 0.15f;  // m the guard stands out from the body
-    static constexpr float kHookReach = 0.1f;   // m the hook point stands out in front of the body
-
-    void Update() override;
-    eng::GameObject* cabGuard() const { return guard_.get(); }
-    eng::GameObject* hookPoint() const { return hook_.get(); }
-
-private:
-    eng::Ref<eng::GameObject> guard_;
-    eng::Ref<eng::GameObject> hook_;
-    eng::Ref<eng::Component> tank_;  // the tank's hull drive, once its engine is off
-};
 
 }  // namespace content

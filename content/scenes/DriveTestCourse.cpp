@@ -14,6 +14,7 @@
 #include "engine/physics/TerrainCollider.h"
 #include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/VehicleAssembly.h"
+#include "game/levels/MudZone.h"
 
 namespace content {
 
@@ -23,11 +24,6 @@ constexpr float kHalfWidth = 20;
 constexpr float kGrid = 2;
 constexpr float kDitchDepth = -6;
 constexpr float kTruckBaseTorque = 4000;
-constexpr float kTowTorque = 8000;
-constexpr float kStuckTorque = 10;
-constexpr float kMudMass = 12000;
-constexpr float kStuckSeconds = 4;
-constexpr float kMudDrag = 0.6f;  // mud holds the truck back (1/s)
 
 float Height(float x, float z) {
     float h = 0;
@@ -41,58 +37,6 @@ float Height(float x, float z) {
     }
     return h;
 }
-
-// Heavy and powerless while stuck, then towed out; all back to normal on leaving.
-class MudZone : public eng::Component {
-public:
-    void OnTriggerEnter(eng::Collider& other) override {
-        auto* car = Car(other);
-        if (!car || car_) return;
-        car_ = car;
-        auto* rb = car->rigid.get();
-        mass_ = rb ? rb->mass : 0;
-        drag_ = rb ? rb->drag : 0;
-        torque_ = car->engineTorque;
-        if (rb) rb->mass = kMudMass, rb->drag = kMudDrag;
-        car->engineTorque = kStuckTorque;
-        enteredAt_ = eng::Time::time();
-        eng::Log::info("mud: stuck, mass 12000 kg, torque 10");
-    }
-    void OnTriggerStay(eng::Collider& other) override {
-        auto* car = Car(other);
-        if (!car || car != car_.get() || towing_ || eng::Time::time() - enteredAt_ < kStuckSeconds) return;
-        towing_ = true;
-        // The power setting: more torque and engine speed, and a hot engine.
-        car->engineTorque = torque_ + kTowTorque;
-        car->maxEngineRPM += 4000;
-        car->minEngineRPM += 2000;
-        car->engineHeatRate = 10;
-        car->engineCoolRate = 3;
-        eng::Log::info("mud: towing out with 8000 extra torque");
-    }
-    void OnTriggerExit(eng::Collider& other) override {
-        auto* car = Car(other);
-        if (!car || car != car_.get()) return;
-        if (auto* rb = car->rigid.get()) rb->mass = mass_, rb->drag = drag_;
-        if (towing_) car->maxEngineRPM -= 4000, car->minEngineRPM -= 2000;
-        car->engineTorque = torque_;
-        car->engineHeatRate = 0.8f;
-        car->engineCoolRate = 20;
-        eng::Log::info("mud: out");
-        car_.reset();
-        towing_ = false;
-    }
-
-private:
-    static eng::CarController* Car(eng::Collider& c) {
-        auto* rb = c.attachedRigidbody();
-        return rb ? rb->GetComponent<eng::CarController>() : nullptr;
-    }
-    eng::Ref<eng::CarController> car_;
-    float mass_ = 0, drag_ = 0, torque_ = 0;
-    double enteredAt_ = 0;
-    bool towing_ = false;
-};
 
 }  // namespace
 

@@ -11,7 +11,8 @@
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
 #include "content/scenes/Scenes.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -19,28 +20,32 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Prefs.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
-#include "engine/services/Prefs.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
+#include "game/levels/CareerTruckSetup.h"
+#include "game/levels/CoinBalanceLabel.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/levels/cointext.h"
-#include "game/shell/PrefKeys.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
+#include "game/shell/PrefKeys.h"
 
 namespace content {
-
 
 namespace {
 
@@ -264,14 +269,6 @@ eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* pare
     return go;
 }
 
-// The free-roam coin counter: the stored balance, as the coins of the map add to it.
-class CoinBalanceLabel : public eng::Component {
-public:
-    void Update() override {
-        if (auto* text = GetComponent<eng::Text>()) text->text = std::to_string(eng::Prefs::getInt(keys::kPlayerCoins));
-    }
-};
-
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
 DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
                           eng::DashboardButton::ButtonType kind, float startValue) {
@@ -329,7 +326,8 @@ void BuildLevelController(Builder& b, bool night) {
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
     starter.startenginebutton = &start;
 
-    eng::GameObject& controls = b.Ui("controllbutton", &hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}, false).gameObject();
+    eng::GameObject& controls =
+        b.Ui("controllbutton", &hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}, false).gameObject();
     starter.controllbutton = &controls;
     DashboardButton& gear =
         ThreeWay(b, "gearSlider", &controls, {-300, 170}, eng::DashboardButton::ButtonType::Gear, 0.5f);
@@ -366,7 +364,8 @@ void BuildLevelController(Builder& b, bool night) {
     fill.raycastTarget = false;
     script.EngineCoolBar = &fill;
     b.Label("heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -190}, {320, 30}, 22);
-    eng::Text& alarm = b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
+    eng::Text& alarm =
+        b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
     alarm.color = {1, 0.25f, 0.15f, 1};
     auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
     blink.clip = "alarm";
@@ -376,7 +375,8 @@ void BuildLevelController(Builder& b, bool night) {
     if (eng::Transform* win = eng::Deref(b.menu->gamewinCanvas.get()).transform().Find("NextClick"))
         script.nextbutton = &win->gameObject();
 
-    eng::GameObject& hook = b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
+    eng::GameObject& hook =
+        b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
     hook.AddComponent<eng::Image>().color = {0.21f, 0.26f, 0.33f, 0.96f};
     b.Label("Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     eng::Ref<CustomScript> cs = &script;
@@ -394,9 +394,10 @@ void BuildLevelController(Builder& b, bool night) {
     add.color = {1, 0.83f, 0.26f, 1};
     add.gameObject().AddComponent<cointext>();
     add.gameObject().SetActive(false);
-    eng::GameObject& coinPanel = b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
-    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1}, {0, 0},
-             {0, 0}, 30)
+    eng::GameObject& coinPanel =
+        b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
+    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1},
+            {0, 0}, {0, 0}, 30)
         .gameObject()
         .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;
@@ -407,12 +408,14 @@ void BuildLevelController(Builder& b, bool night) {
     // ---- the overheat panel and the rate prompt
     eng::GameObject& failed = b.Panel("levelfail", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
     b.Label("title", &failed, "Engine overheated", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {600, 70}, 48);
-    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
+    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40},
+                 [](Menu& x) { x.RestartScene(); });
     gph.levelfail = &failed;
     eng::GameObject& rate = b.Panel("rateus", &canvas, false, {0, 0, 0, 0.6f});
     b.Label("title", &rate, "Enjoying the trails?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 60}, 40);
     eng::Ref<GamePlayHandler> h = &gph;
-    for (auto [name, caption, x] : {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
+    for (auto [name, caption, x] :
+         {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
         eng::GameObject& go = b.Ui(name, &rate, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {260, 64}).gameObject();
         go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
         const bool rateNow = std::string(name) == "rateus_fun";
@@ -438,7 +441,8 @@ void BuildLevelController(Builder& b, bool night) {
 
     // Free roam: the three maps on their spawn points, each map's coins in its own set.
     if (eng::Prefs::getInt(keys::kModeSelection) != 0) return;
-    const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest, gph.coin_Desert};
+    const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest,
+                                                           gph.coin_Desert};
     for (int m = 0; m < kFreeRoamMaps; ++m) {
         const std::size_t point = std::size_t(Handler::kFreeRoamSpawnPoints[m]);
         std::optional<CareerLevel> map = FindFreeRoamMap(m);
@@ -447,31 +451,6 @@ void BuildLevelController(Builder& b, bool night) {
                          sets[m].get());
     }
 }
-
-// The offroad controller joins an offroad match only. A scene variant may give the match another
-// type after this builder has run, so the offroad objects are laid out when the scene wakes, once
-// that type is final and before any first frame.
-class OffroadPlaySetup : public eng::Component {
-public:
-    std::function<void()> build;
-
-    void Awake() override {
-        std::function<void()> run = std::move(build);
-        build = nullptr;
-        const Handler* match = Handler::Instance();
-        if (!run || !match || match->_gameType != Handler::GameType::freeRoamMode) return;
-        // Built as one piece: the new objects wake once their fields are set.
-        eng::Engine& engine = eng::Engine::Current();
-        engine.BeginConstruction();
-        try {
-            run();
-        } catch (...) {
-            engine.EndConstruction();
-            throw;
-        }
-        engine.EndConstruction();
-    }
-};
 
 }  // namespace
 

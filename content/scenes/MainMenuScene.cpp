@@ -15,10 +15,10 @@
 #include "content/prefabs/VehicleLooks.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightGlow.h"
@@ -30,8 +30,10 @@
 #include "engine/services/Prefs.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/menu/KDX_Error.h"
 #include "game/menu/KDX_LevelHandler.h"
@@ -39,6 +41,7 @@
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/KDX_SelectScene.h"
+#include "game/menu/ShowroomDressing.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 
@@ -58,7 +61,7 @@ constexpr glm::vec4 kMapColors[] = {
     {0.45f, 0.33f, 0.20f, 1}, {0.17f, 0.38f, 0.21f, 1}, {0.72f, 0.56f, 0.30f, 1}};
 
 // The sidebar's width; the showroom camera draws the rest of the screen.
-constexpr float kSidebarWidth = 440;
+constexpr float kSidebarWidth = ShowroomDressing::kSidebarWidth;
 // The showroom's centre, in canvas units from the screen's centre.
 constexpr float kShowroomCentreX = kSidebarWidth / 2;
 
@@ -72,7 +75,6 @@ constexpr float kCameraFov = 50;      // degrees, vertical
 constexpr float kLampHeight = 4.6f;   // m above the glow ring
 constexpr float kLampSpread = 4.6f;   // m from the centre along x and z
 constexpr float kStandYaw = 150;      // degrees, the vehicles' facing on the turntable
-constexpr float kGlowGain = 2.2f;     // emission of the ring per unit of the cycling colour
 
 // The showroom look of each catalogue template, by its registered name, and its paint.
 struct ShowroomLook {
@@ -89,127 +91,15 @@ constexpr ShowroomLook kShowroomLooks[] = {
     {"ArmyTank", VehicleKind::ArmyTank, {0.33f, 0.36f, 0.24f, 1}},
 };
 
-// Keeps what the showroom shows in step with the menu: the cycling colour on the lamps and the
-// glow ring, the shown vehicle's name and the price on the Buy button. The catalogue's templates
-// are bare bodies until the drivable vehicles arrive, so a showroom copy with nothing to draw is
-// dressed in the look of its kind; a template that brings its own look is left alone. While no
-// copy is out (the garage has not been opened) a display model of the selected vehicle stands on
-// the turntable, so the entrance does not look onto an empty stand.
-class ShowroomDressing : public eng::Component {
-public:
-    eng::Ref<Menu> menu;
-    eng::Ref<KDX_LightsShowroom> lights;
-    eng::Ref<eng::MeshRenderer> glowRing;
-    eng::Ref<eng::Text> vehicleName;
-    eng::Ref<eng::Text> price;
-    eng::Ref<eng::Text> buyCaption;
-    eng::Ref<eng::Transform> stand;  // where the display models stand
-    eng::Ref<eng::Camera> showroomView;
-    eng::Ref<eng::Canvas> canvas;  // the sidebar's canvas
-
-    void LateUpdate() override {
-        if (!dressed_) DressCopies();
-        ShowDisplay();
-        FitShowroomView();
-        if (KDX_LightsShowroom* l = lights.get()) {
-            const auto& lamps = l->lights();
-            const auto& colors = l->lightColors();
-            for (std::size_t i = 0; i < lamps.size() && i < colors.size(); ++i)
-                if (eng::GameObject* lamp = lamps[i].get())
-                    if (auto* light = lamp->GetComponent<eng::Light>()) light->color = colors[i];
-            if (eng::MeshRenderer* ring = glowRing.get()) {
-                eng::Material& m = ring->OwnMaterial();
-                m.color = l->illuminMaterial.color;
-                m.emissionColor = glm::vec3(l->illuminMaterial.emission) * kGlowGain;
-            }
+// Dresses `target` in the showroom look of the catalogue template `prefab`, if it has one.
+bool DressShowroomLook(eng::GameObject& target, const std::string& prefab) {
+    for (const ShowroomLook& look : kShowroomLooks)
+        if (prefab == look.prefab) {
+            BuildVehicleLook(target, look.kind, look.paint);
+            return true;
         }
-        Menu* m = menu.get();
-        const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
-        if (eng::Text* name = vehicleName.get(); name && m && catalogue) {
-            int i = m->vehicleIndex;
-            std::string shown = i >= 0 && i < int(catalogue->vehicles.size())
-                                    ? catalogue->vehicles[std::size_t(i)].displayName
-                                    : "";
-            if (name->text != shown) name->text = shown;
-        }
-        if (eng::Text* caption = buyCaption.get(); caption && price.get()) {
-            std::string shown = "Buy " + price->text;
-            if (caption->text != shown) caption->text = shown;
-        }
-    }
-
-    // The showroom camera draws right of the sidebar, whose width in pixels follows the canvas scale.
-    void FitShowroomView() {
-        eng::Camera* cam = showroomView.get();
-        eng::Canvas* c = canvas.get();
-        if (!cam || !c || eng::Screen::width() <= 0) return;
-        float left = std::clamp(kSidebarWidth * c->scaleFactor() / float(eng::Screen::width()), 0.0f, 1.0f);
-        if (cam->rect.x != left) cam->rect = {left, 0, 1 - left, 1};
-    }
-
-private:
-    void DressCopies() {
-        Menu* m = menu.get();
-        const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
-        // The menu makes its copies on its first frame.
-        if (!m || !catalogue || m->showroomCopies().size() != m->playervehicle.size()) return;
-        dressed_ = true;
-        const auto& copies = m->showroomCopies();
-        for (std::size_t i = 0; i < copies.size() && i < catalogue->vehicles.size(); ++i) {
-            eng::GameObject* copy = copies[i].get();
-            if (!copy) continue;
-            // Showroom vehicles are models on a stand: physics must not let them fall or roll.
-            HoldStill(*copy);
-            const ShowroomLook* look = LookOf(catalogue->vehicles[i].prefabName);
-            bool ownLook = copy->GetComponentInChildren<eng::Renderer>(true) != nullptr;
-            if (!ownLook && !look) continue;
-            if (!ownLook) BuildVehicleLook(*copy, look->kind, look->paint);
-            if (eng::Transform* at = stand.get()) {
-                eng::GameObject* display = nullptr;
-                if (ownLook) {
-                    display = &eng::Instantiate(catalogue->vehicles[i].vehicle, at->position(), at->rotation());
-                    display->BroadcastMessage("DisableController");
-                    HoldStill(*display);
-                    display->setName("displayModel");
-                    display->setTag("Untagged");
-                    display->transform().SetParent(at, true);
-                } else {
-                    display = &gameObject().scene().CreateGameObject("displayModel");
-                    display->transform().SetParent(at, false);
-                    BuildVehicleLook(*display, look->kind, look->paint);
-                }
-                display->SetActive(false);
-                displays_.resize(i + 1);
-                displays_[i] = display;
-            }
-        }
-    }
-
-    void ShowDisplay() {
-        Menu* m = menu.get();
-        if (!m || displays_.empty()) return;
-        bool copyOut = false;
-        for (const auto& copy : m->showroomCopies()) copyOut = copyOut || (copy && copy->activeSelf());
-        int selected = eng::Prefs::getInt(keys::kSelectedVehicleIndex);
-        for (std::size_t i = 0; i < displays_.size(); ++i) {
-            bool show = !copyOut && int(i) == selected;
-            if (eng::GameObject* d = displays_[i].get(); d && d->activeSelf() != show) d->SetActive(show);
-        }
-    }
-
-    static void HoldStill(eng::GameObject& vehicle) {
-        for (eng::Rigidbody* body : vehicle.GetComponentsInChildren<eng::Rigidbody>(true)) body->isKinematic = true;
-    }
-
-    static const ShowroomLook* LookOf(const std::string& prefab) {
-        for (const ShowroomLook& look : kShowroomLooks)
-            if (prefab == look.prefab) return &look;
-        return nullptr;
-    }
-
-    bool dressed_ = false;
-    std::vector<eng::Ref<eng::GameObject>> displays_;
-};
+    return false;
+}
 
 struct Builder {
     eng::Scene& scene;
@@ -500,6 +390,7 @@ void BuildMainMenu(eng::Scene& scene) {
         // On the lights, which are always out, so that the lamps cycle behind the entrance too.
         auto& dressing = lightsRoot.AddComponent<ShowroomDressing>();
         dressing.stand = &turntable.transform();
+        dressing.dressLook = DressShowroomLook;
         dressing.showroomView = showroomCamera.GetComponent<eng::Camera>();
         dressing.canvas = &menuCanvas;
         dressing.FitShowroomView();

@@ -6,7 +6,7 @@
 #include "content/Content.h"
 #include "content/prefabs/VehicleLooks.h"
 #include "content/scenes/Scenes.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -17,9 +17,9 @@
 #include "engine/services/Prefs.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
-#include "game/shell/MySplashScene.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdsObject.h"
+#include "game/shell/MySplashScene.h"
 #include "game/shell/PrefKeys.h"
 
 namespace content {

@@ -120,6 +120,8 @@ ButtonLook& Look(eng::Button& button, bool lockIcon, std::function<bool()> chose
     look.button = &button;
     look.face = go.GetComponent<eng::Image>();
     look.caption = CaptionOf(button);
+    look.normalColor = palette::kButton;
+    look.chosenColor = palette::kAccent;
     if (look.face) look.normalColor = look.face->color;
     if (lockIcon) {
         float side = 26;
@@ -129,15 +131,6 @@ ButtonLook& Look(eng::Button& button, bool lockIcon, std::function<bool()> chose
     }
     look.chosen = std::move(chosen);
     return look;
-}
-
-void ButtonLook::LateUpdate() {
-    eng::Button* b = button.get();
-    bool usable = b && b->IsInteractable();
-    if (eng::Text* t = caption.get()) t->color.w = usable ? 1.0f : kDimmedCaptionAlpha;
-    if (eng::GameObject* lock = lockIcon.get(); lock && lock->activeSelf() == usable)
-        lock->SetActive(!usable);
-    if (eng::Image* f = face.get(); f && chosen) f->color = chosen() ? chosenColor : normalColor;
 }
 
 }  // namespace content::ui

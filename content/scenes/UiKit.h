@@ -7,10 +7,10 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
+#include "game/menu/ButtonLook.h"
 
 namespace eng {
 class Canvas;
@@ -106,24 +106,6 @@ eng::Button& Button(eng::Scene& scene, const std::string& name, eng::GameObject*
 
 // The caption of a button made by Button().
 eng::Text* CaptionOf(eng::Button& button);
-
-// Keeps a button's face honest about its state: the caption dims and a lock shows while the button
-// cannot be pressed, and a choice button lights up while the choice it stands for is the current
-// one (the graphics level, day or night...).
-class ButtonLook : public eng::Component {
-public:
-    eng::Ref<eng::Button> button;
-    eng::Ref<eng::Image> face;
-    eng::Ref<eng::Text> caption;
-    eng::Ref<eng::GameObject> lockIcon;  // optional
-    glm::vec4 normalColor = palette::kButton;
-    glm::vec4 chosenColor = palette::kAccent;
-    std::function<bool()> chosen;  // empty: not a choice button
-
-    static constexpr float kDimmedCaptionAlpha = 0.45f;
-
-    void LateUpdate() override;
-};
 
 // Adds a ButtonLook to a button made by Button(); `lockIcon` adds a lock over its right end.
 ButtonLook& Look(eng::Button& button, bool lockIcon = false, std::function<bool()> chosen = {});

@@ -30,6 +30,29 @@ enum Hook : std::uint32_t {
 inline constexpr int kListHookCount = 3;
 
 class Component : public Object {
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Transform;
+
+    struct MessageHandler {
+        std::string name;
+        std::function<void(const std::any&)> fn;
+    };
+
+    GameObject* gameObject_ = nullptr;
+    std::string_view typeName_;
+    std::uint32_t hooks_ = 0;
+    int slots_[kListHookCount] = {-1, -1, -1};
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool pendingStart_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroying_ = false;
+    bool isTransform_ = false;
+    std::vector<MessageHandler> messages_;
+
 public:
     Component();
     ~Component() override;
@@ -97,29 +120,6 @@ protected:
     // Declares a message this component answers (usually in the constructor).
     void Answer(std::string message, std::function<void(const std::any&)> handler);
     void Answer(std::string message, std::function<void()> handler);
-
-private:
-    friend class GameObject;
-    friend class Engine;
-    friend class Transform;
-
-    struct MessageHandler {
-        std::string name;
-        std::function<void(const std::any&)> fn;
-    };
-
-    GameObject* gameObject_ = nullptr;
-    std::string_view typeName_;
-    std::uint32_t hooks_ = 0;
-    int slots_[kListHookCount] = {-1, -1, -1};
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool pendingStart_ = false;
-    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    bool destroying_ = false;
-    bool isTransform_ = false;
-    std::vector<MessageHandler> messages_;
 };
 
 namespace detail {

@@ -55,6 +55,71 @@ struct SceneEntry {
 };
 
 class Engine {
+private:
+    struct RoutineEntry {
+        RoutineId id;
+        Component* owner;
+        std::shared_ptr<detail::LifeBlock> ownerLife;
+        Routine::Handle handle;
+        std::int64_t suspendedFrame;
+        bool stopped = false;
+    };
+    struct InvokeEntry {
+        std::uint64_t id;
+        Component* owner;
+        std::shared_ptr<detail::LifeBlock> ownerLife;
+        std::string name;
+        std::function<void()> fn;
+        double due;
+        double repeat;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        Object* target;
+        std::shared_ptr<detail::LifeBlock> life;
+        bool isObject;
+        double due;
+    };
+    using HookList = std::vector<Component*>;
+
+    static Engine* current_;
+    Engine* previous_ = nullptr;
+    std::uint64_t serial_;
+    EngineConfig config_;
+    TimeState time_;
+    RandomGenerator random_;
+    InputState input_;
+    LayerTable layers_;
+    ResourceStore resources_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+
+    std::vector<SceneEntry> buildList_;
+    std::map<std::string, PrefabRef, std::less<>> prefabs_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    std::optional<int> pendingLoad_;
+    Event<Scene&> sceneLoaded_;
+    int scenesLoaded_ = 0;
+
+    HookList lists_[kListHookCount];
+    int listHoles_[kListHookCount] = {0, 0, 0};
+    int iterating_ = 0;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> constructionQueue_;
+    int constructionDepth_ = 0;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<InvokeEntry> invokes_;
+    std::uint64_t nextInvokeId_ = 1;
+    std::vector<PendingDestroy> destroys_;
+    double fixedAccumulator_ = 0;
+    bool inFrame_ = false;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    bool memoryDataDir_ = false;
+
 public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
@@ -160,32 +225,6 @@ public:
     static void ReportException(const Component& c, const char* hook, const char* what);
 
 private:
-    struct RoutineEntry {
-        RoutineId id;
-        Component* owner;
-        std::shared_ptr<detail::LifeBlock> ownerLife;
-        Routine::Handle handle;
-        std::int64_t suspendedFrame;
-        bool stopped = false;
-    };
-    struct InvokeEntry {
-        std::uint64_t id;
-        Component* owner;
-        std::shared_ptr<detail::LifeBlock> ownerLife;
-        std::string name;
-        std::function<void()> fn;
-        double due;
-        double repeat;
-        bool cancelled = false;
-    };
-    struct PendingDestroy {
-        Object* target;
-        std::shared_ptr<detail::LifeBlock> life;
-        bool isObject;
-        double due;
-    };
-    using HookList = std::vector<Component*>;
-
     void RunStarts();
     void RunList(int hookIndex, const char* hookName, void (Component::*fn)());
     void Register(Component& c);
@@ -204,44 +243,6 @@ private:
     void UnloadScene(Scene& scene);
     void ForEachComponent(const std::function<void(Component&)>& fn);
     void DispatchApplication(const char* hook, const std::function<void(Component&)>& fn);
-
-    static Engine* current_;
-    Engine* previous_ = nullptr;
-    std::uint64_t serial_;
-    EngineConfig config_;
-    TimeState time_;
-    RandomGenerator random_;
-    InputState input_;
-    LayerTable layers_;
-    ResourceStore resources_;
-    std::unique_ptr<SettingsStore> settings_;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
-
-    std::vector<SceneEntry> buildList_;
-    std::map<std::string, PrefabRef, std::less<>> prefabs_;
-    std::unique_ptr<Scene> activeScene_;
-    std::unique_ptr<Scene> persistentScene_;
-    std::optional<int> pendingLoad_;
-    Event<Scene&> sceneLoaded_;
-    int scenesLoaded_ = 0;
-
-    HookList lists_[kListHookCount];
-    int listHoles_[kListHookCount] = {0, 0, 0};
-    int iterating_ = 0;
-    std::vector<Ref<Component>> pendingStart_;
-    std::vector<Ref<Component>> constructionQueue_;
-    int constructionDepth_ = 0;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    RoutineId nextRoutineId_ = 1;
-    std::vector<InvokeEntry> invokes_;
-    std::uint64_t nextInvokeId_ = 1;
-    std::vector<PendingDestroy> destroys_;
-    double fixedAccumulator_ = 0;
-    bool inFrame_ = false;
-    bool paused_ = false;
-    bool quitRequested_ = false;
-    bool memoryDataDir_ = false;
 };
 
 template <class T>
@@ -290,6 +291,10 @@ public:
 // A static of the game that belongs to one run: it starts empty again in a new engine.
 template <class T>
 class PerEngine {
+private:
+    T value_{};
+    std::uint64_t serial_ = ~0ull;
+
 public:
     T& get() {
         Engine* e = Engine::TryCurrent();
@@ -302,10 +307,6 @@ public:
     }
     T& operator*() { return get(); }
     T* operator->() { return &get(); }
-
-private:
-    T value_{};
-    std::uint64_t serial_ = ~0ull;
 };
 
 }  // namespace eng

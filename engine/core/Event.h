@@ -20,6 +20,19 @@ public:
     using Handler = std::function<void(Args...)>;
     using Token = std::uint64_t;
 
+private:
+    struct Entry {
+        Token token;
+        Handler handler;
+        bool removed;
+    };
+
+    std::vector<Entry> entries_;
+    Token lastToken_ = 0;
+    int raising_ = 0;
+    std::size_t removedCount_ = 0;
+
+public:
     Token Subscribe(Handler handler) {
         Token token = ++lastToken_;
         entries_.push_back(Entry{token, std::move(handler), false});
@@ -65,20 +78,10 @@ public:
     }
 
 private:
-    struct Entry {
-        Token token;
-        Handler handler;
-        bool removed;
-    };
     void Compact() {
         std::erase_if(entries_, [](const Entry& e) { return e.removed; });
         removedCount_ = 0;
     }
-
-    std::vector<Entry> entries_;
-    Token lastToken_ = 0;
-    int raising_ = 0;
-    std::size_t removedCount_ = 0;
 };
 
 }  // namespace eng

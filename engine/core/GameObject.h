@@ -16,6 +16,20 @@ struct Prefab;
 using PrefabRef = std::shared_ptr<const Prefab>;
 
 class GameObject : public Object {
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class Transform;
+
+    Scene* scene_;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    PrefabRef prefab_;
+
 public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
@@ -71,20 +85,8 @@ public:
     static GameObject& Create(std::string name);
 
 private:
-    friend class Engine;
-    friend class Scene;
-    friend class Transform;
     Component& Attach(std::unique_ptr<Component> c, std::string_view typeName, std::uint32_t hooks);
     void CollectMessageTargets(std::string_view message, std::vector<Component*>& out, bool recursive) const;
-
-    Scene* scene_;
-    Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool destroying_ = false;
-    PrefabRef prefab_;
 };
 
 template <class T, class... Args>

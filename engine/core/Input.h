@@ -10,6 +10,12 @@
 namespace eng {
 
 class InputState {
+private:
+    std::unordered_set<std::string> down_, pressedThisFrame_, releasedThisFrame_;
+    std::unordered_set<std::string> pendingPress_, pendingRelease_;
+    std::unordered_map<std::string, float> axes_;
+    glm::vec3 acceleration_{0.0f, -1.0f, 0.0f};
+
 public:
     void SetKey(std::string_view key, bool down);
     // Overrides an axis ("Horizontal", "Vertical") until cleared; -1..1.
@@ -26,12 +32,6 @@ public:
 
     // Called by the engine at the start of each frame: edges become last frame's.
     void BeginFrame();
-
-private:
-    std::unordered_set<std::string> down_, pressedThisFrame_, releasedThisFrame_;
-    std::unordered_set<std::string> pendingPress_, pendingRelease_;
-    std::unordered_map<std::string, float> axes_;
-    glm::vec3 acceleration_{0.0f, -1.0f, 0.0f};
 };
 
 class Input {

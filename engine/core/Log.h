@@ -35,6 +35,10 @@ public:
 
 // Records every line logged while it lives; tests read the log through it.
 class LogCapture {
+private:
+    std::vector<LogMessage> messages_;
+    Event<const LogMessage&>::Token token_;
+
 public:
     LogCapture();
     ~LogCapture();
@@ -50,10 +54,6 @@ public:
     // Index of the first line containing `text`, or -1.
     int IndexOf(std::string_view text) const;
     void Clear() { messages_.clear(); }
-
-private:
-    std::vector<LogMessage> messages_;
-    Event<const LogMessage&>::Token token_;
 };
 
 }  // namespace eng

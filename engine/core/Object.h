@@ -22,6 +22,13 @@ public:
 };
 
 class Object {
+protected:
+    std::string name_;
+
+private:
+    std::shared_ptr<detail::LifeBlock> life_;
+    std::uint64_t id_;
+
 public:
     Object();
     virtual ~Object();
@@ -35,17 +42,14 @@ public:
     const std::shared_ptr<detail::LifeBlock>& lifeBlock() const { return life_; }
     // Marks the object gone for every handle; the engine calls it just before it frees the object.
     void MarkDead() { life_->alive = false; }
-
-protected:
-    std::string name_;
-
-private:
-    std::shared_ptr<detail::LifeBlock> life_;
-    std::uint64_t id_;
 };
 
 template <class T>
 class Ref {
+private:
+    T* ptr_ = nullptr;
+    std::shared_ptr<detail::LifeBlock> life_;
+
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -74,8 +78,6 @@ private:
         if (!p) throw NullReferenceError("a reference to an absent object was followed");
         return *p;
     }
-    T* ptr_ = nullptr;
-    std::shared_ptr<detail::LifeBlock> life_;
 };
 
 // Follows a plain pointer that a caller is sure of; throws the engine's null error otherwise.

@@ -7,6 +7,10 @@
 namespace eng {
 
 class RandomGenerator {
+private:
+    std::mt19937_64 gen_;
+    std::uint64_t seed_;
+
 public:
     explicit RandomGenerator(std::uint64_t seed = 1) : gen_(seed), seed_(seed) {}
     void seed(std::uint64_t s) {
@@ -18,10 +22,6 @@ public:
     float range(float minInclusive, float maxInclusive);
     float value();  // 0..1 inclusive
     std::mt19937_64& engine() { return gen_; }
-
-private:
-    std::mt19937_64 gen_;
-    std::uint64_t seed_;
 };
 
 class Random {

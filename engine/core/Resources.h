@@ -13,14 +13,22 @@ namespace eng {
 
 class Asset {
 public:
-    virtual ~Asset() = default;
     std::string name;
+
+    virtual ~Asset() = default;
 };
 
 class ResourceStore {
 public:
     using Loader = std::function<std::shared_ptr<Asset>(const nlohmann::json& document)>;
 
+private:
+    std::filesystem::path contentDir_;
+    std::map<std::string, Loader, std::less<>> loaders_;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
+    std::map<std::string, int, std::less<>> loads_;
+
+public:
     explicit ResourceStore(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
     void RegisterType(std::string type, Loader loader);
     // The asset, or null when the file is missing, unreadable or of an unknown type (logged).
@@ -29,12 +37,6 @@ public:
     const std::filesystem::path& contentDir() const { return contentDir_; }
     // Reads any JSON document under the content folder (relative path), or throws.
     nlohmann::json ReadDocument(const std::filesystem::path& relative) const;
-
-private:
-    std::filesystem::path contentDir_;
-    std::map<std::string, Loader, std::less<>> loaders_;
-    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
-    std::map<std::string, int, std::less<>> loads_;
 };
 
 class Resources {

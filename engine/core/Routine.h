@@ -68,6 +68,10 @@ public:
     };
     using Handle = std::coroutine_handle<promise_type>;
 
+private:
+    Handle handle_{};
+
+public:
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
@@ -89,9 +93,6 @@ public:
         return h;
     }
     bool valid() const { return bool(handle_); }
-
-private:
-    Handle handle_{};
 };
 
 // Identifies a started routine; StopCoroutine takes it. 0 is "none".

@@ -11,6 +11,14 @@
 namespace eng {
 
 class Scene {
+private:
+    friend class Engine;
+    friend class Transform;
+
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+
 public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
     ~Scene();
@@ -26,14 +34,8 @@ public:
     std::size_t objectCount() const { return objects_.size(); }
 
 private:
-    friend class Engine;
-    friend class Transform;
     std::unique_ptr<GameObject> Take(GameObject& go);
     void Adopt(std::unique_ptr<GameObject> go);
-
-    std::string name_;
-    int buildIndex_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
 };
 
 // Builds a scene's content when it loads.

@@ -14,6 +14,19 @@ namespace eng {
 enum class Space { World, Self };
 
 class Transform : public Component {
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.0f};
+    mutable bool dirty_ = true;
+    std::uint64_t version_ = 0;
+
 public:
     Transform();
 
@@ -71,18 +84,7 @@ public:
     static glm::vec3 ToEuler(const glm::quat& q);
 
 private:
-    friend class GameObject;
-    friend class Engine;
     void MarkDirty();
-
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1, 0, 0, 0};
-    glm::vec3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable glm::mat4 world_{1.0f};
-    mutable bool dirty_ = true;
-    std::uint64_t version_ = 0;
 };
 
 }  // namespace eng

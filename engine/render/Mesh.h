@@ -21,6 +21,11 @@ public:
     std::vector<glm::vec2> uv;
     std::vector<std::uint32_t> indices;  // triangles
 
+private:
+    Bounds bounds_;
+    std::uint64_t version_ = 1;
+
+public:
     const Bounds& bounds() const { return bounds_; }
     void RecalculateBounds();
     // Flat-shaded or smooth normals from the triangles.
@@ -43,10 +48,6 @@ public:
     // A grid of `resolution` x `resolution` cells over width x depth, centred; height(x, z) in metres.
     static std::shared_ptr<Mesh> Heightfield(float width, float depth, int resolution,
                                              const std::function<float(float x, float z)>& height);
-
-private:
-    Bounds bounds_;
-    std::uint64_t version_ = 1;
 };
 using MeshRef = std::shared_ptr<Mesh>;
 

@@ -10,6 +10,13 @@
 namespace eng {
 
 class RenderSystem : public EngineSystem {
+protected:
+    int framesDrawn_ = 0;
+    Event<> overlays_;
+
+private:
+    std::string noError_;
+
 public:
     virtual bool hasWindow() const { return false; }
     // Asks for a PNG of the next drawn frame. False when there is nothing to capture.
@@ -28,13 +35,6 @@ public:
 
     // The engine's render system, or null when none is installed.
     static RenderSystem* Of(Engine& engine) { return engine.GetSystem<RenderSystem>(); }
-
-protected:
-    int framesDrawn_ = 0;
-    Event<> overlays_;
-
-private:
-    std::string noError_;
 };
 
 }  // namespace eng

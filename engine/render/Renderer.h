@@ -24,13 +24,14 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
+private:
+    bool ownsMaterial_ = false;
+
+public:
     // World-space box around what is drawn.
     virtual Bounds bounds() const = 0;
     // A copy of the material for this renderer alone (made on first call).
     Material& OwnMaterial();
-
-private:
-    bool ownsMaterial_ = false;
 };
 
 class MeshRenderer : public Renderer {

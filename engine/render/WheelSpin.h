@@ -15,18 +15,19 @@ public:
     float maxSteerAngle = 30;     // degrees
     float wheelbase = 3;          // m, front to rear axle, for the steering angle
 
-    void Start() override;
-    void LateUpdate() override;
-
-    float spinAngle() const { return spin_; }
-    float steerAngle() const { return steer_; }
-
 private:
     glm::vec3 lastPos_{0};
     float lastYaw_ = 0;
     float spin_ = 0;
     float steer_ = 0;
     bool started_ = false;
+
+public:
+    void Start() override;
+    void LateUpdate() override;
+
+    float spinAngle() const { return spin_; }
+    float steerAngle() const { return steer_; }
 };
 
 }  // namespace eng

@@ -22,6 +22,11 @@ public:
         bool visible = true;
     };
 
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+
+public:
     // Opens the window; null with the reason when there is no display or no usable OpenGL.
     static std::unique_ptr<WindowSystem> Create(Engine& engine, const Options& options, std::string& error);
     ~WindowSystem() override;
@@ -41,9 +46,7 @@ public:
     UiEventSystem& uiEvents();
 
 private:
-    struct Impl;
     explicit WindowSystem(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
 };
 
 // Shuts SDL down for good (its desktop-bus connection, drivers) once no window or sound is left;

@@ -72,6 +72,26 @@ public:
         std::set<std::string> throwOn;
     };
 
+private:
+    struct Pending {
+        std::int64_t dueFrame;
+        double dueTime;
+        DependencyStatus answer;
+        std::function<void(DependencyStatus)> done;
+    };
+
+    std::filesystem::path file_;
+    Config config_;
+    std::string sessionId_;
+    AnalyticsApp app_;
+    std::map<AnalyticsConsentType, AnalyticsConsentStatus> consent_;
+    std::vector<std::vector<AnalyticsConsentType>> consentCalls_;
+    std::vector<AnalyticsEvent> events_;
+    std::vector<Pending> pending_;
+    bool fileChecked_ = false;
+    bool fileWarned_ = false;
+
+public:
     explicit AnalyticsSdk(std::filesystem::path file);
     // The current engine's SDK, created on first use (its file in the engine's data folder).
     static AnalyticsSdk& Get();
@@ -111,26 +131,9 @@ public:
     static std::string ToJsonLine(const AnalyticsEvent& event);
 
 private:
-    struct Pending {
-        std::int64_t dueFrame;
-        double dueTime;
-        DependencyStatus answer;
-        std::function<void(DependencyStatus)> done;
-    };
     void MaybeThrow(const char* call) const;
     void Record(std::string_view name, std::vector<AnalyticsParameter> parameters);
     void Append(const std::string& line);
-
-    std::filesystem::path file_;
-    Config config_;
-    std::string sessionId_;
-    AnalyticsApp app_;
-    std::map<AnalyticsConsentType, AnalyticsConsentStatus> consent_;
-    std::vector<std::vector<AnalyticsConsentType>> consentCalls_;
-    std::vector<AnalyticsEvent> events_;
-    std::vector<Pending> pending_;
-    bool fileChecked_ = false;
-    bool fileWarned_ = false;
 };
 
 }  // namespace eng

@@ -30,6 +30,19 @@ class RemoteConfig : public EngineSystem {
 public:
     static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
+private:
+    std::filesystem::path source_;
+    std::map<std::string, std::string, std::less<>> defaults_;
+    std::map<std::string, std::string, std::less<>> fetched_;
+    struct Pending {
+        std::int64_t dueFrame;
+        FetchStatus status;
+        std::function<void(FetchStatus)> done;
+    };
+    std::vector<Pending> pending_;
+    int fetches_ = 0;
+
+public:
     // The current engine's client, created on first use.
     static RemoteConfig& Get();
 
@@ -47,17 +60,6 @@ public:
 
 private:
     FetchStatus ReadSource();
-
-    std::filesystem::path source_;
-    std::map<std::string, std::string, std::less<>> defaults_;
-    std::map<std::string, std::string, std::less<>> fetched_;
-    struct Pending {
-        std::int64_t dueFrame;
-        FetchStatus status;
-        std::function<void(FetchStatus)> done;
-    };
-    std::vector<Pending> pending_;
-    int fetches_ = 0;
 };
 
 }  // namespace eng

@@ -33,39 +33,6 @@ public:
 
     static constexpr double kDefaultAutosaveDelay = 2.0;  // seconds
 
-    // Opens or creates the store, creating missing parent folders.
-    explicit SettingsStore(std::filesystem::path file);
-    // Saves what is dirty.
-    ~SettingsStore();
-    SettingsStore(const SettingsStore&) = delete;
-    SettingsStore& operator=(const SettingsStore&) = delete;
-
-    // A read with another type than the stored one answers the default.
-    int getInt(std::string_view key, int defaultValue = 0) const;
-    float getFloat(std::string_view key, float defaultValue = 0.0f) const;
-    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
-    // A write with another type replaces the value and its type.
-    void setInt(std::string_view key, int value);
-    void setFloat(std::string_view key, float value);
-    void setString(std::string_view key, std::string_view value);
-
-    bool hasKey(std::string_view key) const;
-    void deleteKey(std::string_view key);  // tools only; the game never deletes
-    void deleteAll();                      // `prefs reset`
-
-    // Writes the dirty keys and deletions in one transaction. On failure logs an error, keeps them
-    // dirty and returns false.
-    bool save();
-    // Called every frame with real time; saves once something has been dirty for the autosave delay.
-    void Tick(double nowSeconds);
-    void setAutosaveDelay(double seconds);
-    bool dirty() const { return !dirtyKeys_.empty() || !deletedKeys_.empty() || wipePending_; }
-
-    std::vector<Entry> entries() const;  // sorted by key
-    const std::filesystem::path& path() const { return path_; }
-    // True when the file did not exist (or held no store yet) or was moved aside.
-    bool openedFresh() const { return openedFresh_; }
-
 private:
     struct Value {
         ValueType type = ValueType::Int;
@@ -101,13 +68,6 @@ private:
 
     enum class OpenResult { Ok, Unreadable, Failed };
 
-    OpenResult open(std::string& reason, bool& created);
-    void closeDb();
-    bool moveAside(const std::string& reason);
-    Value& insert(std::string_view key);
-    void markDirty(std::string_view key, Value& value);
-    bool writeDirty(std::string& error);
-
     std::filesystem::path path_;
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
     KeySet dirtyKeys_;
@@ -120,6 +80,48 @@ private:
     // Declared before the statements so that they are finalized first.
     std::unique_ptr<sqlite3, DbClose> db_;
     Statement begin_, commit_, rollback_, upsert_, erase_, wipe_;
+
+public:
+    // Opens or creates the store, creating missing parent folders.
+    explicit SettingsStore(std::filesystem::path file);
+    // Saves what is dirty.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // A read with another type than the stored one answers the default.
+    int getInt(std::string_view key, int defaultValue = 0) const;
+    float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+    // A write with another type replaces the value and its type.
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);  // tools only; the game never deletes
+    void deleteAll();                      // `prefs reset`
+
+    // Writes the dirty keys and deletions in one transaction. On failure logs an error, keeps them
+    // dirty and returns false.
+    bool save();
+    // Called every frame with real time; saves once something has been dirty for the autosave delay.
+    void Tick(double nowSeconds);
+    void setAutosaveDelay(double seconds);
+    bool dirty() const { return !dirtyKeys_.empty() || !deletedKeys_.empty() || wipePending_; }
+
+    std::vector<Entry> entries() const;  // sorted by key
+    const std::filesystem::path& path() const { return path_; }
+    // True when the file did not exist (or held no store yet) or was moved aside.
+    bool openedFresh() const { return openedFresh_; }
+
+private:
+    OpenResult open(std::string& reason, bool& created);
+    void closeDb();
+    bool moveAside(const std::string& reason);
+    Value& insert(std::string_view key);
+    void markDirty(std::string_view key, Value& value);
+    bool writeDirty(std::string& error);
 };
 
 }  // namespace eng

@@ -40,6 +40,15 @@ public:
     UpdateMode updateMode = UpdateMode::Normal;
     float speed = 1;
 
+private:
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, bool, std::less<>> bools_;
+    std::string current_;
+    float stateTime_ = 0;
+    RestPose rest_;
+    bool hasRest_ = false;
+
+public:
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
@@ -66,13 +75,6 @@ private:
     const AnimatorState* Find(std::string_view name) const;
     bool Holds(const AnimatorCondition& c) const;
     void Apply();
-
-    std::map<std::string, float, std::less<>> floats_;
-    std::map<std::string, bool, std::less<>> bools_;
-    std::string current_;
-    float stateTime_ = 0;
-    RestPose rest_;
-    bool hasRest_ = false;
 };
 
 // A list of motion clips played one at a time, as legacy-style animations are used for pop-ups
@@ -84,6 +86,13 @@ public:
     bool playAutomatically = false;
     bool unscaledTime = false;
 
+private:
+    std::string playing_;
+    float time_ = 0;
+    RestPose rest_;
+    bool hasRest_ = false;
+
+public:
     // Plays the default clip (or the named one) from its start; false when there is no such clip.
     bool Play();
     bool Play(std::string_view name);
@@ -95,12 +104,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-
-private:
-    std::string playing_;
-    float time_ = 0;
-    RestPose rest_;
-    bool hasRest_ = false;
 };
 
 }  // namespace eng

@@ -29,6 +29,15 @@ struct UiHit {
 };
 
 class UiEventSystem {
+private:
+    std::vector<UiElement> elements_;
+    Ref<Selectable> hovered_;
+    Ref<Selectable> pressed_;
+    Ref<GameObject> pressObject_;
+    Ref<GameObject> hoveredObject_;
+    bool wasDown_ = false;
+    bool overUi_ = false;
+
 public:
     // One pointer update: call once a frame, before the game's Update.
     void Process(Engine& engine, const PointerInput& pointer);
@@ -41,14 +50,6 @@ public:
 
 private:
     void Drag(Selectable& control, glm::vec2 pixel);
-
-    std::vector<UiElement> elements_;
-    Ref<Selectable> hovered_;
-    Ref<Selectable> pressed_;
-    Ref<GameObject> pressObject_;
-    Ref<GameObject> hoveredObject_;
-    bool wasDown_ = false;
-    bool overUi_ = false;
 };
 
 }  // namespace eng

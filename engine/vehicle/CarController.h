@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/WheelCollider.h"

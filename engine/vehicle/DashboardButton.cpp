@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
 #include "engine/vehicle/CarController.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 // their object when they have played.
 #include <string>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 
 namespace eng {
 

@@ -6,8 +6,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdScreensBanners.h"
 #include "game/ads/AdScreensConsent.h"
 

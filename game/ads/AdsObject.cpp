@@ -1,7 +1,9 @@
 #include "game/ads/AdsObject.h"
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdScreens.h"
 #include "game/ads/AdmobInitlizationManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A small overlay for the rating flow that keeps play paused until OK is pressed.
 #include "engine/core/Engine.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 
 class IOSRateMenuSupportManager : public eng::Component {
 public:

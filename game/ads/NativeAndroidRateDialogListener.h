@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 
 class NativeAndroidRateDialogListener : public eng::Component {
 public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/sdk/ads/AdNetwork.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdController.h"
 #include "game/ads/ThreeTierManager.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 
 class TestingAds : public eng::Component {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // One checkpoint of a chain: reaching it hides it and shows the next one.
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A free-roam coin: picked up once per level load, worth 10 coins paid into the balance at once.
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

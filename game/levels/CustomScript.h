@@ -4,7 +4,7 @@
 // 75 degrees, a failed level above 95).
 #include <vector>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"

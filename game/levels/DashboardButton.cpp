@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/CarSettings.h"
 #include "engine/vehicle/TankController.h"

@@ -4,7 +4,7 @@
 // level's win and fail with their coin reward, ads and analytics, and the rate prompt. The goal,
 // fail, checkpoint and coin volumes report to it, and so does the player car when it lies
 // overturned.
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"

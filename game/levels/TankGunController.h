@@ -4,7 +4,7 @@
 // with recoil, smoke and sound, at most once per reload time and while shells are left.
 #include <vector>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"

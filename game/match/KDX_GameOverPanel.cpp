@@ -1,6 +1,6 @@
 #include "game/match/KDX_GameOverPanel.h"
 
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/match/SceneInstance.h"
 
 KDX_GameOverPanel* KDX_GameOverPanel::Instance() {

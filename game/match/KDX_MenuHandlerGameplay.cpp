@@ -2,11 +2,13 @@
 
 #include <string>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/levels/HookStart.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_PlayerHandler.h"

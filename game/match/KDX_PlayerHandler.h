@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

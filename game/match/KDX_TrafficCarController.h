@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/match/KDX_VehicleCamera.h"

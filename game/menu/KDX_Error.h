@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 
 class KDX_Error : public eng::Component {
 public:

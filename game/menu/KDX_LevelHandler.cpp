@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
 #include "game/shell/PrefKeys.h"
 
 using eng::Prefs;

@@ -1,7 +1,7 @@
 #include "game/menu/KDX_SelectScene.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 
 void KDX_SelectScene::Awake() {

@@ -1,5 +1,6 @@
 #include "game/shell/InterfaceSound.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 
 eng::AudioSource* InterfaceSound::Create(const eng::AudioClipRef& clip) {

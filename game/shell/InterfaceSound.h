@@ -1,7 +1,7 @@
 #pragma once
 // One-shot interface sounds: a temporary source on the object that carries the audio listener,
 // named after the clip, gone when the clip has played.
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 
 class InterfaceSound {
 public:

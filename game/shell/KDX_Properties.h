@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Resources.h"
 
 class KDX_Properties : public eng::Asset {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "content/Content.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
 
 namespace testing_support {
 

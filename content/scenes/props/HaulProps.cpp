@@ -10,7 +10,6 @@
 
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/CareerPropKinds.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,17 +22,13 @@
 #include "engine/render/LightGlow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "engine/vehicle/CarController.h"
 #include "engine/vehicle/PathFollower.h"
-#include "game/levels/ChangeParent.h"
-#include "game/levels/GamePlayHandler.h"
-#include "game/levels/HookStart.h"
-#include "game/levels/LevelFail.h"
 #include "game/levels/Lighting.h"
+#include "game/levels/LoadSetup.h"
+#include "game/levels/NightLevel.h"
 #include "game/levels/Traffic.h"
-#include "game/levels/TrailerOnOff.h"
+#include "game/levels/TrailerHitchSetup.h"
 #include "game/levels/rotate.h"
 
 namespace content {
@@ -53,209 +48,6 @@ eng::GameObject& Part(PropContext& ctx, const std::string& name, eng::GameObject
     PropLook(go, size, colour, look);
     return go;
 }
-
-// The truck's body box, where the hitch, the bed and the guards are measured from.
-const eng::BoxCollider* TruckBody(eng::CarController& car) {
-    return car.gameObject().GetComponent<eng::BoxCollider>();
-}
-
-}  // namespace
-
-// ---- the trailer
-
-// The towed trailer's guard: a rock, or a car, against the trailer ends the run as it would
-// against the cab. The trailer is rigid behind the truck and dips to the ground over logs and
-// crests, so the ground alone does not count.
-class TrailerGuard : public eng::Component {
-public:
-    void Start() override { gph_ = eng::FindObjectOfType<GamePlayHandler>(); }
-    void OnTriggerEnter(eng::Collider& other) override {
-        if (hit_ || !other.CompareTag("Enviroment")) return;
-        hit_ = true;
-        if (HookStart::hookTrue()) HookStart::Release();
-        if (GamePlayHandler* gph = gph_.get()) {
-            if (eng::AudioSource* s = gph->level_fail.get()) s->Play();
-            gph->LevelFail();
-        }
-    }
-
-private:
-    bool hit_ = false;
-    eng::Ref<GamePlayHandler> gph_;
-};
-
-// On a loose trailer: once the truck is in the scene it gets the hitch (`TrailerOnOff`) and, hidden
-// behind it, the trailer it will tow. The towed trailer carries a guard of its own in its upper
-// part: swinging it into a rock ends the run as the cab would.
-class TrailerHitchSetup : public eng::Component {
-public:
-    static constexpr float kHitchGap = 0.5f;    // m between the truck's tail and the trailer
-    static constexpr float kClearance = 0.35f;  // m the trailer's floor rides above the body's floor
-    static constexpr float kGuardShare = 0.4f;  // upper share of the trailer's height that is guarded
-
-    glm::vec3 size{2, 1.4f, 4};  // m, the trailer's box
-    glm::vec4 colour{0.55f, 0.5f, 0.42f, 1};
-
-    void Update() override {
-        if (done_) return;
-        eng::CarController* car = eng::CarController::PlayerCar();
-        if (!car) return;
-        done_ = true;
-        eng::GameObject& truck = car->gameObject();
-        auto* hitch = truck.GetComponent<TrailerOnOff>();
-        if (!hitch) hitch = &truck.AddComponent<TrailerOnOff>();
-        if (hitch->Trailer) return;  // another loose trailer fitted it already
-        const eng::BoxCollider* body = TruckBody(*car);
-        const glm::vec3 bodyCentre = body ? body->center : glm::vec3(0);
-        const glm::vec3 bodySize = body ? body->size : glm::vec3(2, 1, 4.5f);
-        eng::GameObject& towed = truck.scene().CreateGameObject("towedTrailer");
-        towed.transform().SetParent(&truck.transform(), false);
-        const float floor = bodyCentre.y - bodySize.y * 0.5f + kClearance;
-        towed.transform().setLocalPosition(
-            {0, floor + size.y * 0.5f, bodyCentre.z - bodySize.z * 0.5f - kHitchGap - size.z * 0.5f});
-        PropLook(towed, size, colour, eng::MaterialLook::Metal);
-        eng::GameObject& bar = truck.scene().CreateGameObject("towbar");
-        bar.transform().SetParent(&towed.transform(), false);
-        bar.transform().setLocalPosition({0, -size.y * 0.3f, size.z * 0.5f + kHitchGap * 0.5f});
-        PropLook(bar, {0.15f, 0.15f, kHitchGap + 0.2f}, {0.2f, 0.2f, 0.22f, 1}, eng::MaterialLook::Metal);
-        eng::GameObject& guard = truck.scene().CreateGameObject("trailerGuard");
-        guard.transform().SetParent(&towed.transform(), false);
-        guard.transform().setLocalPosition({0, size.y * (0.5f - kGuardShare * 0.5f), 0});
-        PropCollider(guard, {size.x + 0.1f, size.y * kGuardShare, size.z + 0.1f}, true);
-        guard.AddComponent<TrailerGuard>();
-        // What traffic sees of the trailer: a box tagged as the player on a body of its own that
-        // only follows the truck (kinematic), so it neither scrapes the ground nor weighs on the
-        // truck, and cars wait for the trailer as they do for the truck.
-        eng::GameObject& top = truck.scene().CreateGameObject("trailerTop");
-        top.setTag("Player");
-        top.transform().SetParent(&towed.transform(), false);
-        top.transform().setLocalPosition(guard.transform().localPosition());
-        PropCollider(top, {size.x, size.y * kGuardShare, size.z}, false);
-        auto& carried = top.AddComponent<eng::Rigidbody>();
-        carried.isKinematic = true;
-        carried.useGravity = false;
-        towed.SetActive(false);
-        hitch->Trailer = &towed;
-    }
-
-private:
-    bool done_ = false;
-};
-
-// ---- the load
-
-// On a load piece: once the truck is in the scene a crate is set loose on its bed. It is its own
-// body, held there by friction alone, so a hard bump or a steep lurch throws it off. Where it
-// lands on the ground `ChangeParent` hands it over to the level's environment; from then on its
-// guard is live, and the ground it lies on fails the level.
-class LoadSetup : public eng::Component {
-public:
-    static constexpr float kDrop = 0.03f;         // m above the bed it is let go
-    static constexpr float kGuardMargin = 0.06f;  // m the guard stands out from the crate
-
-    glm::vec3 size{1.1f, 0.8f, 1.1f};  // m
-    float mass = 150;                  // kg
-    float friction = 0.9f;
-    float bedOffset = -1.2f;  // m along the truck from the body's centre to the crate's centre
-    float tailgate = 0.15f;   // m high
-    glm::vec4 colour{0.7f, 0.5f, 0.25f, 1};
-
-    void Update() override {
-        if (made_) {
-            // Handed over to the level: the crate is off the truck for good.
-            eng::GameObject* holder = holder_.get();
-            eng::GameObject* guard = guard_.get();
-            eng::GameObject* truck = truck_.get();
-            if (holder && guard && !guard->activeSelf() &&
-                (!truck || holder->transform().parent() != &truck->transform()))
-                guard->SetActive(true);
-            return;
-        }
-        eng::CarController* car = eng::CarController::PlayerCar();
-        if (!car) return;
-        eng::GameObject& truck = car->gameObject();
-        const eng::BoxCollider* body = TruckBody(*car);
-        const glm::vec3 bodyCentre = body ? body->center : glm::vec3(0);
-        const glm::vec3 bodySize = body ? body->size : glm::vec3(2, 1, 4.5f);
-        eng::Scene& scene = truck.scene();
-        // Made after the truck, so the world moves the crate after the truck in each step and the
-        // crate keeps its own motion while it rides under the truck.
-        eng::GameObject& holder = scene.CreateGameObject("loadHolder");
-        holder.transform().SetParent(&truck.transform(), false);
-        holder.transform().setLocalPosition(
-            {0, bodyCentre.y + bodySize.y * 0.5f + size.y * 0.5f + kDrop, bodyCentre.z + bedOffset});
-        // A low tailgate: pulling away does not slide the crate off the back, a hard bump lifts it
-        // over. Part of the truck's own body.
-        eng::GameObject& gate = scene.CreateGameObject("tailgate");
-        gate.transform().SetParent(&truck.transform(), false);
-        gate.transform().setLocalPosition({0, bodyCentre.y + bodySize.y * 0.5f + tailgate * 0.5f,
-                                           bodyCentre.z - bodySize.z * 0.5f + 0.05f});
-        PropCollider(gate, {bodySize.x, tailgate, 0.1f}, false);
-        PropLook(gate, {bodySize.x, tailgate, 0.1f}, {0.25f, 0.25f, 0.27f, 1}, eng::MaterialLook::Metal);
-        eng::GameObject& crate = scene.CreateGameObject("load");
-        crate.transform().SetParent(&holder.transform(), false);
-        PropLook(crate, size, colour, eng::MaterialLook::Plain);
-        PropCollider(crate, size, false, friction);
-        auto& rb = crate.AddComponent<eng::Rigidbody>();
-        rb.mass = mass;
-        rb.angularDrag = 0.5f;
-        crate.AddComponent<ChangeParent>().OldParent = &holder;
-        // The world sees contacts a step after it sees overlaps, so a live guard would end the
-        // level before the crate was handed over; it waits for the handover instead.
-        eng::GameObject& guard = scene.CreateGameObject("loadGuard");
-        guard.transform().SetParent(&crate.transform(), false);
-        PropCollider(guard, size + glm::vec3(kGuardMargin), true);
-        guard.AddComponent<LevelFail>();
-        guard.SetActive(false);
-        truck_ = &truck;
-        holder_ = &holder;
-        guard_ = &guard;
-        made_ = true;
-    }
-
-private:
-    bool made_ = false;
-    eng::Ref<eng::GameObject> truck_, holder_, guard_;
-};
-
-// ---- night
-
-// Makes the level dark whatever scene it was picked for: a dim moon for the sun and the rigs, a
-// night sky, the finish lamps lit and the truck's headlights on. The lamps and rigs are set by
-// their own components on the first frame, so this waits for the first update.
-class NightLevel : public eng::Component {
-public:
-    static constexpr float kMoon = 0.08f;  // intensity of every directional light at night
-
-    void Update() override {
-        if (!sky_) {
-            sky_ = true;
-            eng::RenderEnvironment& env = eng::RenderSettings::current();
-            env.skyTopColor = {0.02f, 0.03f, 0.08f};
-            env.skyHorizonColor = {0.08f, 0.09f, 0.16f};
-            env.groundColor = {0.04f, 0.04f, 0.05f};
-            env.ambientLight = {0.05f, 0.06f, 0.1f};
-            for (eng::Light* l : eng::FindObjectsOfType<eng::Light>(true))
-                if (l->type == eng::Light::Type::Directional) {
-                    l->intensity = std::min(l->intensity, kMoon);
-                    l->color = {0.55f, 0.62f, 0.9f, 1};
-                }
-            if (eng::Transform* root = transform().parent())
-                if (eng::Transform* lamps = root->Find("finishLamps")) lamps->gameObject().SetActive(true);
-        }
-        if (lit_) return;
-        if (eng::CarController* car = eng::CarController::PlayerCar()) {
-            car->gameObject().BroadcastMessage("EnableLights");
-            lit_ = true;
-        }
-    }
-
-private:
-    bool sky_ = false;
-    bool lit_ = false;
-};
-
-namespace {
 
 constexpr float kKerbReach = 2.5f;  // m beside a car's path that its stop volume watches
 constexpr float kStopGap = 2;       // m between a car's bumper and its stop volume

@@ -8,7 +8,7 @@
 
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/CareerPropKinds.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,7 +20,9 @@
 #include "game/levels/CheckPointsHandler.h"
 #include "game/levels/HookDetector.h"
 #include "game/levels/HookFalse.h"
+#include "game/levels/MudDrag.h"
 #include "game/levels/MudScript.h"
+#include "game/levels/MudSprayFollow.h"
 #include "game/levels/TreeName.h"
 #include "game/levels/mudDetectorScript.h"
 #include "game/levels/stone_off.h"
@@ -33,13 +35,11 @@ namespace {
 constexpr glm::vec4 kMudColour{0.27f, 0.19f, 0.11f, 1};
 constexpr glm::vec4 kSandColour{0.86f, 0.72f, 0.48f, 1};
 constexpr glm::vec4 kRockColour{0.5f, 0.46f, 0.41f, 1};
-constexpr float kMudExitDepth = 1;      // m of the mud's far-side volume
-constexpr float kSurfaceLift = 0.03f;   // m a flat look sits above the ground it marks
-constexpr float kRockMargin = 0.1f;     // m the landing sensor stands out from a falling rock
-constexpr float kRockMass = 400;        // kg, enough to crush a cab
-constexpr float kSprayBehind = 1.9f;    // m behind the truck's centre, about the rear wheels
-constexpr float kSpraySide = 0.85f;     // m either side of it
-constexpr float kMudDrag = 2;           // 1/s: a truck that hits the pit flat out stops in it
+constexpr float kMudExitDepth = 1;     // m of the mud's far-side volume
+constexpr float kSurfaceLift = 0.03f;  // m a flat look sits above the ground it marks
+constexpr float kRockMargin = 0.1f;    // m the landing sensor stands out from a falling rock
+constexpr float kRockMass = 400;       // kg, enough to crush a cab
+constexpr float kSpraySide = 0.85f;    // m either side of the rear wheels' line
 
 glm::vec3 Vec3(const nlohmann::json& v) {
     return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
@@ -57,44 +57,6 @@ void Surface(PropContext& ctx, eng::GameObject& piece, const CareerProp& p, cons
     eng::GameObject& go = ctx.Child(name, &piece, {0, -p.size.y * 0.5f + kSurfaceLift, 0});
     PropLook(go, {p.size.x, 0.04f, p.size.z}, colour, look);
 }
-
-// Keeps the mud sprays at the player's rear wheels, so whichever pit holds them they spray from
-// the truck.
-class MudSprayFollow : public eng::Component {
-public:
-    void LateUpdate() override {
-        const eng::CarController* car = eng::CarController::PlayerCar();
-        if (!car) return;
-        const eng::Transform& truck = car->gameObject().transform();
-        transform().setPosition(truck.position() + truck.rotation() * glm::vec3(0, -0.4f, -kSprayBehind));
-        transform().setRotation(truck.rotation());
-    }
-};
-
-// The pit's grip on whatever drives in: a truck that arrives flat out sinks in within a few
-// metres instead of skating across on its speed, and a towed one crawls out at a winch's pace.
-class MudDrag : public eng::Component {
-public:
-    void OnTriggerEnter(eng::Collider& other) override {
-        eng::Rigidbody* rb = other.attachedRigidbody();
-        if (!rb || !(other.CompareTag("Player") || other.CompareTag("Truck"))) return;
-        if (inside_++ == 0) {
-            before_ = rb->drag;
-            rb->drag = kMudDrag;
-            body_ = rb;
-        }
-    }
-    void OnTriggerExit(eng::Collider& other) override {
-        if (!other.attachedRigidbody() || !(other.CompareTag("Player") || other.CompareTag("Truck"))) return;
-        if (inside_ > 0 && --inside_ == 0)
-            if (eng::Rigidbody* rb = body_.get()) rb->drag = before_;
-    }
-
-private:
-    int inside_ = 0;
-    float before_ = 0;
-    eng::Ref<eng::Rigidbody> body_;
-};
 
 void Checkpoint(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
     PropCollider(go, p.size, true);

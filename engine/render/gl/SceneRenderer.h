@@ -39,14 +39,6 @@ struct RenderTarget {
 };
 
 class SceneRenderer {
-public:
-    SceneRenderer();
-    ~SceneRenderer();
-    bool Init(std::string& error);
-    // Draws into the default framebuffer of a width x height window.
-    void Draw(Engine& engine, int width, int height);
-    int drawCalls() const { return drawCalls_; }
-
 private:
     struct LightInfo {
         Light* light;
@@ -54,10 +46,6 @@ private:
         bool directional;
         bool vertexOnly;
     };
-    void DrawCamera(Camera& cam, int width, int height, bool hdr);
-    void DrawSky(const glm::mat4& viewProj, Camera& cam);
-    void DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr);
-    void DrawLines(Camera& cam, const glm::mat4& viewProj);
     // The lights of one renderer: the sun, then pixel lights, then vertex lights.
     struct LightSet {
         glm::vec3 sunDir{0, 1, 0}, sunColor{0, 0, 0};
@@ -65,12 +53,6 @@ private:
         int count = 0;  // pixel and vertex lights in the arrays
         int pixel = 0;  // of which lit per pixel (the first ones)
     };
-    LightSet ChooseLights(const Renderer& r, int layer) const;
-    void UploadLights(Program& p, const LightSet& set);
-    GpuMesh* Upload(const MeshRef& mesh);
-    void EnsureTarget(RenderTarget& t, int w, int h, bool depth);
-    void PostProcess(const PostProcessing& settings, int width, int height);
-    void CollectGarbage();
 
     static constexpr int kLooks = 7;  // MaterialLook values
     // One lit program per look, number of pixel lights besides the sun (0..3) and bound on the
@@ -78,7 +60,6 @@ private:
     // loop whatever its exit says, so the counts must be known when the shader is built.
     static constexpr int kVertexBuckets = 4;
     Program lit_[kLooks][4][kVertexBuckets];
-    Program& Lit(int look, int pixelLights, int vertexLights);
     bool litFailed_[kLooks][4][kVertexBuckets] = {};
     std::string litError_;
     Program sky_, color_, bright_, blur_, composite_;
@@ -90,6 +71,27 @@ private:
     int drawCalls_ = 0;
     int frame_ = 0;
     bool hdrTargets_ = true;
+
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    bool Init(std::string& error);
+    // Draws into the default framebuffer of a width x height window.
+    void Draw(Engine& engine, int width, int height);
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    void DrawCamera(Camera& cam, int width, int height, bool hdr);
+    void DrawSky(const glm::mat4& viewProj, Camera& cam);
+    void DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr);
+    void DrawLines(Camera& cam, const glm::mat4& viewProj);
+    LightSet ChooseLights(const Renderer& r, int layer) const;
+    void UploadLights(Program& p, const LightSet& set);
+    GpuMesh* Upload(const MeshRef& mesh);
+    void EnsureTarget(RenderTarget& t, int w, int h, bool depth);
+    void PostProcess(const PostProcessing& settings, int width, int height);
+    void CollectGarbage();
+    Program& Lit(int look, int pixelLights, int vertexLights);
 };
 
 }  // namespace eng::gl

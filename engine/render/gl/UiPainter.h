@@ -15,14 +15,14 @@ class Engine;
 namespace eng::gl {
 
 class UiPainter {
+private:
+    ImFont* font_;
+
 public:
     // `font` is the UI font (null: ImGui's current one); texts scale it to their size.
     explicit UiPainter(ImFont* font) : font_(font) {}
     void Paint(ImDrawList& dl, const std::vector<UiElement>& elements, int screenHeight);
     void PaintFlares(ImDrawList& dl, Engine& engine, int screenWidth, int screenHeight);
-
-private:
-    ImFont* font_;
 };
 
 }  // namespace eng::gl

@@ -36,18 +36,6 @@ auto Guarded(const Component& owner, F fn) {
 // One full-screen ad on screen. The headless viewer or a front end drives it: EarnReward when the
 // countdown of a rewarded ad ends, Close when the player presses the close button.
 class AdScreen {
-public:
-    AdFormat format() const { return format_; }
-    const std::string& unit() const { return unit_; }
-    bool rewarded() const { return rewarded_; }
-    double length() const { return length_; }      // s of the countdown
-    double openedAt() const { return openedAt_; }  // engine real time
-    bool rewardEarned() const { return rewardEarned_; }
-    bool closed() const { return closed_; }
-
-    void EarnReward();  // once; a second call does nothing (the config's repeat switch aside)
-    void Close();       // once
-
 private:
     friend class AdNetwork;
     std::shared_ptr<FullScreenAd> ad_;  // the platform holds the ad while it is on screen
@@ -59,6 +47,18 @@ private:
     double openedAt_ = 0;
     bool rewardEarned_ = false;
     bool closed_ = false;
+
+public:
+    AdFormat format() const { return format_; }
+    const std::string& unit() const { return unit_; }
+    bool rewarded() const { return rewarded_; }
+    double length() const { return length_; }      // s of the countdown
+    double openedAt() const { return openedAt_; }  // engine real time
+    bool rewardEarned() const { return rewardEarned_; }
+    bool closed() const { return closed_; }
+
+    void EarnReward();  // once; a second call does nothing (the config's repeat switch aside)
+    void Close();       // once
 };
 
 // Implemented by a front end that draws ad screens (a countdown, then a close button). Without
@@ -72,13 +72,28 @@ public:
 // Events every full-screen ad raises.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
-    virtual ~FullScreenAd();
     Event<const AdValue&> onPaid;
     Event<> onImpression;
     Event<> onClicked;
     Event<> onOpened;
     Event<> onClosed;
     Event<const AdError&> onFailedToOpen;
+
+private:
+    friend class AdNetwork;
+    friend class AdScreen;
+    AdFormat format_;
+    std::string unit_;
+    ResponseInfo response_;
+    std::weak_ptr<struct NetworkState> state_;
+    std::function<void(const Reward&)> onReward_;
+    bool destroyed_ = false;
+    bool released_ = false;
+    bool shown_ = false;
+    int showsInFlight_ = 0;  // shows whose closing or failure event has not arrived yet
+
+public:
+    virtual ~FullScreenAd();
 
     AdFormat format() const { return format_; }
     const std::string& unit() const { return unit_; }
@@ -94,18 +109,7 @@ protected:
     void ShowInternal(std::function<void(const Reward&)> onReward);
 
 private:
-    friend class AdNetwork;
-    friend class AdScreen;
     void Release();
-    AdFormat format_;
-    std::string unit_;
-    ResponseInfo response_;
-    std::weak_ptr<struct NetworkState> state_;
-    std::function<void(const Reward&)> onReward_;
-    bool destroyed_ = false;
-    bool released_ = false;
-    bool shown_ = false;
-    int showsInFlight_ = 0;  // shows whose closing or failure event has not arrived yet
     bool Deliverable() const { return !destroyed_ || showsInFlight_ > 0; }
 };
 
@@ -145,12 +149,25 @@ public:
 // A banner at a screen anchor. Shown once loaded; Hide and Show toggle it; Destroy ends it.
 class BannerView : public std::enable_shared_from_this<BannerView> {
 public:
-    static std::shared_ptr<BannerView> Create(const std::string& unit, AdSize size, AdPosition position);
-    ~BannerView();
     Event<> onLoaded;
     Event<const LoadAdError&> onLoadFailed;
     Event<> onOpened;
     Event<const AdValue&> onPaid;
+
+private:
+    friend class AdNetwork;
+    std::string unit_;
+    AdSize size_;
+    AdPosition position_;
+    std::weak_ptr<struct NetworkState> state_;
+    bool loaded_ = false;
+    bool visible_ = true;
+    bool destroyed_ = false;
+    bool released_ = false;
+
+public:
+    static std::shared_ptr<BannerView> Create(const std::string& unit, AdSize size, AdPosition position);
+    ~BannerView();
 
     void LoadAd(const AdRequest& request);
     void Show();
@@ -167,16 +184,7 @@ public:
     BannerView(std::string unit, AdSize size, AdPosition position);
 
 private:
-    friend class AdNetwork;
     void Release();
-    std::string unit_;
-    AdSize size_;
-    AdPosition position_;
-    std::weak_ptr<struct NetworkState> state_;
-    bool loaded_ = false;
-    bool visible_ = true;
-    bool destroyed_ = false;
-    bool released_ = false;
 };
 
 // One line of the network's record.
@@ -200,6 +208,32 @@ class AdNetwork : public EngineSystem {
 public:
     static constexpr const char* kConfigFile = "ads/network.json";  // under the content folder
 
+private:
+    friend class FullScreenAd;
+    friend class AdScreen;
+    friend class BannerView;
+    struct Pending {
+        std::uint64_t order;
+        std::int64_t dueFrame;
+        double dueTime;
+        std::function<void()> fn;
+    };
+
+    AdNetworkConfig config_;
+    std::shared_ptr<NetworkState> state_;
+    std::mt19937_64 random_;
+    std::vector<Pending> pending_;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<NetworkRecord> record_;
+    std::vector<std::weak_ptr<BannerView>> banners_;
+    std::shared_ptr<AdScreen> screen_;
+    AdScreenPresenter* presenter_ = nullptr;
+    RequestConfiguration requestConfiguration_;
+    bool pauseOnFullScreen_ = false;
+    bool eventsOnMainThread_ = false;
+    int responseCounter_ = 0;
+
+public:
     explicit AdNetwork(AdNetworkConfig config, std::uint64_t seed = 1);
     ~AdNetwork() override;
 
@@ -252,34 +286,11 @@ public:
                                std::function<void(std::shared_ptr<T>, const LoadAdError*)> done);
 
 private:
-    friend class FullScreenAd;
-    friend class AdScreen;
-    friend class BannerView;
-    struct Pending {
-        std::uint64_t order;
-        std::int64_t dueFrame;
-        double dueTime;
-        std::function<void()> fn;
-    };
     void Show(FullScreenAd& ad);
     void Reward(AdScreen& screen);
     void CloseScreen(AdScreen& screen);
     void RunViewer();
     void SetAppPaused(bool paused);
-
-    AdNetworkConfig config_;
-    std::shared_ptr<NetworkState> state_;
-    std::mt19937_64 random_;
-    std::vector<Pending> pending_;
-    std::uint64_t nextOrder_ = 0;
-    std::vector<NetworkRecord> record_;
-    std::vector<std::weak_ptr<BannerView>> banners_;
-    std::shared_ptr<AdScreen> screen_;
-    AdScreenPresenter* presenter_ = nullptr;
-    RequestConfiguration requestConfiguration_;
-    bool pauseOnFullScreen_ = false;
-    bool eventsOnMainThread_ = false;
-    int responseCounter_ = 0;
 };
 
 }  // namespace eng::ads

@@ -6,10 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/sdl/SdlAudio.h"
+#include "engine/audio/sdl/Synth.h"
 #include "engine/core/Engine.h"
-#include "engine/render/audio/SdlAudio.h"
-#include "engine/render/audio/Synth.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -3,9 +3,13 @@
 
 #include "engine/services/Screen.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
-#include "engine/ui/Widgets.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

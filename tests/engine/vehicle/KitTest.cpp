@@ -4,7 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Prefab.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
 #include "engine/vehicle/AICarController.h"
 #include "engine/vehicle/AIWaypointsContainer.h"
 #include "engine/vehicle/CameraConfig.h"

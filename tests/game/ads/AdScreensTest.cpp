@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/sdk/ads/Consent.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdScreens.h"
 #include "game/ads/AdScreensBanners.h"
 #include "game/ads/AdScreensConsent.h"

@@ -9,6 +9,7 @@
 #include "app/AdsTestPanelWindow.h"
 #include "app/GameApp.h"
 #include "content/Content.h"
+#include "engine/ui/Button.h"
 #include "game/ads/TestingAds.h"
 #include "tests/game/ads/AdsFixture.h"
 

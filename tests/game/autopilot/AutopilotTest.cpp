@@ -6,19 +6,16 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
 #include "engine/vehicle/CarController.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
-
-using content::Autopilot;
-using content::RouteLeg;
 
 TEST(AutopilotSteer, TurnsTowardsThePointForwardAndBackingUp) {
     const glm::quat facingZ{1, 0, 0, 0};

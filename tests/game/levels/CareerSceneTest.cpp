@@ -10,11 +10,11 @@
 
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
-
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/vehicle/CarController.h"
-#include "engine/ui/Widgets.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/TowLine.h"

@@ -10,7 +10,7 @@
 #include "content/scenes/CareerLevels.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/PathFollower.h"
 #include "game/levels/Lighting.h"

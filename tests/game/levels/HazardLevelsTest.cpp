@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "content/autopilot/Autopilot.h"
 #include "content/scenes/CareerLevels.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/HookFalse.h"
 #include "game/levels/HookStart.h"
@@ -100,8 +100,8 @@ struct HazardLevel : levels_test::CareerLevelTest {
         }
     }
     // The game's autopilot on the level's route.
-    content::Autopilot& Autopilot() {
-        auto& pilot = world.engine().activeScene().CreateGameObject("Autopilot").AddComponent<content::Autopilot>();
+    ::Autopilot& Autopilot() {
+        auto& pilot = world.engine().activeScene().CreateGameObject("Autopilot").AddComponent<::Autopilot>();
         pilot.route = level->route;
         pilot.frameName = Root().gameObject().name();
         pilot.startDelay = 0;
@@ -196,7 +196,7 @@ TEST_F(HazardLevel, TheSecondBogsStripShowsWithTheFirstAndEndsTheSecondTow) {
     mudDetectorScript& second = eng::Deref(Named("Mud:bog2").GetComponent<mudDetectorScript>());
     EXPECT_EQ(eng::Deref(strips[1]->GetComponent<HookFalse>()).mds.get(), &second);
 
-    content::Autopilot& pilot = Autopilot();
+    ::Autopilot& pilot = Autopilot();
     ASSERT_TRUE(world.RunUntil([&] { return second.true_race || Failed(); }, 150)) << pilot.Describe();
     EXPECT_FALSE(strips[0]->activeSelf()) << "the first strip went when the truck left it";
     EXPECT_TRUE(strips[1]->activeInHierarchy());
@@ -342,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(HazardLevels, LevelLayoutTest, ::testing::Values(1, 2, 
 TEST(AutopilotOnClimbs, APitchedTruckSteersForThePointAhead) {
     const glm::quat climbing = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
     const glm::vec3 truck{0, 15, 20};
-    EXPECT_NEAR(content::Autopilot::PursuitSteer(truck, climbing, {0, 0, 26}, false, 3, 38), 0, 1e-4f);
-    const float right = content::Autopilot::PursuitSteer(truck, climbing, {1, 0, 26}, false, 3, 38);
+    EXPECT_NEAR(Autopilot::PursuitSteer(truck, climbing, {0, 0, 26}, false, 3, 38), 0, 1e-4f);
+    const float right = Autopilot::PursuitSteer(truck, climbing, {1, 0, 26}, false, 3, 38);
     EXPECT_GT(right, 0.05f);
     EXPECT_LT(right, 0.6f) << "a touch to the right, not full lock";
 }

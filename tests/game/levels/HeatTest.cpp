@@ -4,7 +4,7 @@
 
 #include "engine/core/Prefab.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Slider.h"
 #include "game/levels/CustomScriptP.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/mudDetectorScript.h"

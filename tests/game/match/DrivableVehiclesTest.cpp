@@ -4,7 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TankController.h"
 #include "game/levels/TankGunController.h"

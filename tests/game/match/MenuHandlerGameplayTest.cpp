@@ -1,10 +1,12 @@
 // The in-match menus: pause and resume, sound, restart, next, main menu with the tow-hook flags,
 // the HUD loop and the continue offer.
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiTree.h"
-#include "engine/ui/Widgets.h"
 #include "engine/vehicle/HelicopterController.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"

@@ -1,6 +1,6 @@
 // The player vehicle's rules: energy, over-speed bonus, near misses and combos, pickups and zones,
 // the crash rule, and the coins paid when the vehicle leaves play.
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Text.h"
 #include "tests/game/match/MatchFixture.h"
 
 using namespace match_test;

@@ -2,10 +2,9 @@
 // purchases, modes, options, sound and the start of play.
 #include <gtest/gtest.h>
 
-#include "engine/render/QualitySettings.h"
-
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/services/Application.h"
 #include "game/menu/KDX_Error.h"
 #include "game/shell/KDX_PlayerVehicles.h"

@@ -5,7 +5,8 @@
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "tests/support/TestWorld.h"
 

@@ -7,7 +7,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/menu/KDX_Error.h"
 #include "game/menu/KDX_LevelHandler.h"
 #include "game/menu/KDX_LightsShowroom.h"

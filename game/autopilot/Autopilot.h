@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/CareerLevels.h"
 #include "engine/core/Component.h"
+#include "game/autopilot/RouteLeg.h"
 
 namespace eng {
 class CarController;
 }
-
-namespace content {
 
 class Autopilot : public eng::Component {
 public:
@@ -82,5 +80,3 @@ private:
     bool pedalHeld_ = false;
     bool handbrakeHeld_ = false;
 };
-
-}  // namespace content

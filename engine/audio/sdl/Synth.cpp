@@ -1,4 +1,4 @@
-#include "engine/render/audio/Synth.h"
+#include "engine/audio/sdl/Synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,8 @@ Recipe Recipe::FromJson(const nlohmann::json& j) {
     if (auto it = j.find("layers"); it != j.end() && it->is_array()) {
         r.layers.clear();
         for (const auto& l : *it)
-            r.layers.push_back({WaveOf(l.value("wave", std::string("sine"))), l.value("ratio", 1.0f), l.value("gain", 1.0f)});
+            r.layers.push_back({WaveOf(l.value("wave", std::string("sine"))), l.value("ratio", 1.0f),
+                                l.value("gain", 1.0f)});
     }
     r.attack = j.value("attack", r.attack);
     r.release = j.value("release", r.release);
@@ -116,11 +117,13 @@ float SynthVoice::Sample(float pitch, int sampleRate) {
         if (r.attack > 0) env *= std::min(1.0f, float(t) / r.attack);
         if (r.release > 0) env *= std::clamp((length_ - float(t)) / r.release, 0.0f, 1.0f);
     }
-    if (r.tremoloRate > 0) env *= 1 - r.tremoloDepth * 0.5f * (1 + float(std::sin(kTwoPi * r.tremoloRate * t)));
+    if (r.tremoloRate > 0)
+        env *= 1 - r.tremoloDepth * 0.5f * (1 + float(std::sin(kTwoPi * r.tremoloRate * t)));
     return s * env * r.volume;
 }
 
-void SynthVoice::Mix(float* out, int frames, int channels, const float* channelGains, float pitch, int sampleRate) {
+void SynthVoice::Mix(float* out, int frames, int channels, const float* channelGains, float pitch,
+                     int sampleRate) {
     pitch = std::max(pitch, 0.01f);
     for (int i = 0; i < frames && !finished_; ++i) {
         float s = Sample(pitch, sampleRate);

@@ -1,4 +1,4 @@
-#include "content/autopilot/Autopilot.h"
+#include "game/autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +12,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/UIController.h"
-
-namespace content {
 
 namespace {
 
@@ -426,5 +425,3 @@ std::string Autopilot::Describe() const {
     return "leg " + std::to_string(leg_) + " of " + std::to_string(route.size()) + " (" +
            phases[int(phase_)] + ")" + where;
 }
-
-}  // namespace content

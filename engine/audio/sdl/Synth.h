@@ -20,17 +20,17 @@ struct Layer {
 
 struct Recipe {
     std::vector<Layer> layers{Layer{}};
-    float attack = 0.005f;   // s, fade in at the clip's start
-    float release = 0.01f;   // s, fade out before the clip's end (not for loops)
-    float decay = 0;         // s, exponential fall of each note; 0 holds
-    float sweepFrom = 1;     // pitch ratio at the clip's start...
-    float sweepTo = 1;       // ...and at its end
-    float sweepCurve = 1;    // >1 glides late, <1 early
-    float vibratoRate = 0;   // Hz
-    float vibratoDepth = 0;  // semitones
-    float tremoloRate = 0;   // Hz
-    float tremoloDepth = 0;  // 0..1
-    float lowpass = 1;       // 0..1: one-pole smoothing of the sum (1 = none)
+    float attack = 0.005f;     // s, fade in at the clip's start
+    float release = 0.01f;     // s, fade out before the clip's end (not for loops)
+    float decay = 0;           // s, exponential fall of each note; 0 holds
+    float sweepFrom = 1;       // pitch ratio at the clip's start...
+    float sweepTo = 1;         // ...and at its end
+    float sweepCurve = 1;      // >1 glides late, <1 early
+    float vibratoRate = 0;     // Hz
+    float vibratoDepth = 0;    // semitones
+    float tremoloRate = 0;     // Hz
+    float tremoloDepth = 0;    // 0..1
+    float lowpass = 1;         // 0..1: one-pole smoothing of the sum (1 = none)
     std::vector<float> notes;  // semitones over the clip's pitch, one per step, repeating
     float step = 0.25f;        // s per note
     float gate = 1;            // share of a step that sounds
@@ -40,18 +40,28 @@ struct Recipe {
 };
 
 class RecipeBook {
+private:
+    std::map<std::string, Recipe, std::less<>> recipes_;
+    Recipe plain_;
+
 public:
     void Load(const nlohmann::json& document);
     // The recipe of a voice name; a plain sine for unknown ones.
     const Recipe& Find(const std::string& voice) const;
     std::size_t size() const { return recipes_.size(); }
-
-private:
-    std::map<std::string, Recipe, std::less<>> recipes_;
-    Recipe plain_;
 };
 
 class SynthVoice {
+private:
+    const Recipe* recipe_;
+    float baseHz_, length_;
+    bool loop_;
+    double time_ = 0;
+    bool finished_ = false;
+    std::vector<double> phases_;
+    float filtered_ = 0;
+    std::uint32_t noise_;
+
 public:
     SynthVoice(const Recipe& recipe, float baseHz, float length, bool loop, std::uint32_t seed = 1);
     // Adds `frames` mono samples times `gain` into out[i * stride + channel] for each of the
@@ -66,15 +76,6 @@ public:
 
 private:
     float Sample(float pitch, int sampleRate);
-
-    const Recipe* recipe_;
-    float baseHz_, length_;
-    bool loop_;
-    double time_ = 0;
-    bool finished_ = false;
-    std::vector<double> phases_;
-    float filtered_ = 0;
-    std::uint32_t noise_;
 };
 
 }  // namespace eng::audio

@@ -5,12 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 
 namespace eng {
 
 class SdlAudio : public EngineSystem, public AudioBackend {
+public:
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+
 public:
     // Opens the default output device; null with the reason when there is none.
     static std::unique_ptr<SdlAudio> Create(Engine& engine, std::string& error);
@@ -26,11 +32,8 @@ public:
     // minimum and maximum distances (full up to the minimum, silent from the maximum on).
     static float Attenuation(float distance, float minDistance, float maxDistance, float spatialBlend);
 
-    struct Impl;
-
 private:
     explicit SdlAudio(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace eng

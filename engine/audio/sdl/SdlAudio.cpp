@@ -1,16 +1,17 @@
-#include "engine/render/audio/SdlAudio.h"
+#include "engine/audio/sdl/SdlAudio.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/sdl/Synth.h"
 #include "engine/core/Log.h"
-#include "engine/render/audio/Synth.h"
 
 namespace eng {
 
@@ -27,7 +28,8 @@ std::vector<std::string> AudioDrivers() {
     std::vector<std::string> out;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         std::string name = SDL_GetAudioDriver(i);
-        if (name == "pipewire" || name == "pulseaudio" || (name == "alsa" && std::filesystem::exists("/dev/snd")))
+        if (name == "pipewire" || name == "pulseaudio" ||
+            (name == "alsa" && std::filesystem::exists("/dev/snd")))
             out.push_back(name);
     }
     return out;
@@ -60,7 +62,8 @@ struct SdlAudio::Impl {
         int frames = bytes / int(sizeof(float) * kChannels);
         std::fill(out, out + frames * kChannels, 0.0f);
         for (auto& v : self->voices)
-            if (!v->paused && !v->synth->finished()) v->synth->Mix(out, frames, kChannels, v->gains, v->pitch, kSampleRate);
+            if (!v->paused && !v->synth->finished())
+                v->synth->Mix(out, frames, kChannels, v->gains, v->pitch, kSampleRate);
         for (int i = 0; i < frames * kChannels; ++i) out[i] = std::tanh(out[i] * kMasterGain);
     }
 

@@ -1,18 +1,14 @@
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
 namespace {
 AudioBackend* g_backend = nullptr;
-struct ListenerState {
-    float volume = 1;
-    bool paused = false;
-};
-PerEngine<ListenerState> g_listener;
 }  // namespace
 
 void AudioSource::setBackend(AudioBackend* backend) {
@@ -48,26 +44,13 @@ void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
 
 void AudioSource::Update() {
     if (!playing_) return;
-    if (g_listener->paused && !ignoreListenerPause) return;
+    if (AudioListener::pause() && !ignoreListenerPause) return;
     playTime_ += Time::unscaledDeltaTime() * std::max(pitch, 0.01f);
     if (!loop && clip && playTime_ >= clip->length) playing_ = false;
 }
 
 void AudioSource::OnDisable() {
     Stop();
-}
-
-float AudioListener::volume() {
-    return g_listener->volume;
-}
-void AudioListener::setVolume(float v) {
-    g_listener->volume = std::clamp(v, 0.0f, 1.0f);
-}
-bool AudioListener::pause() {
-    return g_listener->paused;
-}
-void AudioListener::setPause(bool paused) {
-    g_listener->paused = paused;
 }
 
 }  // namespace eng
