@@ -18,7 +18,7 @@ namespace app {
 
 namespace {
 
-constexpr int kHighwayMode = 1;  // the menu's mode index of the highway
+constexpr int kHighwayMode = 1;   // the menu's mode index of the highway
 constexpr double kSpawnWait = 2;  // s: the match spawns the vehicle on its first frame
 
 // Counts the pool's pickups that the player takes: only the player's rules hide a pooled pickup
@@ -111,7 +111,8 @@ HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double 
 
 std::string DescribeHighway(const HighwayOutcome& o) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "result: %s time=%.1f distance=%.0f score=%d nearmisses=%d coins=%d batteries=%d",
+    std::snprintf(buf, sizeof buf,
+                  "result: %s time=%.1f distance=%.0f score=%d nearmisses=%d coins=%d batteries=%d",
                   o.result.c_str(), o.time, o.distance, o.score, o.nearMisses, o.coins, o.batteries);
     return buf;
 }

@@ -17,8 +17,8 @@ struct HighwayOutcome {
     float distance = 0;  // m driven along the road
     int score = 0;       // the match's points
     int nearMisses = 0;
-    int coins = 0;      // coin pickups collected
-    int batteries = 0;  // battery pickups collected
+    int coins = 0;       // coin pickups collected
+    int batteries = 0;   // battery pickups collected
     std::string reason;  // why a run could not be played; empty otherwise
 };
 

@@ -196,7 +196,8 @@ int RunPlay(const WorldOptions& world, const PlayArgs& args) {
     if (args.mode == "highway") return PlayHighwayRun(world, args);
     const bool career = args.mode == "career";
     if (!career && args.mode != "freeroam") {
-        std::fprintf(stderr, "towline play: --mode is career, freeroam or highway, not %s\n", args.mode.c_str());
+        std::fprintf(stderr, "towline play: --mode is career, freeroam or highway, not %s\n",
+                     args.mode.c_str());
         return 2;
     }
     if (career) {

@@ -20,8 +20,8 @@ struct PlayArgs {
     double timeout = 600;  // s of game time per level
     // highway
     bool night = false;
-    double seconds = 120;          // s of game time the run lasts
-    std::optional<std::uint64_t> seed;  // the run's random seed, in place of the global one
+    double seconds = 120;                // s of game time the run lasts
+    std::optional<std::uint64_t> seed;   // the run's random seed, in place of the global one
     std::optional<double> screenshotAt;  // s of game time, in the window
     std::string screenshotFile;
 };

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -98,27 +98,33 @@ void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCa
             const float cabH = h - lower - kClearance + 0.25f;
             eng::GameObject& cab = Part(root, "Cabin", Mesh::Box({w * 0.86f, cabH, l * 0.5f}), paint,
                                         {0, kClearance + lower + cabH * 0.5f, -l * 0.05f});
-            Part(cab, "Windscreen", Mesh::Box({w * 0.8f, cabH * 0.7f, 0.05f}), glass, {0, 0.02f, l * 0.25f + 0.02f});
-            Part(cab, "RearWindow", Mesh::Box({w * 0.78f, cabH * 0.6f, 0.05f}), glass, {0, 0.02f, -l * 0.25f - 0.02f});
+            Part(cab, "Windscreen", Mesh::Box({w * 0.8f, cabH * 0.7f, 0.05f}), glass,
+                 {0, 0.02f, l * 0.25f + 0.02f});
+            Part(cab, "RearWindow", Mesh::Box({w * 0.78f, cabH * 0.6f, 0.05f}), glass,
+                 {0, 0.02f, -l * 0.25f - 0.02f});
             for (float side : {-1.0f, 1.0f})
-                Part(cab, side < 0 ? "Window_L" : "Window_R", Mesh::Box({0.05f, cabH * 0.6f, l * 0.42f}), glass,
-                     {side * (w * 0.43f + 0.02f), 0.02f, 0});
+                Part(cab, side < 0 ? "Window_L" : "Window_R", Mesh::Box({0.05f, cabH * 0.6f, l * 0.42f}),
+                     glass, {side * (w * 0.43f + 0.02f), 0.02f, 0});
             break;
         }
         case Body::Van: {
-            Part(root, "Body", Mesh::Box({w, h - kClearance, l}), paint, {0, kClearance + (h - kClearance) * 0.5f, 0});
-            Part(root, "Windscreen", Mesh::Box({w * 0.86f, h * 0.3f, 0.05f}), glass, {0, h * 0.7f, l * 0.5f + 0.02f});
+            Part(root, "Body", Mesh::Box({w, h - kClearance, l}), paint,
+                 {0, kClearance + (h - kClearance) * 0.5f, 0});
+            Part(root, "Windscreen", Mesh::Box({w * 0.86f, h * 0.3f, 0.05f}), glass,
+                 {0, h * 0.7f, l * 0.5f + 0.02f});
             for (float side : {-1.0f, 1.0f})
-                Part(root, side < 0 ? "Window_L" : "Window_R", Mesh::Box({0.05f, h * 0.25f, l * 0.25f}), glass,
-                     {side * (w * 0.5f + 0.02f), h * 0.72f, l * 0.3f});
+                Part(root, side < 0 ? "Window_L" : "Window_R", Mesh::Box({0.05f, h * 0.25f, l * 0.25f}),
+                     glass, {side * (w * 0.5f + 0.02f), h * 0.72f, l * 0.3f});
             break;
         }
         case Body::Bus: {
-            Part(root, "Body", Mesh::Box({w, h - kClearance, l}), paint, {0, kClearance + (h - kClearance) * 0.5f, 0});
+            Part(root, "Body", Mesh::Box({w, h - kClearance, l}), paint,
+                 {0, kClearance + (h - kClearance) * 0.5f, 0});
             for (float side : {-1.0f, 1.0f})
-                Part(root, side < 0 ? "Windows_L" : "Windows_R", Mesh::Box({0.05f, h * 0.28f, l * 0.86f}), glass,
-                     {side * (w * 0.5f + 0.02f), h * 0.68f, 0});
-            Part(root, "Windscreen", Mesh::Box({w * 0.9f, h * 0.38f, 0.05f}), glass, {0, h * 0.62f, l * 0.5f + 0.02f});
+                Part(root, side < 0 ? "Windows_L" : "Windows_R", Mesh::Box({0.05f, h * 0.28f, l * 0.86f}),
+                     glass, {side * (w * 0.5f + 0.02f), h * 0.68f, 0});
+            Part(root, "Windscreen", Mesh::Box({w * 0.9f, h * 0.38f, 0.05f}), glass,
+                 {0, h * 0.62f, l * 0.5f + 0.02f});
             Part(root, "Roof", Mesh::Box({w * 0.6f, 0.2f, l * 0.3f}), dark, {0, h + 0.1f, -l * 0.2f});
             break;
         }
@@ -126,7 +132,8 @@ void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCa
             const float cabL = 2.2f;
             eng::GameObject& cab = Part(root, "Cab", Mesh::Box({w, h * 0.78f, cabL}), paint,
                                         {0, kClearance + h * 0.39f, l * 0.5f - cabL * 0.5f});
-            Part(cab, "Windscreen", Mesh::Box({w * 0.86f, h * 0.25f, 0.05f}), glass, {0, h * 0.18f, cabL * 0.5f + 0.02f});
+            Part(cab, "Windscreen", Mesh::Box({w * 0.86f, h * 0.25f, 0.05f}), glass,
+                 {0, h * 0.18f, cabL * 0.5f + 0.02f});
             auto box = Material::Make("Container", MaterialLook::Plain, {0.86f, 0.84f, 0.8f, 1});
             const float boxL = l - cabL - 0.3f;
             Part(root, "Container", Mesh::Box({w, h - kClearance, boxL}), box,
@@ -134,7 +141,8 @@ void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCa
             break;
         }
     }
-    Part(root, "Bumper", Mesh::Box({w * 1.02f, 0.22f, 0.16f}), dark, {0, kClearance + 0.1f, l * 0.5f + 0.04f});
+    Part(root, "Bumper", Mesh::Box({w * 1.02f, 0.22f, 0.16f}), dark,
+         {0, kClearance + 0.1f, l * 0.5f + 0.04f});
 
     // Wheels: the driver turns the pivots about x; the tyre under each pivot lies on its side.
     const int axles = s.body == Body::Lorry || s.body == Body::Bus ? 3 : 2;
@@ -154,21 +162,23 @@ void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCa
     const glm::vec4 white{1, 0.95f, 0.82f, 1}, red{1, 0.08f, 0.05f, 1}, amber{1, 0.6f, 0.05f, 1};
     for (float side : {-1.0f, 1.0f}) {
         const char* s1 = side < 0 ? "_L" : "_R";
-        car.headLights.push_back(Lamp(root, std::string("Headlight") + s1, {side * lampX, lampY, l * 0.5f + 0.02f},
-                                      white, {0.34f, 0.16f, 0.06f}, eng::Light::Type::Spot));
-        car.brakeLights.push_back(Lamp(root, std::string("Brakelight") + s1, {side * lampX, lampY, -l * 0.5f - 0.02f},
-                                       red, {0.34f, 0.16f, 0.06f}, eng::Light::Type::Point));
+        car.headLights.push_back(Lamp(root, std::string("Headlight") + s1,
+                                      {side * lampX, lampY, l * 0.5f + 0.02f}, white, {0.34f, 0.16f, 0.06f},
+                                      eng::Light::Type::Spot));
+        car.brakeLights.push_back(Lamp(root, std::string("Brakelight") + s1,
+                                       {side * lampX, lampY, -l * 0.5f - 0.02f}, red, {0.34f, 0.16f, 0.06f},
+                                       eng::Light::Type::Point));
         for (float end : {-1.0f, 1.0f})
             car.signalLights.push_back(Lamp(root, std::string("Signal") + (end > 0 ? "Front" : "Rear") + s1,
-                                            {side * (w * 0.5f - 0.08f), lampY, end * (l * 0.5f + 0.03f)}, amber,
-                                            {0.14f, 0.12f, 0.06f}, eng::Light::Type::Point));
+                                            {side * (w * 0.5f - 0.08f), lampY, end * (l * 0.5f + 0.03f)},
+                                            amber, {0.14f, 0.12f, 0.06f}, eng::Light::Type::Point));
     }
     if (s.body == Body::Police) {
         auto& siren = root.AddComponent<KDX_LightsSiren>();
         siren.sirenOn = true;
         const float top = kClearance + h + 0.35f;
-        siren.lightGroup1.push_back(
-            Lamp(root, "SirenRed", {-0.35f, top, -l * 0.05f}, red, {0.5f, 0.14f, 0.3f}, eng::Light::Type::Point));
+        siren.lightGroup1.push_back(Lamp(root, "SirenRed", {-0.35f, top, -l * 0.05f}, red,
+                                         {0.5f, 0.14f, 0.3f}, eng::Light::Type::Point));
         siren.lightGroup2.push_back(Lamp(root, "SirenBlue", {0.35f, top, -l * 0.05f}, {0.15f, 0.35f, 1, 1},
                                          {0.5f, 0.14f, 0.3f}, eng::Light::Type::Point));
     }
@@ -201,9 +211,8 @@ struct RoadKind {
     enum Roadside { Trees, Lamps, Town } roadside;
 };
 
-const RoadKind kRoads[] = {{"RoadTrees", 60, RoadKind::Trees},
-                           {"RoadLamps", 80, RoadKind::Lamps},
-                           {"RoadTown", 48, RoadKind::Town}};
+const RoadKind kRoads[] = {
+    {"RoadTrees", 60, RoadKind::Trees}, {"RoadLamps", 80, RoadKind::Lamps}, {"RoadTown", 48, RoadKind::Town}};
 
 constexpr float kDashLength = 3, kDashGap = 9;  // m
 constexpr float kVergeWidth = 60;               // m of grass either side of the rails
@@ -227,17 +236,21 @@ void BuildRoad(eng::GameObject& root, const RoadKind& k) {
     for (int line = 1; line < kLanes; ++line) {
         const float x = (kLaneX[line - 1] + kLaneX[line]) * 0.5f;
         for (float z = 1; z + kDashLength <= L; z += kDashLength + kDashGap)
-            Part(root, "Dash", Mesh::Box({0.15f, 0.02f, kDashLength}), paint, {x, 0.01f, z + kDashLength * 0.5f});
+            Part(root, "Dash", Mesh::Box({0.15f, 0.02f, kDashLength}), paint,
+                 {x, 0.01f, z + kDashLength * 0.5f});
     }
     for (float side : {-1.0f, 1.0f}) {
-        Part(root, "EdgeLine", Mesh::Box({0.2f, 0.02f, L}), paint, {side * (kRoadHalfWidth - 1.0f), 0.01f, L * 0.5f});
-        eng::GameObject& r = Part(root, side < 0 ? "GuardRail_L" : "GuardRail_R", Mesh::Box({0.25f, 0.5f, L}), rail,
-                                  {side * (kRoadHalfWidth + 0.2f), 0.55f, L * 0.5f});
+        Part(root, "EdgeLine", Mesh::Box({0.2f, 0.02f, L}), paint,
+             {side * (kRoadHalfWidth - 1.0f), 0.01f, L * 0.5f});
+        eng::GameObject& r = Part(root, side < 0 ? "GuardRail_L" : "GuardRail_R", Mesh::Box({0.25f, 0.5f, L}),
+                                  rail, {side * (kRoadHalfWidth + 0.2f), 0.55f, L * 0.5f});
         StaticBox(r, {0.25f, 1.1f, L});
         for (float z = 2; z < L; z += 4)
-            Part(root, "RailPost", Mesh::Box({0.12f, 0.6f, 0.12f}), rail, {side * (kRoadHalfWidth + 0.3f), 0.3f, z});
-        eng::GameObject& verge = Part(root, "Verge", Mesh::Box({kVergeWidth, 0.4f, L}), grass,
-                                      {side * (kRoadHalfWidth + 0.5f + kVergeWidth * 0.5f), -0.25f, L * 0.5f});
+            Part(root, "RailPost", Mesh::Box({0.12f, 0.6f, 0.12f}), rail,
+                 {side * (kRoadHalfWidth + 0.3f), 0.3f, z});
+        eng::GameObject& verge =
+            Part(root, "Verge", Mesh::Box({kVergeWidth, 0.4f, L}), grass,
+                 {side * (kRoadHalfWidth + 0.5f + kVergeWidth * 0.5f), -0.25f, L * 0.5f});
         verge.setTag("OffRoad");
         StaticBox(verge, {kVergeWidth, 0.4f, L});
     }
@@ -274,15 +287,16 @@ void BuildRoad(eng::GameObject& root, const RoadKind& k) {
             break;
         }
         case RoadKind::Town: {
-            const glm::vec4 walls[] = {{0.72f, 0.62f, 0.5f, 1}, {0.55f, 0.58f, 0.62f, 1}, {0.78f, 0.74f, 0.66f, 1}};
+            const glm::vec4 walls[] = {
+                {0.72f, 0.62f, 0.5f, 1}, {0.55f, 0.58f, 0.62f, 1}, {0.78f, 0.74f, 0.66f, 1}};
             auto windows = Material::Make("Windows", MaterialLook::Unlit, {0.95f, 0.85f, 0.5f, 1});
             int i = 0;
             for (float z = 6; z < L; z += 14, ++i)
                 for (float side : {-1.0f, 1.0f}) {
                     const glm::vec3 size{10, 8 + float((i * 7 + (side > 0 ? 4 : 0)) % 14), 10};
                     auto wall = Material::Make("Wall", MaterialLook::Plain, walls[(i + (side > 0)) % 3]);
-                    eng::GameObject& house =
-                        Part(root, "Building", Mesh::Box(size), wall, {side * (kRoadHalfWidth + 14), size.y * 0.5f, z});
+                    eng::GameObject& house = Part(root, "Building", Mesh::Box(size), wall,
+                                                  {side * (kRoadHalfWidth + 14), size.y * 0.5f, z});
                     for (float y = 2; y < size.y - 1; y += 3)
                         Part(house, "WindowRow", Mesh::Box({0.05f, 1, 7}), windows,
                              {-side * (size.x * 0.5f + 0.03f), y - size.y * 0.5f, 0});
@@ -302,12 +316,14 @@ struct PickupSpec {
 };
 
 const PickupSpec kPickups[] = {
-    {"Coin25", "TwentyFiveCoins", {0.85f, 0.6f, 0.25f, 1}, 6}, {"Coin50", "FiftyCoins", {0.8f, 0.8f, 0.82f, 1}, 5},
-    {"Coin100", "HundredCoins", {1, 0.8f, 0.15f, 1}, 4},       {"Coin500", "FiveHundredCoins", {0.3f, 0.9f, 1, 1}, 1},
+    {"Coin25", "TwentyFiveCoins", {0.85f, 0.6f, 0.25f, 1}, 6},
+    {"Coin50", "FiftyCoins", {0.8f, 0.8f, 0.82f, 1}, 5},
+    {"Coin100", "HundredCoins", {1, 0.8f, 0.15f, 1}, 4},
+    {"Coin500", "FiveHundredCoins", {0.3f, 0.9f, 1, 1}, 1},
     {"Battery", "Battery", {0.2f, 0.85f, 0.3f, 1}, 16},
 };
 
-constexpr float kPickupReach = 1.8f;   // m, the trigger's edge
+constexpr float kPickupReach = 1.8f;  // m, the trigger's edge
 
 eng::PrefabRef PickupPrefab(const PickupSpec& p) {
     return eng::MakePrefab(p.name, [p](eng::GameObject& root) {

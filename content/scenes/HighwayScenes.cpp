@@ -26,22 +26,24 @@ namespace {
 
 using Handler = KDX_GameplayHandler;
 
-constexpr int kSpawnPoints = 15;           // one per level index the menu can store
-constexpr float kSpawnZ = 0;               // m along the road
-constexpr float kSpawnHeight = 0.6f;       // m; the vehicle sets itself down on the road
-constexpr float kRoadStartZ = -60;         // m: the road begins behind the player
-constexpr int kRoadCopies = 5;             // of each kind: about 940 m of road at a time
-constexpr float kCoinHeight = 1;           // m above the road
-constexpr float kCoinRecycleRadius = 6000; // m: past the farthest placement (5 km)
-constexpr float kCameraPitch = 34;         // degrees down; the highway camera never turns
-constexpr float kFarClip = 900;            // m
+constexpr int kSpawnPoints = 15;            // one per level index the menu can store
+constexpr float kSpawnZ = 0;                // m along the road
+constexpr float kSpawnHeight = 0.6f;        // m; the vehicle sets itself down on the road
+constexpr float kRoadStartZ = -60;          // m: the road begins behind the player
+constexpr int kRoadCopies = 5;              // of each kind: about 940 m of road at a time
+constexpr float kCoinHeight = 1;            // m above the road
+constexpr float kCoinRecycleRadius = 6000;  // m: past the farthest placement (5 km)
+constexpr float kCameraPitch = 34;          // degrees down; the highway camera never turns
+constexpr float kTemplatesZ = -500;         // m: traffic templates, far behind the start
+constexpr float kFarClip = 900;             // m
 
 void NameLayers() {
     eng::LayerTable& layers = eng::Engine::Current().layers();
     const KDX_Properties* props = KDX_Properties::Instance();
     const std::string trafficName = props ? props->trafficCarsLayer : std::string("TrafficCar");
     const int traffic = layers.NameToLayer(trafficName);
-    if (layers.NameToLayer(kTrafficVolumeLayerName) < 0) layers.SetName(kTrafficVolumeLayer, kTrafficVolumeLayerName);
+    if (layers.NameToLayer(kTrafficVolumeLayerName) < 0)
+        layers.SetName(kTrafficVolumeLayer, kTrafficVolumeLayerName);
     if (layers.NameToLayer(kRoadLayerName) < 0) layers.SetName(kRoadLayer, kRoadLayerName);
     const int volume = layers.NameToLayer(kTrafficVolumeLayerName);
     const int road = layers.NameToLayer(kRoadLayerName);
@@ -113,7 +115,8 @@ void BuildHighwayScene(eng::Scene& scene) {
     if (camera) {
         camera->highwayCam = true;
         camera->transform().setEulerAngles({kCameraPitch, 0, 0});
-        if (auto* cam = camera->gameObject().GetComponentInChildren<eng::Camera>(true)) cam->farClipPlane = kFarClip;
+        if (auto* cam = camera->gameObject().GetComponentInChildren<eng::Camera>(true))
+            cam->farClipPlane = kFarClip;
     }
 
     // The road: the kinds' templates are placed at the road's start; the pool lays the copies.
@@ -138,13 +141,20 @@ void BuildHighwayScene(eng::Scene& scene) {
         traffic.lines.emplace_back(&marker.transform());
         coins.trafficCarsSpawnLines.emplace_back(&marker.transform());
     }
-    for (const TrafficTemplate& t : HighwayTrafficTemplates()) traffic.trafficCars.push_back({t.prefab, t.count});
+    // The templates wait out of sight behind the start: the pool's copies, built where they stand,
+    // are all behind the player at once, so the first frame brings them onto the road ahead.
+    for (const TrafficTemplate& t : HighwayTrafficTemplates()) {
+        eng::GameObject& placed = eng::Instantiate(t.prefab, {0, 0, kTemplatesZ}, glm::quat(1, 0, 0, 0));
+        placed.SetActive(false);
+        traffic.trafficCars.push_back({&placed, t.count});
+    }
     coins.coins = HighwayPickups();
 
     auto& highway = scene.CreateGameObject("KDX_HighwayHandler").AddComponent<KDX_HighwayHandler>();
     if (const KDX_Properties* props = KDX_Properties::Instance())
         highway.trafficCarsLayer = eng::LayerMask::GetMask({props->trafficCarsLayer});
-    if (const KDX_Properties* props = KDX_Properties::Instance()) highway.nearMissClips = {props->nearMissAudioClip};
+    if (const KDX_Properties* props = KDX_Properties::Instance())
+        highway.nearMissClips = {props->nearMissAudioClip};
 }
 
 }  // namespace content

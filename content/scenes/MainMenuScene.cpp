@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/prefabs/VehicleLooks.h"
+#include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioListener.h"
@@ -41,6 +42,7 @@
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/KDX_SelectScene.h"
+#include "game/menu/PlaySetupPanel.h"
 #include "game/menu/ShowroomDressing.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
@@ -496,12 +498,7 @@ void BuildMainMenu(eng::Scene& scene) {
         auto& pill = price.gameObject().AddComponent<eng::Image>();
         pill.color = {0.48f, 0.15f, 0.13f, 1};
         pill.sprite = eng::MakeSprite("price", Shape::RoundedRectangle);
-        if (i == int(Menu::GameType::highwayMode)) {
-            // The highway has no scene in this build yet.
-            mode.interactable = false;
-            b.Label("comingSoon", &mode.gameObject(), {{0, 0}, {1, 0.42f}, {0.5f, 0}, {0, 6}, {0, 0}},
-                    "Coming soon", {19, pal::kGold});
-        } else if (i == Menu::kArenaMode) {
+        if (i == Menu::kArenaMode) {
             // Locked until a rewarded video unlocks it: a lock on the label, and the offer
             // underneath the caption (the mode selector keeps the mode's own button off meanwhile).
             ui::Icon(scene, "lockIcon", &price.gameObject(), Place::Pinned({0, 0.5f}, {-28, 0}, {22, 22}),
@@ -518,8 +515,8 @@ void BuildMainMenu(eng::Scene& scene) {
     }
 
     // Shown until the player picks career or free roam (the level and map panels cover it).
-    b.Label("setupHint", &setup, Place::Centre({0, -95}, {900, 60}), "Pick career or free roam",
-            {28, pal::kMuted});
+    eng::Text& setupHint = b.Label("setupHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                   "Pick career or free roam", {28, pal::kMuted});
     eng::GameObject& careerLevels =
         ui::Card(scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
     eng::GameObject& freeModes =
@@ -561,8 +558,18 @@ void BuildMainMenu(eng::Scene& scene) {
         ui::Look(mb, false, [map] { return eng::Prefs::getInt(keys::kFreeModes) == map; });
     }
 
-    for (const char* sceneName : {"gameplay", "NightGamePlay"}) {
-        bool day = std::string(sceneName) == "gameplay";
+    // Day or night: the offroad scenes, or the highway's when the highway is the mode.
+    auto& panel = setup.AddComponent<PlaySetupPanel>();
+    panel.offroadOnly = {&setupHint.gameObject(), &career.gameObject(), &freeRoam.gameObject()};
+    panel.closedOnHighway = {careerRef, freeRef};
+    panel.offroadScenes = {"gameplay", "NightGamePlay"};
+    panel.highwayScenes = {kHighwayDayScene, kHighwayNightScene};
+    eng::Text& highwayHint = b.Label("highwayHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                     "Endless traffic: near misses, coins and batteries", {28, pal::kMuted});
+    panel.highwayOnly.emplace_back(&highwayHint.gameObject());
+    for (const char* sceneName : {"gameplay", "NightGamePlay", kHighwayDayScene, kHighwayNightScene}) {
+        const bool highwayScene = std::string(sceneName).find("Highway") != std::string::npos;
+        bool day = std::string(sceneName) == "gameplay" || std::string(sceneName) == kHighwayDayScene;
         eng::Button& button = ui::Button(scene, std::string("SelectScene:") + sceneName, &setup,
                                          Place::Pinned({0.5f, 0}, {day ? -120.0f : 120.0f, 30}, {220, 70}),
                                          day ? "Day" : "Night", WithIcon(pal::kButton, Shape::Circle));
@@ -570,6 +577,7 @@ void BuildMainMenu(eng::Scene& scene) {
         button.gameObject().AddComponent<KDX_SelectScene>().sceneName = sceneName;
         std::string chosen = sceneName;
         ui::Look(button, false, [chosen] { return eng::Prefs::getString(keys::kSceneIndex) == chosen; });
+        (highwayScene ? panel.highwayOnly : panel.offroadOnly).emplace_back(&button.gameObject());
     }
     b.MenuButton("StartScene", &setup, Place::Pinned({1, 0}, {-40, 30}, {240, 70}), "Play",
                  WithIcon(pal::kGo, Shape::Play, 32), [](Menu& x) {

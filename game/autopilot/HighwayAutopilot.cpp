@@ -20,22 +20,22 @@
 namespace {
 
 constexpr float kClosed = -std::numeric_limits<float>::infinity();
-constexpr float kPredict = 1.0f;        // s ahead that a car's sideways drift is projected
-constexpr float kSweepTime = 1.6f;      // s a move across to another line takes, about
-constexpr float kFollowGain = 0.6f;     // m/s of speed allowed per metre of gap beyond the follow gap
-constexpr float kSameLine = 0.3f;       // m: two lines this close are one
-constexpr float kOffRoad = 6.6f;        // m from the centre line: no line beyond it
-constexpr float kLaneBonus = 4;         // a lane's centre is a little more comfortable than a shave line
+constexpr float kPredict = 1.0f;     // s ahead that a car's sideways drift is projected
+constexpr float kSweepTime = 1.6f;   // s a move across to another line takes, about
+constexpr float kFollowGain = 0.6f;  // m/s of speed allowed per metre of gap beyond the follow gap
+constexpr float kSameLine = 0.3f;    // m: two lines this close are one
+constexpr float kOffRoad = 6.6f;     // m from the centre line: no line beyond it
+constexpr float kLaneBonus = 4;      // a lane's centre is a little more comfortable than a shave line
 constexpr float kShaveBonus = 70;
 constexpr float kCoinBonus = 30, kBatteryBonus = 35, kBatteryNeeded = 90;
-constexpr float kPickupWidth = 1.1f;    // m either side of a pickup's x that collects it
-constexpr float kMoveCost = 3;          // per metre of sideways move
+constexpr float kPickupWidth = 1.1f;  // m either side of a pickup's x that collects it
+constexpr float kMoveCost = 3;        // per metre of sideways move
 constexpr float kSpeedWeight = 2.5f;
 constexpr float kBoxedSpeed = 2;       // m/s: crawling behind a jam counts as boxed in
 constexpr float kBoxedWait = 1.0f;     // s stopped with nowhere to go before backing up
 constexpr float kBackingTime = 2.5f;   // s of backing up, at most, before looking again
 constexpr float kRearThreat = 80;      // score lost by a line with a car closing fast from behind
-constexpr float kApproachGain = 0.7f;   // m/s of extra closing speed per metre still to go to a shaved car
+constexpr float kApproachGain = 0.7f;  // m/s of extra closing speed per metre still to go to a shaved car
 
 float Bounded(const std::vector<float>& lanes, float x) {
     if (lanes.empty()) return x;
@@ -65,7 +65,8 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
         if (dz > kLookAhead) continue;
         const float gap = dz - along;  // bumper to bumper; below zero they are side by side
         const float drift = m.lateralSpeed * kPredict;
-        const float lo = m.x - m.halfWidth + std::min(0.0f, drift), hi = m.x + m.halfWidth + std::max(0.0f, drift);
+        const float lo = m.x - m.halfWidth + std::min(0.0f, drift),
+                    hi = m.x + m.halfWidth + std::max(0.0f, drift);
         const bool shaved = int(i) == shaving;
         const bool beside = gap < 1.5f && dz > -along;
         if (dz <= -along) {
@@ -95,7 +96,8 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
         }
     }
     c.speed = std::max(0.0f, speedCap);
-    c.score = aheadGap + kSpeedWeight * c.speed - kMoveCost * std::abs(x - self.x) - (rearThreat ? kRearThreat : 0.0f);
+    c.score = aheadGap + kSpeedWeight * c.speed - kMoveCost * std::abs(x - self.x) -
+              (rearThreat ? kRearThreat : 0.0f);
     if (shaving >= 0) {
         // Close in quickly, then pass no more than kShaveClosing faster than the car, so that a
         // touch while shaving is a scrape and not a crash.
@@ -119,7 +121,8 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
 
 HighwayAutopilot::Choice HighwayAutopilot::Decide(const Self& self, const std::vector<Mover>& movers,
                                                   const std::vector<Pickup>& pickups,
-                                                  const std::vector<float>& lanes, float current, float cruise) {
+                                                  const std::vector<float>& lanes, float current,
+                                                  float cruise) {
     struct Line {
         float x;
         int shaving;
@@ -223,7 +226,8 @@ void HighwayAutopilot::Update() {
     if (const KDX_CoinsPooling* coins = KDX_CoinsPooling::Instance())
         for (const auto& ref : coins->pooledObjects)
             if (const eng::GameObject* p = ref.get(); p && p->activeInHierarchy())
-                pickups.push_back({p->transform().position().x, p->transform().position().z, p->CompareTag("Battery")});
+                pickups.push_back(
+                    {p->transform().position().x, p->transform().position().z, p->CompareTag("Battery")});
 
     if (!haveTarget_) {
         target_ = self.x;
@@ -237,7 +241,8 @@ void HighwayAutopilot::Update() {
     if (boxedTime_ > kBoxedWait && now - backingSince_ > kBackingTime + kBoxedWait) backingSince_ = now;
     if (now - backingSince_ < kBackingTime && choice.speed < kBoxedSpeed) {
         eng::Engine::Current().input().SetAxis("Horizontal", 0);
-        eng::Engine::Current().input().SetAxis("Vertical", -1);  // at a standstill the gearbox selects reverse
+        eng::Engine::Current().input().SetAxis("Vertical",
+                                               -1);  // at a standstill the gearbox selects reverse
         steering_ = true;
     } else {
         Drive(*car, self, choice);
@@ -245,8 +250,9 @@ void HighwayAutopilot::Update() {
     if (const char* trace = std::getenv("HW_TRACE")) {
         const int every = std::atoi(trace) > 1 ? 6 : 30;
         if (eng::Time::frameCount() % every == 0) {
-            std::fprintf(stderr, "t=%.1f x=%.2f z=%.0f v=%.1f tx=%.2f tv=%.1f shave=%d e=%.0f movers=%zu nm=%d\n", now,
-                         self.x, self.z, self.speed, choice.x, choice.speed, choice.shaving, self.energy,
+            std::fprintf(stderr,
+                         "t=%.1f x=%.2f z=%.0f v=%.1f tx=%.2f tv=%.1f shave=%d e=%.0f movers=%zu nm=%d\n",
+                         now, self.x, self.z, self.speed, choice.x, choice.speed, choice.shaving, self.energy,
                          movers.size(), player->nearMisses);
             for (float lane : lanes) {
                 Choice lc = Score(self, movers, pickups, lane, -1, cruiseSpeed);
