@@ -53,7 +53,8 @@ struct Highway {
         engine = std::make_unique<eng::Engine>(config);
         engine->AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());
         content::RegisterAssetTypes(*engine);
-        engine->AddSceneToBuild("bench", [this, count, lookAhead](eng::Scene& s) { Build(s, count, lookAhead); });
+        engine->AddSceneToBuild("bench",
+                                [this, count, lookAhead](eng::Scene& s) { Build(s, count, lookAhead); });
         engine->LoadSceneNow(engine->BuildIndexOf("bench"));
         engine->RunFrames(1, kStep);
         Arrange();
@@ -116,7 +117,8 @@ struct Highway {
             eng::GameObject& go = cars[i]->gameObject();
             go.SetActive(true);
             go.transform().SetPositionAndRotation(
-                {(float(lane) - (kLanes - 1) * 0.5f) * kLaneWidth, 0, float(row) * kRowGap}, glm::quat(1, 0, 0, 0));
+                {(float(lane) - (kLanes - 1) * 0.5f) * kLaneWidth, 0, float(row) * kRowGap},
+                glm::quat(1, 0, 0, 0));
             cars[i]->currentLine = lane;
             go.SendMessage("OnReAligned");
         }

@@ -31,10 +31,12 @@ constexpr float kCoinBonus = 30, kBatteryBonus = 35, kBatteryNeeded = 90;
 constexpr float kPickupWidth = 1.1f;  // m either side of a pickup's x that collects it
 constexpr float kMoveCost = 3;        // per metre of sideways move
 constexpr float kSpeedWeight = 2.5f;
-constexpr float kBoxedSpeed = 2;       // m/s: crawling behind a jam counts as boxed in
-constexpr float kBoxedWait = 1.0f;     // s stopped with nowhere to go before backing up
-constexpr float kBackingTime = 2.5f;   // s of backing up, at most, before looking again
-constexpr float kRearThreat = 80;      // score lost by a line with a car closing fast from behind
+constexpr float kBoxedSpeed = 2;             // m/s: crawling behind a jam counts as boxed in
+constexpr float kBoxedWait = 1.0f;           // s stopped with nowhere to go before backing up
+constexpr float kBackingTime = 2.5f;         // s of backing up, at most, before looking again
+constexpr float kRearThreat = 80;            // score lost by a line with a car closing fast from behind
+constexpr float kMaxLateralAccel = 9;        // m/s² of turning the steering asks for, at most
+constexpr float kBrakeSteerTradeoff = 1.2f;  // brake given up per unit of steering
 constexpr float kApproachGain = 0.7f;  // m/s of extra closing speed per metre still to go to a shaved car
 
 float Bounded(const std::vector<float>& lanes, float x) {
@@ -251,9 +253,12 @@ void HighwayAutopilot::Update() {
         const int every = std::atoi(trace) > 1 ? 6 : 30;
         if (eng::Time::frameCount() % every == 0) {
             std::fprintf(stderr,
-                         "t=%.1f x=%.2f z=%.0f v=%.1f tx=%.2f tv=%.1f shave=%d e=%.0f movers=%zu nm=%d\n",
+                         "t=%.1f x=%.2f z=%.0f v=%.1f tx=%.2f tv=%.1f shave=%d e=%.0f movers=%zu nm=%d "
+                         "up=%.2f gear=%d run=%d heat=%.0f ctl=%d thr=%.2f br=%.2f\n",
                          now, self.x, self.z, self.speed, choice.x, choice.speed, choice.shaving, self.energy,
-                         movers.size(), player->nearMisses);
+                         movers.size(), player->nearMisses, t.up().y, car->currentGear,
+                         int(car->engineRunning), car->engineHeat, int(car->canControl), car->input.throttle,
+                         car->input.brake);
             for (float lane : lanes) {
                 Choice lc = Score(self, movers, pickups, lane, -1, cruiseSpeed);
                 std::fprintf(stderr, "   lane %.2f score=%.0f speed=%.1f\n", lane, lc.score, lc.speed);
@@ -284,7 +289,12 @@ void HighwayAutopilot::Drive(eng::CarController& car, const Self& self, const Ch
         rear = std::min(rear, z);
     }
     if (front > rear) wheelbase = front - rear;
-    const float delta = glm::degrees(std::atan(2 * wheelbase * std::sin(alpha) / ahead));
+    float delta = glm::degrees(std::atan(2 * wheelbase * std::sin(alpha) / ahead));
+    // A tall truck rolls over if it turns hard at speed: keep the sideways pull within bounds.
+    if (v > 1) {
+        const float limit = glm::degrees(std::atan(kMaxLateralAccel * wheelbase / (v * v)));
+        delta = std::clamp(delta, -limit, limit);
+    }
     const float kmh = std::abs(car.speed());
     const float blend = car.highspeedsteerAngleAtspeed > 0
                             ? std::clamp(kmh / car.highspeedsteerAngleAtspeed, 0.0f, 1.0f)
@@ -293,6 +303,8 @@ void HighwayAutopilot::Drive(eng::CarController& car, const Self& self, const Ch
     const float steer = maxSteer > 0 ? std::clamp(delta / maxSteer, -1.0f, 1.0f) : 0.0f;
     const float err = choice.speed - self.speed;
     float pedal = std::clamp(err * 0.35f, -1.0f, 1.0f);
+    // Hard braking while turning rolls the truck: brake less the more it steers.
+    pedal = std::max(pedal, -1.0f + std::min(1.0f, std::abs(steer) * kBrakeSteerTradeoff));
     if (self.speed < 1 && pedal < 0) pedal = 0;  // braking at a standstill would select reverse
     e.input().SetAxis("Horizontal", steer);
     e.input().SetAxis("Vertical", pedal);

@@ -19,12 +19,12 @@ class CarController;
 class HighwayAutopilot : public eng::Component {
 public:
     // Speeds, m/s.
-    static constexpr float kCruiseSpeed = 33;        // about 120 km/h
-    static constexpr float kMinShaveSpeed = 18.5f;   // a near miss needs more than 60 km/h
-    static constexpr float kShaveClosing = 6;        // m/s faster than the car being shaved, as it passes
-    static constexpr float kMaxShaveClosing = 8.5f;  // and never more: a touch at 10 m/s is a crash
+    static constexpr float kCruiseSpeed = 33;       // about 120 km/h
+    static constexpr float kMinShaveSpeed = 18.5f;  // a near miss needs more than 60 km/h
+    static constexpr float kShaveClosing = 10;      // m/s faster than the car being shaved, as it passes
+    static constexpr float kMaxShaveClosing = 14;   // and never more: a touch at 10 m/s is a crash
     // Distances, m.
-    static constexpr float kShaveGap = 0.14f;    // between the two bodies' sides when shaving past
+    static constexpr float kShaveGap = 0.2f;     // between the two bodies' sides when shaving past
     static constexpr float kSideMargin = 0.45f;  // kept clear either side on any other line
     static constexpr float kLookAhead = 140;     // traffic farther ahead is not considered
     static constexpr float kShaveReach = 55;     // a car is worth shaving once this close ahead
