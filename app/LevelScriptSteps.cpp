@@ -6,6 +6,11 @@
 //                           taps a pedal; waits up to 5 s for the control to show
 //   hold NAME SECONDS       holds an on-screen pedal or button down for SECONDS of game time, then
 //                           lets go (a button clicks on release)
+//   touch NAME              puts a finger on an on-screen pedal and leaves it there, so that
+//                           several can be held at once (the accelerator and a steering button)
+//   release NAME            lifts that finger
+// Pedals are pressed the way a finger presses them: a pointer goes down at the pedal's centre and
+// the UI decides what it hits, so a pedal that is covered or hidden fails the step.
 // `hold INPUT VALUE` for keys and axes stays the front end's step: the on-screen form answers to
 // the names of the dashboard's own pedals and buttons.
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include "content/autopilot/AutopilotRun.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/UIController.h"
 
@@ -29,9 +35,13 @@ using SR = ScriptRunner;
 using Words = std::vector<std::string>;
 
 // The dashboard's pedals and buttons that `hold` can press.
-constexpr const char* kHoldableControls[] = {"brakebutton", "startenginebutton", "hookbutton"};
-constexpr double kControlWait = 5;      // s of frame clock a step waits for its control to show
-constexpr double kStillTimeLimit = 60;  // s of frame clock a hold may outlast its game seconds
+constexpr const char* kHoldableControls[] = {"brakebutton", "gasbutton",         "leftbutton",
+                                             "rightbutton", "startenginebutton", "hookbutton"};
+// The pedals `touch` and `release` work; each control gets its own script finger.
+constexpr const char* kPedals[] = {"brakebutton", "gasbutton", "leftbutton", "rightbutton"};
+constexpr int kScriptFingerBase = 1000;  // pointer ids clear of the mouse and of touch fingers
+constexpr double kControlWait = 5;       // s of frame clock a step waits for its control to show
+constexpr double kStillTimeLimit = 60;   // s of frame clock a hold may outlast its game seconds
 
 bool Number(const std::string& s, double& out) {
     char* end = nullptr;
@@ -41,6 +51,39 @@ bool Number(const std::string& s, double& out) {
 
 eng::GameObject* Showing(SR& r, const std::string& name) {
     return r.engine().FindByName(name);
+}
+
+int FingerOf(const std::string& name) {
+    int i = 0;
+    for (const char* c : kHoldableControls) {
+        if (name == c) return kScriptFingerBase + i;
+        ++i;
+    }
+    return kScriptFingerBase + i;
+}
+
+// Where a finger presses a control: the centre of its rectangle on the screen.
+glm::vec2 CentreOf(eng::GameObject& go) {
+    auto* rt = go.GetComponent<eng::RectTransform>();
+    return rt ? rt->screenRect().center() : glm::vec2(0, 0);
+}
+
+void FingerDown(SR& r, const std::string& name, eng::GameObject& go) {
+    r.engine().input().SetPointer(FingerOf(name), CentreOf(go), true);
+}
+
+void FingerUp(SR& r, const std::string& name) {
+    eng::InputState& in = r.engine().input();
+    const int id = FingerOf(name);
+    if (eng::GameObject* go = Showing(r, name)) in.SetPointer(id, CentreOf(*go), false);
+    in.RemovePointer(id);
+}
+
+// After the frame that took the finger's press: a pedal the finger did not reach is covered.
+bool Reached(eng::UIController& pedal, std::string& why, const std::string& name) {
+    if (pedal.held()) return true;
+    why = name + " did not take the finger: something covers it";
+    return false;
 }
 
 SR::StepResult WaitForControl(SR& r, const std::string& name, std::string& why) {
@@ -81,13 +124,14 @@ SR::StepResult Press(SR& r, const SR::Step& s, std::string& why) {
         return SR::StepResult::Done;
     }
     if (auto* pedal = go->GetComponent<eng::UIController>()) {
-        // A tap: down for one frame.
+        // A tap: the finger down for one frame.
         if (r.stepElapsed() <= 0) {
-            pedal->OnPointerDown();
+            FingerDown(r, name, *go);
             return SR::StepResult::Wait;
         }
-        pedal->OnPointerUp();
-        return SR::StepResult::Done;
+        const bool reached = Reached(*pedal, why, name);
+        FingerUp(r, name);
+        return reached ? SR::StepResult::Done : SR::StepResult::Fail;
     }
     why = name + " is not a button, slider or pedal";
     return SR::StepResult::Fail;
@@ -116,16 +160,22 @@ SR::StepResult Hold(SR& r, const SR::Step& s, std::string& why) {
             why = name + " is not a pedal or button";
             return SR::StepResult::Fail;
         }
-        if (pedal) pedal->OnPointerDown();
+        if (pedal) FingerDown(r, name, *go);
         started = starts.emplace(&s, now).first;
+        return SR::StepResult::Wait;
+    }
+    if (pedal && !Reached(*pedal, why, name)) {
+        starts.erase(started);
+        FingerUp(r, name);
+        return SR::StepResult::Fail;
     }
     const bool over = now - started->second >= seconds - 1e-9;
     if (!over && r.stepElapsed() < seconds + kStillTimeLimit) {
-        if (pedal) pedal->pressed = true;
+        if (pedal) FingerDown(r, name, *go);  // follows the pedal should the layout move it
         return SR::StepResult::Wait;
     }
     starts.erase(started);
-    if (pedal) pedal->OnPointerUp();
+    if (pedal) FingerUp(r, name);
     if (!over) {
         why = "game time stood still while " + name + " was held";
         return SR::StepResult::Fail;
@@ -135,6 +185,26 @@ SR::StepResult Hold(SR& r, const SR::Step& s, std::string& why) {
         return SR::StepResult::Fail;
     }
     return SR::StepResult::Done;
+}
+
+// A finger put down and left there: done once the pedal has taken it.
+SR::StepResult Touch(SR& r, const SR::Step& s, std::string& why) {
+    static std::map<const SR::Step*, bool> down;  // steps whose finger went down
+    const std::string& name = s.words[1];
+    if (r.stepElapsed() <= 0) down.erase(&s);
+    eng::GameObject* go = Showing(r, name);
+    auto* pedal = go ? go->GetComponent<eng::UIController>() : nullptr;
+    if (!down.count(&s)) {
+        if (!pedal) return WaitForControl(r, name, why);
+        FingerDown(r, name, *go);
+        down[&s] = true;
+        return SR::StepResult::Wait;
+    }
+    down.erase(&s);
+    if (pedal && Reached(*pedal, why, name)) return SR::StepResult::Done;
+    if (!pedal) why = name + " went away";
+    FingerUp(r, name);
+    return SR::StepResult::Fail;
 }
 
 }  // namespace
@@ -169,6 +239,17 @@ void RegisterLevelScriptSteps() {
                             },
                             Hold};
     for (const char* name : kHoldableControls) SR::RegisterStep(std::string("hold ") + name, hold);
+    const auto noValue = [](const Words& w) -> std::string {
+        return w.size() == 2 ? "" : "expected: " + w[0] + " " + w[1];
+    };
+    for (const char* name : kPedals) {
+        SR::RegisterStep(std::string("touch ") + name, {noValue, Touch});
+        SR::RegisterStep(std::string("release ") + name,
+                         {noValue, [](SR& r, const SR::Step& s, std::string&) {
+                              FingerUp(r, s.words[1]);
+                              return SR::StepResult::Done;
+                          }});
+    }
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "content/prefabs/Prefabs.h"
+#include "content/scenes/Builder.h"
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
 #include "content/scenes/Scenes.h"
@@ -41,8 +42,10 @@
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
+#include "game/match/KeyboardControls.h"
 #include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
+#include "game/match/TouchControls.h"
 #include "game/shell/PrefKeys.h"
 
 namespace content {
@@ -62,69 +65,45 @@ constexpr int kTrafficCarLayer = 8;   // where traffic cars live, if the project
 constexpr glm::vec3 kWarehousePosition{-60, 0, -150};
 constexpr glm::vec3 kWarehouseSize{18, 7, 12};  // m
 
-struct Builder {
-    eng::Scene& scene;
-    eng::Ref<Menu> menu;
-    eng::Ref<Handler> handler;
+using B = Builder<Menu>;
 
-    eng::GameObject& Object(const std::string& name, eng::GameObject* parent, bool active = true) {
-        eng::GameObject& go = scene.CreateGameObject(name);
-        if (parent) go.transform().SetParent(&parent->transform(), false);
-        go.SetActive(active);
-        return go;
-    }
+eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint) {
+    eng::RectTransform& rt = b.Ui(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0}, active);
+    rt.gameObject().AddComponent<eng::Image>().color = tint;
+    return rt.gameObject();
+}
 
-    // A UI element: anchors as fractions of the parent, then position and size in canvas units.
-    eng::RectTransform& Ui(const std::string& name, eng::GameObject* parent, glm::vec2 aMin, glm::vec2 aMax,
-                           glm::vec2 pos = {0, 0}, glm::vec2 size = {0, 0}, bool active = true) {
-        auto& rt = Object(name, parent, active).AddComponent<eng::RectTransform>();
-        rt.SetAnchors(aMin, aMax);
-        rt.anchoredPosition = pos;
-        rt.sizeDelta = size;
-        return rt;
-    }
+eng::Text& Label(B& b, const std::string& name, eng::GameObject* parent, const std::string& text,
+                 glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pos, glm::vec2 size, int fontSize = 28) {
+    auto& t = b.Ui(name, parent, aMin, aMax, pos, size).gameObject().AddComponent<eng::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    return t;
+}
 
-    eng::GameObject& Panel(const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint) {
-        eng::RectTransform& rt = Ui(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0}, active);
-        rt.gameObject().AddComponent<eng::Image>().color = tint;
-        return rt.gameObject();
-    }
+// A button whose click runs `op` on the menu handler (nothing once it is gone).
+eng::Button& MenuButton(B& b, const std::string& name, eng::GameObject* parent, const std::string& caption,
+                        glm::vec2 anchor, glm::vec2 pos, std::function<void(Menu&)> op,
+                        glm::vec2 size = {260, 64}) {
+    eng::GameObject& go = b.Ui(name, parent, anchor, anchor, pos, size).gameObject();
+    go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
+    auto& button = go.AddComponent<eng::Button>();
+    b.OnMenuClick(button, std::move(op));
+    if (!caption.empty()) Label(b, "Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    return button;
+}
 
-    eng::Text& Label(const std::string& name, eng::GameObject* parent, const std::string& text,
-                     glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pos, glm::vec2 size, int fontSize = 28) {
-        auto& t = Ui(name, parent, aMin, aMax, pos, size).gameObject().AddComponent<eng::Text>();
-        t.text = text;
-        t.fontSize = fontSize;
-        return t;
-    }
+// A square button that shows only its icon.
+eng::Button& IconButton(B& b, const std::string& name, eng::GameObject* parent, eng::SpriteRef icon,
+                        glm::vec2 anchor, glm::vec2 pos, std::function<void(Menu&)> op) {
+    eng::Button& button = MenuButton(b, name, parent, "", anchor, pos, std::move(op), {84, 84});
+    auto* image = button.gameObject().GetComponent<eng::Image>();
+    image->sprite = std::move(icon);
+    image->color = {0.95f, 0.95f, 0.95f, 1};
+    return button;
+}
 
-    // A button whose click runs `op` on the menu handler (nothing once it is gone).
-    eng::Button& MenuButton(const std::string& name, eng::GameObject* parent, const std::string& caption,
-                            glm::vec2 anchor, glm::vec2 pos, std::function<void(Menu&)> op,
-                            glm::vec2 size = {260, 64}) {
-        eng::GameObject& go = Ui(name, parent, anchor, anchor, pos, size).gameObject();
-        go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
-        auto& button = go.AddComponent<eng::Button>();
-        eng::Ref<Menu> m = menu;
-        button.onClick.Subscribe([m, op = std::move(op)] {
-            if (Menu* live = m.get()) op(*live);
-        });
-        if (!caption.empty()) Label("Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        return button;
-    }
-
-    // A square button that shows only its icon.
-    eng::Button& IconButton(const std::string& name, eng::GameObject* parent, eng::SpriteRef icon,
-                            glm::vec2 anchor, glm::vec2 pos, std::function<void(Menu&)> op) {
-        eng::Button& button = MenuButton(name, parent, "", anchor, pos, std::move(op), {84, 84});
-        auto* image = button.gameObject().GetComponent<eng::Image>();
-        image->sprite = std::move(icon);
-        image->color = {0.95f, 0.95f, 0.95f, 1};
-        return button;
-    }
-};
-
-void BuildWorld(Builder& b, bool night) {
+void BuildWorld(B& b, Handler& handler, bool night) {
     eng::GameObject& sun = b.Object("Directional Light", nullptr);
     sun.transform().setEulerAngles({night ? 35.0f : 50.0f, -30, 0});
     auto& light = sun.AddComponent<eng::Light>();
@@ -148,7 +127,7 @@ void BuildWorld(Builder& b, bool night) {
         float x = (float(i % 3) - 1) * kSpawnSpacing * 2;
         float z = (float(i / 3) - 2) * kSpawnSpacing;
         p.transform().setPosition({x, kSpawnHeight, z});
-        b.handler->spawnPoint.emplace_back(&p.transform());
+        handler.spawnPoint.emplace_back(&p.transform());
     }
 
     eng::GameObject& rig = b.Object("vehicleCamera", nullptr);
@@ -163,13 +142,10 @@ void BuildWorld(Builder& b, bool night) {
     cam.AddComponent<eng::AudioListener>();
 }
 
-void BuildHud(Builder& b) {
-    Menu& m = *b.menu;
-    eng::GameObject& canvas = b.Object("Canvas", nullptr);
-    canvas.AddComponent<eng::Canvas>();
-    canvas.AddComponent<eng::RectTransform>().Stretch();
+// ---- the in-match canvases: playing, paused, game over with the continue offer, won
 
-    // ---- playing
+void BuildPlayingHud(B& b, eng::GameObject& canvas) {
+    Menu& m = *b.menu;
     eng::GameObject& hud = b.Ui("gameplayCanvas", &canvas, {0, 0}, {1, 1}).gameObject();
     m.gameplayCanvas = &hud;
     auto& bar = b.Ui("totalEnergyBar", &hud, {0, 1}, {0, 1}, {200, -90}, {320, 26})
@@ -178,86 +154,103 @@ void BuildHud(Builder& b) {
     bar.interactable = false;
     bar.SetValueWithoutNotify(1);
     m.totalEnergyBar = &bar;
-    b.Label("energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -122}, {320, 30}, 22);
+    Label(b, "energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -122}, {320, 30}, 22);
     m.totalPointsLabel =
-        &b.Label("totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -94}, {300, 56}, 40);
-    b.IconButton("OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -110},
-                 [](Menu& x) { x.OptionsMenu(); });
+        &Label(b, "totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -94}, {300, 56}, 40);
+    IconButton(b, "OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -110},
+               [](Menu& x) { x.OptionsMenu(); });
 
     eng::GameObject& popup =
         b.Ui("KDX_Viewport", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60}).gameObject();
     auto& viewport = popup.AddComponent<KDX_Viewport>();
     viewport.wsRT = hud.GetComponent<eng::RectTransform>();
-    eng::Text& points = b.Label("text", &popup, "", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 34);
+    eng::Text& points = Label(b, "text", &popup, "", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 34);
     points.color = {1, 0.85f, 0.2f, 1};
     auto& anim = points.gameObject().AddComponent<eng::Animation>();
     anim.clip = "popup";
     anim.clips["popup"] = eng::Motion::Pulse(1.4f, 0.6f);
 
     eng::GameObject& tilt =
-        b.Label("tiltInfo", &hud, "Tilt to fly", {0.5f, 0}, {0.5f, 0}, {0, 90}, {400, 40}).gameObject();
+        Label(b, "tiltInfo", &hud, "Tilt to fly", {0.5f, 0}, {0.5f, 0}, {0, 90}, {400, 40}).gameObject();
     tilt.SetActive(false);
     m.tiltInfo = &tilt;
+}
 
-    // ---- pause menu
+void BuildPauseMenu(B& b, eng::GameObject& canvas) {
+    Menu& m = *b.menu;
     // The dimming lets the pointer through, so the pause button above still closes the menu.
-    eng::GameObject& pause = b.Panel("optionsMenu", &canvas, false, {0, 0, 0, 0.55f});
+    eng::GameObject& pause = Panel(b, "optionsMenu", &canvas, false, {0, 0, 0, 0.55f});
     pause.GetComponent<eng::Image>()->raycastTarget = false;
     m.optionsMenu = &pause;
-    b.Label("title", &pause, "Paused", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {400, 70}, 48);
+    Label(b, "title", &pause, "Paused", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {400, 70}, 48);
     m.soundsONSprite = eng::MakeSprite("soundsON", eng::SpriteShape::SpeakerOn);
     m.soundsOFFSprite = eng::MakeSprite("soundsOFF", eng::SpriteShape::SpeakerOff);
-    eng::Button& sound = b.IconButton("EnableSound", &pause, m.soundsONSprite, {0.5f, 0.5f}, {0, 100},
-                                      [](Menu& x) { x.EnableSound(); });
+    eng::Button& sound = IconButton(b, "EnableSound", &pause, m.soundsONSprite, {0.5f, 0.5f}, {0, 100},
+                                    [](Menu& x) { x.EnableSound(); });
     m.soundSprite = sound.gameObject().GetComponent<eng::Image>();
-    b.MenuButton("OptionsMenu", &pause, "Resume", {0.5f, 0.5f}, {0, 10}, [](Menu& x) { x.OptionsMenu(); });
-    b.MenuButton("RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -70},
-                 [](Menu& x) { x.RestartScene(); });
-    b.MenuButton("MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -150}, [](Menu& x) { x.MainMenu(); });
+    MenuButton(b, "OptionsMenu", &pause, "Resume", {0.5f, 0.5f}, {0, 10}, [](Menu& x) { x.OptionsMenu(); });
+    MenuButton(b, "RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -70},
+               [](Menu& x) { x.RestartScene(); });
+    MenuButton(b, "MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -150}, [](Menu& x) { x.MainMenu(); });
+}
 
-    // ---- game over, with the continue offer
-    eng::GameObject& over = b.Panel("gameoverCanvas", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
+void BuildGameOver(B& b, eng::GameObject& canvas) {
+    Menu& m = *b.menu;
+    eng::GameObject& over = Panel(b, "gameoverCanvas", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
     m.gameoverCanvas = &over;
     auto& panel = over.AddComponent<KDX_GameOverPanel>();
     panel.titleText =
-        &b.Label("titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {500, 70}, 52);
-    panel.scoreText = &b.Label("scoreText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {500, 50}, 34);
-    b.MenuButton("RestartScene", &over, "Restart", {0.5f, 0.5f}, {-150, -150},
-                 [](Menu& x) { x.RestartScene(); });
-    b.MenuButton("MainMenu", &over, "Main menu", {0.5f, 0.5f}, {150, -150}, [](Menu& x) { x.MainMenu(); });
+        &Label(b, "titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {500, 70}, 52);
+    panel.scoreText = &Label(b, "scoreText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {500, 50}, 34);
+    MenuButton(b, "RestartScene", &over, "Restart", {0.5f, 0.5f}, {-150, -150},
+               [](Menu& x) { x.RestartScene(); });
+    MenuButton(b, "MainMenu", &over, "Main menu", {0.5f, 0.5f}, {150, -150}, [](Menu& x) { x.MainMenu(); });
 
     eng::GameObject& offer =
         b.Ui("KDX_WatchVideoToContinue", &over, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {560, 150}).gameObject();
     auto& watch = offer.AddComponent<KDX_WatchVideoToContinue>();
     eng::GameObject& offerContent = b.Ui("content", &offer, {0, 0}, {1, 1}).gameObject();
     watch.content = &offerContent;
-    watch.counterText = &b.Label("counterText", &offerContent, "6", {1, 1}, {1, 1}, {-30, -30}, {60, 60}, 30);
+    watch.counterText =
+        &Label(b, "counterText", &offerContent, "6", {1, 1}, {1, 1}, {-30, -30}, {60, 60}, 30);
     // A rewarded video first; the offer revives the player only when it was watched to the end.
-    eng::Ref<KDX_WatchVideoToContinue> offerRef = &watch;
-    b.MenuButton("ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, [offerRef](Menu&) {
-        if (KDX_WatchVideoToContinue* live = offerRef.get()) live->ContinueToGame();
-    });
+    eng::Button& cont =
+        MenuButton(b, "ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, {});
+    B::OnClick<KDX_WatchVideoToContinue>(cont, watch,
+                                         [](KDX_WatchVideoToContinue& w) { w.ContinueToGame(); });
+}
 
-    // ---- win
-    eng::GameObject& win = b.Panel("gamewinCanvas", &canvas, false, {0.05f, 0.2f, 0.08f, 0.7f});
+void BuildWinPanel(B& b, eng::GameObject& canvas) {
+    Menu& m = *b.menu;
+    eng::GameObject& win = Panel(b, "gamewinCanvas", &canvas, false, {0.05f, 0.2f, 0.08f, 0.7f});
     m.gamewinCanvas = &win;
-    b.Label("title", &win, "Level complete", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {600, 70}, 52);
-    b.MenuButton("NextClick", &win, "Next", {0.5f, 0.5f}, {0, 40}, [](Menu& x) { x.NextClick(); });
-    b.MenuButton("RestartScene", &win, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
-    b.MenuButton("MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -120}, [](Menu& x) { x.MainMenu(); });
+    Label(b, "title", &win, "Level complete", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {600, 70}, 52);
+    MenuButton(b, "NextClick", &win, "Next", {0.5f, 0.5f}, {0, 40}, [](Menu& x) { x.NextClick(); });
+    MenuButton(b, "RestartScene", &win, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
+    MenuButton(b, "MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -120}, [](Menu& x) { x.MainMenu(); });
+}
+
+void BuildHud(B& b) {
+    eng::GameObject& canvas = b.Object("Canvas", nullptr);
+    canvas.AddComponent<eng::Canvas>();
+    canvas.AddComponent<eng::RectTransform>().Stretch();
+    BuildPlayingHud(b, canvas);
+    BuildPauseMenu(b, canvas);
+    BuildGameOver(b, canvas);
+    BuildWinPanel(b, canvas);
 }
 
 // ---- the offroad level controller, its dashboard and the level script, for career and free roam
 
-eng::AudioSource& Sound(Builder& b, const std::string& name, eng::GameObject* parent, float seconds) {
+eng::AudioSource& Sound(B& b, const std::string& name, eng::GameObject* parent, float seconds) {
     auto& s = b.Object(name, parent).AddComponent<eng::AudioSource>();
     s.clip = std::make_shared<eng::AudioClip>(name, seconds);
     return s;
 }
 
 // A hint arrow pointing at a control; hidden until the controller or a control shows it.
-eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 anchor,
-                      glm::vec2 pos, bool active) {
+eng::GameObject& Hint(B& b, const std::string& name, eng::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                      bool active) {
     eng::GameObject& go = b.Ui(name, parent, anchor, anchor, pos, {70, 70}, active).gameObject();
     auto& img = go.AddComponent<eng::Image>();
     img.sprite = eng::MakeSprite("hintArrow", eng::SpriteShape::Play);
@@ -269,8 +262,47 @@ eng::GameObject& Hint(Builder& b, const std::string& name, eng::GameObject* pare
     return go;
 }
 
+// A pedal as a foot sees it: a tall plate with grip ribs, held while a finger stays on it.
+eng::GameObject& Pedal(B& b, const std::string& name, eng::GameObject* parent, eng::UIController::Kind kind,
+                       const std::string& caption, glm::vec2 pos, glm::vec4 tint) {
+    constexpr glm::vec2 kPedalSize{120, 190};
+    constexpr int kRibs = 4;
+    eng::GameObject& pedal = b.Ui(name, parent, {1, 0}, {1, 0}, pos, kPedalSize).gameObject();
+    auto& plate = pedal.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("pedal", eng::SpriteShape::RoundedRectangle);
+    plate.color = tint;
+    for (int i = 0; i < kRibs; ++i) {
+        auto& rib = b.Ui("rib", &pedal, {0.5f, 0}, {0.5f, 0}, {0, 50.0f + 26.0f * float(i)}, {84, 8})
+                        .gameObject()
+                        .AddComponent<eng::Image>();
+        rib.color = {0, 0, 0, 0.35f};
+        rib.raycastTarget = false;
+    }
+    Label(b, "Caption", &pedal, caption, {0, 0}, {1, 0}, {0, 24}, {0, 36}, 24).raycastTarget = false;
+    auto& control = pedal.AddComponent<eng::UIController>();
+    control.kind = kind;
+    return pedal;
+}
+
+// A round steering button with its arrow.
+eng::GameObject& SteerButton(B& b, const std::string& name, eng::GameObject* parent,
+                             eng::UIController::Kind kind, glm::vec2 pos) {
+    eng::GameObject& go = b.Ui(name, parent, {0, 0}, {0, 0}, pos, {150, 150}).gameObject();
+    auto& disc = go.AddComponent<eng::Image>();
+    disc.sprite = eng::MakeSprite("steer", eng::SpriteShape::Circle);
+    disc.color = {0.16f, 0.18f, 0.22f, 0.85f};
+    auto& arrow = b.Ui("arrow", &go, {0.2f, 0.2f}, {0.8f, 0.8f}).gameObject().AddComponent<eng::Image>();
+    arrow.sprite =
+        eng::MakeSprite(name, kind == eng::UIController::Kind::Left ? eng::SpriteShape::ArrowLeft
+                                                                    : eng::SpriteShape::ArrowRight);
+    arrow.color = {0.95f, 0.95f, 0.95f, 1};
+    arrow.raycastTarget = false;
+    go.AddComponent<eng::UIController>().kind = kind;
+    return go;
+}
+
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
-DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
+DashboardButton& ThreeWay(B& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
                           eng::DashboardButton::ButtonType kind, float startValue) {
     eng::GameObject& go = b.Ui(name, parent, {1, 0}, {1, 0}, pos, {70, 220}).gameObject();
     auto& slider = go.AddComponent<eng::Slider>();
@@ -285,13 +317,8 @@ DashboardButton& ThreeWay(Builder& b, const std::string& name, eng::GameObject* 
     return control;
 }
 
-void BuildLevelController(Builder& b, bool night) {
-    eng::GameObject& hud = eng::Deref(b.menu->gameplayCanvas.get());
-    eng::GameObject& canvas = eng::Deref(hud.transform().parent()).gameObject();
-    GamePlayHandler& gph = b.Object("GamePlayHandler", nullptr).AddComponent<GamePlayHandler>();
-    gph.KDXGPH = b.handler;
-
-    // The light rigs the controller picks by level and map; the sun stays as the scene lit it.
+// The light rigs the controller picks by level and map; the sun stays as the scene lit it.
+void BuildLightRigs(B& b, GamePlayHandler& gph, bool night) {
     for (auto [name, field, colour] :
          {std::tuple{"directionallight", &gph.directionallight, glm::vec4(1, 0.97f, 0.9f, 1)},
           std::tuple{"foresetlight", &gph.foresetlight, glm::vec4(0.75f, 0.95f, 0.75f, 1)},
@@ -309,19 +336,15 @@ void BuildLevelController(Builder& b, bool night) {
         if (go->name() == "Directional Light") gph.directionall = go->GetComponent<eng::Light>();
         if (auto* pp = go->GetComponent<eng::PostProcessing>()) gph.postprocessing = pp;
     }
+}
 
-    eng::GameObject& sounds = b.Object("levelSounds", nullptr);
-    gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f);
-    gph.gearsound = &Sound(b, "gearsound", &sounds, 0.25f);
-    gph.level_win = &Sound(b, "level_win", &sounds, 1.5f);
-    gph.level_fail = &Sound(b, "level_fail", &sounds, 1.5f);
-
-    // ---- the dashboard. The start button alone shows at first; the driving controls with it.
+// The start button alone shows at first; the driving controls with it.
+void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     eng::GameObject& start =
         b.Ui("startenginebutton", &hud, {1, 0}, {1, 0}, {-200, 150}, {150, 150}).gameObject();
     start.AddComponent<eng::Image>().color = {0.78f, 0.23f, 0.2f, 0.95f};
     start.AddComponent<eng::Button>();
-    b.Label("Caption", &start, "START", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30);
+    Label(b, "Caption", &start, "START", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30);
     auto& starter = start.AddComponent<DashboardButton>();
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
     starter.startenginebutton = &start;
@@ -334,22 +357,35 @@ void BuildLevelController(Builder& b, bool night) {
     gear.gearDirection = DashboardButton::kNeutral;  // the truck waits in neutral
     for (auto [name, field, y] : {std::tuple{"D", &gear.D, 300.0f}, std::tuple{"N", &gear.N, 260.0f},
                                   std::tuple{"R", &gear.R, 220.0f}}) {
-        eng::Text& t = b.Label(name, &controls, name, {1, 0}, {1, 0}, {-360, y}, {40, 40}, 30);
+        eng::Text& t = Label(b, name, &controls, name, {1, 0}, {1, 0}, {-360, y}, {40, 40}, 30);
         t.color = {1, 0.83f, 0.26f, 1};
         t.gameObject().SetActive(std::string(name) == "N");
         *field = &t.gameObject();
     }
     ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
-    b.Label("powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 340}, {120, 30}, 22);
+    Label(b, "powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 340}, {120, 30}, 22);
 
-    eng::GameObject& pedal = b.Ui("brakebutton", &hud, {0, 0}, {0, 0}, {120, 110}, {130, 130}).gameObject();
-    pedal.AddComponent<eng::Image>().color = {0.3f, 0.3f, 0.34f, 0.9f};
-    auto& brake = pedal.AddComponent<eng::UIController>();
-    brake.kind = eng::UIController::Kind::Brake;
-    b.Label("Caption", &pedal, "BRAKE", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
-    gph.brakebutton = &pedal;
+    // ---- the driving controls a thumb works: steering bottom left, the pedals bottom right of
+    // the middle, clear of the gear selector and the power lever.
+    gph.brakebutton = &Pedal(b, "brakebutton", &hud, eng::UIController::Kind::Brake, "BRAKE", {-620, 120},
+                             {0.42f, 0.16f, 0.14f, 0.92f});
+    Pedal(b, "gasbutton", &hud, eng::UIController::Kind::Gas, "GAS", {-470, 135},
+          {0.18f, 0.36f, 0.2f, 0.92f});
+    auto& touch = hud.AddComponent<TouchControls>();
+    touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
+    touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
+    hud.AddComponent<KeyboardControls>();
+}
 
-    // ---- the level script: heat bar and alarm, the hook button, the Next button of the last level
+// The arrows that point the player at the start button, the gear selector and the hook.
+void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
+    gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true);
+    gph.geardirection = &Hint(b, "geardirection", &hud, {1, 0}, {-300, 330}, false);
+    gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
+}
+
+// The level script: heat bar and alarm, the hook button, the Next button of the last level.
+CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud, eng::GameObject& sounds) {
     // The kit's readout stores the truck's temperature for the script; it comes first, so the
     // script never reads what the last level's truck left behind.
     b.Object("Dashboard", nullptr).AddComponent<eng::DashboardReadout>();
@@ -363,9 +399,9 @@ void BuildLevelController(Builder& b, bool night) {
     fill.color = {0.95f, 0.45f, 0.12f, 1};
     fill.raycastTarget = false;
     script.EngineCoolBar = &fill;
-    b.Label("heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -190}, {320, 30}, 22);
+    Label(b, "heatCaption", &hud, "Engine heat", {0, 1}, {0, 1}, {200, -190}, {320, 30}, 22);
     eng::Text& alarm =
-        b.Label("heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
+        Label(b, "heatalarm", &hud, "ENGINE HOT", {0.5f, 1}, {0.5f, 1}, {0, -220}, {420, 60}, 40);
     alarm.color = {1, 0.25f, 0.15f, 1};
     auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
     blink.clip = "alarm";
@@ -378,54 +414,57 @@ void BuildLevelController(Builder& b, bool night) {
     eng::GameObject& hook =
         b.Ui("hookbutton", &hud, {1, 0.5f}, {1, 0.5f}, {-90, 110}, {110, 110}, false).gameObject();
     hook.AddComponent<eng::Image>().color = {0.21f, 0.26f, 0.33f, 0.96f};
-    b.Label("Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
-    eng::Ref<CustomScript> cs = &script;
-    hook.AddComponent<eng::Button>().onClick.Subscribe([cs] {
-        if (CustomScript* live = cs.get()) live->HookStartClicked();
-    });
+    Label(b, "Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
+    B::OnClick<CustomScript>(hook.AddComponent<eng::Button>(), script,
+                             [](CustomScript& s) { s.HookStartClicked(); });
     gph.hookbutton = &hook;
+    return script;
+}
 
-    gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true);
-    gph.geardirection = &Hint(b, "geardirection", &hud, {1, 0}, {-300, 330}, false);
-    gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
-
-    // ---- coins: the "+10" that a coin shows, and the balance panel of free roam
-    eng::Text& add = b.Label(kCoinLabelName, &hud, "+10", {0.5f, 1}, {0.5f, 1}, {0, -160}, {200, 50}, 36);
+// The "+10" that a coin shows, and the balance panel of free roam. Returns the "+10" label.
+eng::GameObject& BuildCoinPanels(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
+    eng::Text& add = Label(b, kCoinLabelName, &hud, "+10", {0.5f, 1}, {0.5f, 1}, {0, -160}, {200, 50}, 36);
     add.color = {1, 0.83f, 0.26f, 1};
     add.gameObject().AddComponent<cointext>();
     add.gameObject().SetActive(false);
     eng::GameObject& coinPanel =
         b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
-    b.Label("coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1},
-            {0, 0}, {0, 0}, 30)
+    Label(b, "coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1},
+          {0, 0}, {0, 0}, 30)
         .gameObject()
         .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;
     gph.coin_offroad = &b.Object("coin_offroad", nullptr, false);
     gph.coin_forest = &b.Object("coin_forest", nullptr, false);
     gph.coin_Desert = &b.Object("coin_Desert", nullptr, false);
+    return add.gameObject();
+}
 
-    // ---- the overheat panel and the rate prompt
-    eng::GameObject& failed = b.Panel("levelfail", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
-    b.Label("title", &failed, "Engine overheated", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {600, 70}, 48);
-    b.MenuButton("RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40},
-                 [](Menu& x) { x.RestartScene(); });
+// The overheat panel and the rate prompt.
+void BuildFailAndRatePanels(B& b, GamePlayHandler& gph, eng::GameObject& canvas) {
+    eng::GameObject& failed = Panel(b, "levelfail", &canvas, false, {0.25f, 0.05f, 0.05f, 0.7f});
+    Label(b, "title", &failed, "Engine overheated", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {600, 70}, 48);
+    MenuButton(b, "RestartScene", &failed, "Restart", {0.5f, 0.5f}, {0, -40},
+               [](Menu& x) { x.RestartScene(); });
     gph.levelfail = &failed;
-    eng::GameObject& rate = b.Panel("rateus", &canvas, false, {0, 0, 0, 0.6f});
-    b.Label("title", &rate, "Enjoying the trails?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 60}, 40);
-    eng::Ref<GamePlayHandler> h = &gph;
+    eng::GameObject& rate = Panel(b, "rateus", &canvas, false, {0, 0, 0, 0.6f});
+    Label(b, "title", &rate, "Enjoying the trails?", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {600, 60}, 40);
     for (auto [name, caption, x] :
          {std::tuple{"rateus_fun", "Rate", -150.0f}, std::tuple{"Later", "Later", 150.0f}}) {
         eng::GameObject& go = b.Ui(name, &rate, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {260, 64}).gameObject();
         go.AddComponent<eng::Image>().color = {0.16f, 0.18f, 0.22f, 0.92f};
         const bool rateNow = std::string(name) == "rateus_fun";
-        go.AddComponent<eng::Button>().onClick.Subscribe([h, rateNow] {
-            if (GamePlayHandler* live = h.get()) rateNow ? live->rateus_fun() : live->Later();
-        });
-        b.Label("Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        B::OnClick<GamePlayHandler>(go.AddComponent<eng::Button>(), gph,
+                                    [rateNow](GamePlayHandler& h) { rateNow ? h.rateus_fun() : h.Later(); });
+        Label(b, "Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     }
     gph.rateus = &rate;
+}
 
+// What the levels are laid out in: the career levels' templates, the depot, and in free roam the
+// three maps on their spawn points, each map's coins in its own set.
+void BuildLevelContents(B& b, Handler& handler, GamePlayHandler& gph, CustomScript& script,
+                        eng::GameObject& coinLabel) {
     // The career levels' contents, one template per level; the script creates the stored one.
     for (int i = 0; i < kCareerLevels; ++i) script.LevelsArray.push_back(CareerLevelPrefab(i));
     // The truck is fitted (engine off, cab guard, tow hook) whatever the level lays out.
@@ -439,17 +478,37 @@ void BuildLevelController(Builder& b, bool night) {
     PropCollider(depot, kWarehouseSize, false);
     PropLook(depot, kWarehouseSize, {0.55f, 0.5f, 0.42f, 1}, eng::MaterialLook::Plain);
 
-    // Free roam: the three maps on their spawn points, each map's coins in its own set.
     if (eng::Prefs::getInt(keys::kModeSelection) != 0) return;
     const eng::Ref<eng::GameObject> sets[kFreeRoamMaps] = {gph.coin_offroad, gph.coin_forest,
                                                            gph.coin_Desert};
     for (int m = 0; m < kFreeRoamMaps; ++m) {
         const std::size_t point = std::size_t(Handler::kFreeRoamSpawnPoints[m]);
         std::optional<CareerLevel> map = FindFreeRoamMap(m);
-        if (!map || point >= b.handler->spawnPoint.size()) continue;
-        BuildFreeRoamMap(b.scene, *map, eng::Deref(b.handler->spawnPoint[point].get()), &add.gameObject(),
+        if (!map || point >= handler.spawnPoint.size()) continue;
+        BuildFreeRoamMap(b.scene, *map, eng::Deref(handler.spawnPoint[point].get()), &coinLabel,
                          sets[m].get());
     }
+}
+
+void BuildLevelController(B& b, Handler& handler, bool night) {
+    eng::GameObject& hud = eng::Deref(b.menu->gameplayCanvas.get());
+    eng::GameObject& canvas = eng::Deref(hud.transform().parent()).gameObject();
+    GamePlayHandler& gph = b.Object("GamePlayHandler", nullptr).AddComponent<GamePlayHandler>();
+    gph.KDXGPH = &handler;
+    BuildLightRigs(b, gph, night);
+
+    eng::GameObject& sounds = b.Object("levelSounds", nullptr);
+    gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f);
+    gph.gearsound = &Sound(b, "gearsound", &sounds, 0.25f);
+    gph.level_win = &Sound(b, "level_win", &sounds, 1.5f);
+    gph.level_fail = &Sound(b, "level_fail", &sounds, 1.5f);
+
+    BuildDashboard(b, gph, hud);
+    CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
+    BuildHints(b, gph, hud);
+    eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
+    BuildFailAndRatePanels(b, gph, canvas);
+    BuildLevelContents(b, handler, gph, script, coinLabel);
 }
 
 }  // namespace
@@ -458,22 +517,21 @@ void BuildGameplayScene(eng::Scene& scene) {
     const bool night = scene.name() == "NightGamePlay";
     eng::LayerTable& layers = eng::Engine::Current().layers();
     if (layers.NameToLayer("TrafficCar") < 0) layers.SetName(kTrafficCarLayer, "TrafficCar");
-    Builder b{scene, {}, {}};
+    B b{scene, {}};
     Handler& handler = b.Object("KDX_GameplayHandler", nullptr).AddComponent<Handler>();
     handler._gameType = Handler::GameType::freeRoamMode;
     handler._dayType = night ? Handler::DayType::night : Handler::DayType::day;
-    b.handler = &handler;
     b.menu = &b.Object("KDX_MenuHandlerGameplay", nullptr).AddComponent<Menu>();
-    BuildWorld(b, night);
+    BuildWorld(b, handler, night);
     BuildHud(b);
     // Offroad play, career level or free-roam map: the level controller, its dashboard and the
     // level script. The truck waits for the start button and the gear selector.
     auto& setup = b.Object("OffroadPlay", nullptr).AddComponent<OffroadPlaySetup>();
     eng::Ref<Menu> menu = b.menu;
-    eng::Ref<Handler> match = b.handler;
+    eng::Ref<Handler> match = &handler;
     setup.build = [&scene, menu, match, night] {
-        Builder offroad{scene, menu, match};
-        BuildLevelController(offroad, night);
+        B offroad{scene, menu};
+        BuildLevelController(offroad, eng::Deref(match.get()), night);
     };
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/prefabs/VehicleLooks.h"
+#include "content/scenes/Builder.h"
 #include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
@@ -103,51 +104,38 @@ bool DressShowroomLook(eng::GameObject& target, const std::string& prefab) {
     return false;
 }
 
-struct Builder {
-    eng::Scene& scene;
-    eng::Ref<Menu> menu;
+using B = Builder<Menu>;
 
-    eng::GameObject& Object(const std::string& name, eng::GameObject* parent, bool active = true) {
-        eng::GameObject& go = scene.CreateGameObject(name);
-        if (parent) go.transform().SetParent(&parent->transform(), false);
-        go.SetActive(active);
-        return go;
-    }
+eng::Text& Label(B& b, const std::string& name, eng::GameObject* parent, const Place& place,
+                 const std::string& text, const ui::TextStyle& style = {}, bool active = true) {
+    return ui::Label(b.scene, name, parent, place, text, style, active);
+}
 
-    eng::Text& Label(const std::string& name, eng::GameObject* parent, const Place& place,
-                     const std::string& text, const ui::TextStyle& style = {}, bool active = true) {
-        return ui::Label(scene, name, parent, place, text, style, active);
-    }
+// A button whose click runs `op` on the menu (nothing once the menu is gone).
+eng::Button& MenuButton(B& b, const std::string& name, eng::GameObject* parent, const Place& place,
+                        const std::string& caption, const ui::ButtonStyle& style,
+                        std::function<void(Menu&)> op) {
+    eng::Button& button = ui::Button(b.scene, name, parent, place, caption, style);
+    b.OnMenuClick(button, std::move(op));
+    return button;
+}
 
-    // A button whose click runs `op` on the menu (nothing once the menu is gone).
-    eng::Button& MenuButton(const std::string& name, eng::GameObject* parent, const Place& place,
-                            const std::string& caption, const ui::ButtonStyle& style,
-                            std::function<void(Menu&)> op) {
-        eng::Button& button = ui::Button(scene, name, parent, place, caption, style);
-        eng::Ref<Menu> m = menu;
-        button.onClick.Subscribe([m, op = std::move(op)] {
-            if (Menu* live = m.get()) op(*live);
-        });
-        return button;
-    }
+// A round button that shows only an icon (the arrows, the close cross).
+eng::Button& IconButton(B& b, const std::string& name, eng::GameObject* parent, const Place& place,
+                        Shape icon, glm::vec4 color, std::function<void(Menu&)> op) {
+    ui::ButtonStyle style;
+    style.color = color;
+    style.shape = Shape::Circle;
+    eng::Button& button = MenuButton(b, name, parent, place, "", style, std::move(op));
+    float side = place.size.y * 0.5f;
+    ui::Icon(b.scene, "Icon", &button.gameObject(), Place::Centre({0, 0}, {side, side}), icon);
+    return button;
+}
 
-    // A round button that shows only an icon (the arrows, the close cross).
-    eng::Button& IconButton(const std::string& name, eng::GameObject* parent, const Place& place, Shape icon,
-                            glm::vec4 color, std::function<void(Menu&)> op) {
-        ui::ButtonStyle style;
-        style.color = color;
-        style.shape = Shape::Circle;
-        eng::Button& button = MenuButton(name, parent, place, "", style, std::move(op));
-        float side = place.size.y * 0.5f;
-        ui::Icon(scene, "Icon", &button.gameObject(), Place::Centre({0, 0}, {side, side}), icon);
-        return button;
-    }
-
-    // A centred dialog box drawn first inside a full-screen dimmer.
-    void DialogBox(eng::GameObject& dimmer, glm::vec2 size) {
-        ui::Card(scene, "dialogBox", &dimmer, Place::Centre({0, 0}, size), pal::kCardLight);
-    }
-};
+// A centred dialog box drawn first inside a full-screen dimmer.
+void DialogBox(B& b, eng::GameObject& dimmer, glm::vec2 size) {
+    ui::Card(b.scene, "dialogBox", &dimmer, Place::Centre({0, 0}, size), pal::kCardLight);
+}
 
 ui::ButtonStyle Style(glm::vec4 color, int fontSize = 28) {
     ui::ButtonStyle s;
@@ -195,134 +183,102 @@ eng::MaterialRef Surface(const char* name, eng::MaterialLook look, glm::vec4 col
     return m;
 }
 
-}  // namespace
-
-void BuildMainMenu(eng::Scene& scene) {
-    SetUpShowroomLook();
-
-    // The camera of the entrance: it frames the turntable as the showroom camera first sees it,
-    // shifted so that the turntable stands in the middle of the space right of the sidebar.
-    eng::GameObject& camera = scene.CreateGameObject("Main Camera");
+// The camera of the entrance: it frames the turntable as the showroom camera first sees it,
+// shifted so that the turntable stands in the middle of the space right of the sidebar.
+void BuildEntranceCamera(B& b) {
+    eng::GameObject& camera = b.scene.CreateGameObject("Main Camera");
     camera.setTag("MainCamera");
     camera.AddComponent<eng::AudioListener>();
-    {
-        auto& cam = camera.AddComponent<eng::Camera>();
-        cam.fieldOfView = kCameraFov;
-        cam.nearClipPlane = 0.1f;
-        cam.farClipPlane = 200;
-        camera.AddComponent<eng::PostProcessing>();
-        glm::quat pitch = eng::Transform::FromEuler({kOrbitPitch, 0, 0});
-        camera.transform().setPosition(pitch * glm::vec3(0, 0, -kOrbitDistance));
-        // Pixels per metre at the turntable's distance, from the vertical field of view.
-        float focal = 360.0f / std::tan(glm::radians(kCameraFov * 0.5f));
-        float shift = kOrbitDistance * kShowroomCentreX / focal;
-        camera.transform().LookAt({-shift, 0, 0});
-    }
+    auto& cam = camera.AddComponent<eng::Camera>();
+    cam.fieldOfView = kCameraFov;
+    cam.nearClipPlane = 0.1f;
+    cam.farClipPlane = 200;
+    camera.AddComponent<eng::PostProcessing>();
+    glm::quat pitch = eng::Transform::FromEuler({kOrbitPitch, 0, 0});
+    camera.transform().setPosition(pitch * glm::vec3(0, 0, -kOrbitDistance));
+    // Pixels per metre at the turntable's distance, from the vertical field of view.
+    float focal = 360.0f / std::tan(glm::radians(kCameraFov * 0.5f));
+    float shift = kOrbitDistance * kShowroomCentreX / focal;
+    camera.transform().LookAt({-shift, 0, 0});
+}
 
-    eng::Canvas& menuCanvas = ui::Canvas(scene, "MenuCanvas", 0);
-    eng::Canvas& hudCanvas = ui::Canvas(scene, "HudCanvas", 5);
-    eng::Canvas& popupCanvas = ui::Canvas(scene, "PopupCanvas", 10);
-    eng::GameObject* menuRoot = &menuCanvas.gameObject();
-    eng::GameObject* popupRoot = &popupCanvas.gameObject();
-
-    Builder b{scene, {}};
-    Menu& m = b.Object("MainMenu", nullptr).AddComponent<Menu>();
-    b.menu = &m;
-
-    // ---- error panel
-    eng::GameObject& errorRoot = ui::Group(scene, "KDX_Error", popupRoot, Place::Fill());
+void BuildErrorPanel(B& b, eng::GameObject* popupRoot) {
+    eng::GameObject& errorRoot = ui::Group(b.scene, "KDX_Error", popupRoot, Place::Fill());
     auto& error = errorRoot.AddComponent<KDX_Error>();
     eng::GameObject& errorPanel =
-        ui::Panel(scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
+        ui::Panel(b.scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
             .gameObject();
     error.content = &errorPanel;
-    b.DialogBox(errorPanel, {660, 330});
-    error.infoText = &b.Label("infoText", &errorPanel, Place::Centre({0, 50}, {580, 150}), "", {28});
-    {
-        eng::Ref<KDX_Error> e = &error;
-        eng::Button& close =
-            ui::Button(scene, "Close", &errorPanel, Place::Centre({-135, -100}, {230, 70}), "OK");
-        close.onClick.Subscribe([e] {
-            if (KDX_Error* live = e.get()) live->Close();
-        });
-        b.MenuButton("EnableMenu:getCoinsMenu", &errorPanel, Place::Centre({135, -100}, {230, 70}),
-                     "Get coins", WithIcon(pal::kAccent, Shape::Coin, 26), [e](Menu& menu) {
-                         if (KDX_Error* live = e.get()) live->Close();
-                         menu.EnableMenu(menu.getCoinsMenu.get());
-                     });
-    }
+    DialogBox(b, errorPanel, {660, 330});
+    error.infoText = &Label(b, "infoText", &errorPanel, Place::Centre({0, 50}, {580, 150}), "", {28});
+    eng::Button& close =
+        ui::Button(b.scene, "Close", &errorPanel, Place::Centre({-135, -100}, {230, 70}), "OK");
+    B::OnClick<KDX_Error>(close, error, [](KDX_Error& e) { e.Close(); });
+    MenuButton(b, "EnableMenu:getCoinsMenu", &errorPanel, Place::Centre({135, -100}, {230, 70}), "Get coins",
+               WithIcon(pal::kAccent, Shape::Coin, 26), [](Menu& x) { x.GetCoinsFromError(); });
+}
 
-    // ---- always on screen: the sidebar behind the entrance, the coin balance
-    eng::GameObject& background = ui::Group(scene, "backgroundMenu", menuRoot, Place::Fill());
+// Always on screen: the sidebar behind the entrance, and the coin balance. Returns the sidebar's root.
+eng::GameObject& BuildBackground(B& b, eng::GameObject* menuRoot, eng::GameObject& hudRoot) {
+    Menu& m = *b.menu;
+    eng::GameObject& background = ui::Group(b.scene, "backgroundMenu", menuRoot, Place::Fill());
     m.backgroundMenu = &background;
-    ui::Panel(scene, "sidebar", &background, {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {kSidebarWidth, 0}},
+    ui::Panel(b.scene, "sidebar", &background, {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {kSidebarWidth, 0}},
               {0.06f, 0.07f, 0.10f, 1}, Shape::Rectangle)
         .raycastTarget = false;
-    ui::Panel(scene, "sidebarEdge", &background, {{0, 0}, {0, 1}, {0, 0.5f}, {kSidebarWidth - 4, 0}, {4, 0}},
-              pal::kAccent, Shape::Rectangle)
+    ui::Panel(b.scene, "sidebarEdge", &background,
+              {{0, 0}, {0, 1}, {0, 0.5f}, {kSidebarWidth - 4, 0}, {4, 0}}, pal::kAccent, Shape::Rectangle)
         .raycastTarget = false;
 
-    eng::GameObject& coinsBadge = ui::Panel(scene, "coinsBadge", &hudCanvas.gameObject(),
-                                            Place::Pinned({1, 1}, {-24, -18}, {240, 64}), pal::kPanel)
-                                      .gameObject();
-    ui::Icon(scene, "coinIcon", &coinsBadge, Place::Pinned({0, 0.5f}, {10, 0}, {46, 46}), Shape::Coin,
+    eng::GameObject& coinsBadge =
+        ui::Panel(b.scene, "coinsBadge", &hudRoot, Place::Pinned({1, 1}, {-24, -18}, {240, 64}), pal::kPanel)
+            .gameObject();
+    ui::Icon(b.scene, "coinIcon", &coinsBadge, Place::Pinned({0, 0.5f}, {10, 0}, {46, 46}), Shape::Coin,
              pal::kGold);
-    m.coinsText = &b.Label("coinsText", &coinsBadge, {{0, 0}, {1, 1}, {0, 0.5f}, {66, 0}, {-66 - 18, 0}}, "0",
-                           {34, pal::kGold, Align::MiddleRight, true});
+    m.coinsText = &Label(b, "coinsText", &coinsBadge, {{0, 0}, {1, 1}, {0, 0.5f}, {66, 0}, {-66 - 18, 0}},
+                         "0", {34, pal::kGold, Align::MiddleRight, true});
+    return background;
+}
 
-    // ---- showroom: turntable, camera, lights
-    eng::GameObject& turntable = b.Object("spawnTransform", nullptr);
-    m.spawnTransform = &turntable.transform();
-    // Vehicles stand turned towards the camera's first view, nose to the front left.
-    turntable.transform().setEulerAngles({0, kStandYaw, 0});
-    {
-        // The floor and the turntable's two plates hang below the spawn point, whose height is the
-        // top of the turntable.
-        eng::GameObject& floor = b.Object("showroomFloor", nullptr);
-        floor.transform().setPosition({0, -kTurntableHeight, 0});
-        // A grid, not a single quad: the fog is worked out at the vertices, and the floor should
-        // fade into the backdrop with distance rather than all at once.
-        Draw(floor, eng::Mesh::Heightfield(80, 80, 40, [](float, float) { return 0.0f; }),
-             Surface("Showroom floor", eng::MaterialLook::Plain, {0.08f, 0.09f, 0.11f, 1}, 0.55f));
-        eng::GameObject& base = b.Object("turntableBase", &turntable);
-        base.transform().setLocalPosition({0, -kTurntableHeight * 0.5f - 0.01f, 0});
-        Draw(base, eng::Mesh::Cylinder(kTurntableRadius, kTurntableHeight - 0.02f, 48),
-             Surface("Turntable base", eng::MaterialLook::Metal, {0.18f, 0.19f, 0.21f, 1}, 0.6f));
-        eng::GameObject& plate = b.Object("turntablePlate", &turntable);
-        plate.transform().setLocalPosition({0, -0.04f, 0});
-        Draw(plate, eng::Mesh::Cylinder(kTurntableRadius - 0.25f, 0.08f, 48),
-             Surface("Turntable plate", eng::MaterialLook::Metal, {0.42f, 0.44f, 0.47f, 1}, 0.8f));
-    }
-    eng::GameObject& showroomCamera = b.Object("showroomCamera", nullptr);
-    showroomCamera.transform().setPosition({0, 2, -10});
-    showroomCamera.transform().setLocalEulerAngles({kOrbitPitch, 0, 0});
-    {
-        // Drawn over the entrance camera, right of the sidebar, so that the circling turntable
-        // stays clear of the entrance buttons.
-        auto& cam = showroomCamera.AddComponent<eng::Camera>();
-        cam.fieldOfView = kCameraFov;
-        cam.nearClipPlane = 0.1f;
-        cam.farClipPlane = 200;
-        cam.depth = 1;
-    }
-    auto& orbit = showroomCamera.AddComponent<KDX_OrbitCamera>();
-    orbit.target = &turntable.transform();
-    orbit.distance = kOrbitDistance;
-    m.showroomCamera = &showroomCamera;
+// The showroom set in the world: the floor, the turntable, its camera and its lights.
+struct ShowroomSet {
+    eng::GameObject& turntable;
+    eng::GameObject& camera;
+    KDX_LightsShowroom& lights;
+    eng::MeshRenderer& glowRing;
+};
 
+void BuildTurntable(B& b, eng::GameObject& turntable) {
+    // The floor and the turntable's two plates hang below the spawn point, whose height is the
+    // top of the turntable.
+    eng::GameObject& floor = b.Object("showroomFloor", nullptr);
+    floor.transform().setPosition({0, -kTurntableHeight, 0});
+    // A grid, not a single quad: the fog is worked out at the vertices, and the floor should
+    // fade into the backdrop with distance rather than all at once.
+    Draw(floor, eng::Mesh::Heightfield(80, 80, 40, [](float, float) { return 0.0f; }),
+         Surface("Showroom floor", eng::MaterialLook::Plain, {0.08f, 0.09f, 0.11f, 1}, 0.55f));
+    eng::GameObject& base = b.Object("turntableBase", &turntable);
+    base.transform().setLocalPosition({0, -kTurntableHeight * 0.5f - 0.01f, 0});
+    Draw(base, eng::Mesh::Cylinder(kTurntableRadius, kTurntableHeight - 0.02f, 48),
+         Surface("Turntable base", eng::MaterialLook::Metal, {0.18f, 0.19f, 0.21f, 1}, 0.6f));
+    eng::GameObject& plate = b.Object("turntablePlate", &turntable);
+    plate.transform().setLocalPosition({0, -0.04f, 0});
+    Draw(plate, eng::Mesh::Cylinder(kTurntableRadius - 0.25f, 0.08f, 48),
+         Surface("Turntable plate", eng::MaterialLook::Metal, {0.42f, 0.44f, 0.47f, 1}, 0.8f));
+}
+
+// The lamps above the turntable and the ring glowing round its foot, in the cycling colour.
+ShowroomSet BuildShowroomLights(B& b, eng::GameObject& turntable, eng::GameObject& showroomCamera) {
     eng::GameObject& keyLight = b.Object("showroomKeyLight", nullptr);
-    {
-        auto& sun = keyLight.AddComponent<eng::Light>();
-        sun.type = eng::Light::Type::Directional;
-        sun.color = {1.0f, 0.96f, 0.90f, 1};
-        sun.intensity = 0.85f;
-        keyLight.transform().setEulerAngles({50, 30, 0});
-    }
+    auto& sun = keyLight.AddComponent<eng::Light>();
+    sun.type = eng::Light::Type::Directional;
+    sun.color = {1.0f, 0.96f, 0.90f, 1};
+    sun.intensity = 0.85f;
+    keyLight.transform().setEulerAngles({50, 30, 0});
 
     eng::GameObject& lightsRoot = b.Object("ShowroomLights", nullptr);
     auto& lights = lightsRoot.AddComponent<KDX_LightsShowroom>();
     eng::GameObject& lightsMain = b.Object("lightsMain", &lightsRoot);
-    // The lit mesh: a ring glowing round the foot of the turntable.
     lightsMain.transform().setLocalPosition({0, -kTurntableHeight + 0.04f, 0});
     eng::MeshRenderer& glowRing =
         Draw(lightsMain, eng::Mesh::Cylinder(kTurntableRadius + 0.12f, 0.06f, 48),
@@ -341,7 +297,75 @@ void BuildMainMenu(eng::Scene& scene) {
         lamp.AddComponent<eng::LightGlow>().light = &light;
     }
     lights.lightsMain = &lightsMain;
+    return {turntable, showroomCamera, lights, glowRing};
+}
 
+ShowroomSet BuildShowroomSet(B& b) {
+    Menu& m = *b.menu;
+    eng::GameObject& turntable = b.Object("spawnTransform", nullptr);
+    m.spawnTransform = &turntable.transform();
+    // Vehicles stand turned towards the camera's first view, nose to the front left.
+    turntable.transform().setEulerAngles({0, kStandYaw, 0});
+    BuildTurntable(b, turntable);
+
+    eng::GameObject& showroomCamera = b.Object("showroomCamera", nullptr);
+    showroomCamera.transform().setPosition({0, 2, -10});
+    showroomCamera.transform().setLocalEulerAngles({kOrbitPitch, 0, 0});
+    // Drawn over the entrance camera, right of the sidebar, so that the circling turntable
+    // stays clear of the entrance buttons.
+    auto& cam = showroomCamera.AddComponent<eng::Camera>();
+    cam.fieldOfView = kCameraFov;
+    cam.nearClipPlane = 0.1f;
+    cam.farClipPlane = 200;
+    cam.depth = 1;
+    auto& orbit = showroomCamera.AddComponent<KDX_OrbitCamera>();
+    orbit.target = &turntable.transform();
+    orbit.distance = kOrbitDistance;
+    m.showroomCamera = &showroomCamera;
+    return BuildShowroomLights(b, turntable, showroomCamera);
+}
+
+// The bar under the turntable: the shown vehicle's name and price, then Buy or Select, or a
+// notice in their place. Returns the vehicle's name and the Buy button.
+std::pair<eng::Text*, eng::Button*> BuildShowroomBar(B& b, eng::GameObject& showroom) {
+    Menu& m = *b.menu;
+    eng::GameObject& bar = ui::Panel(b.scene, "showroomBar", &showroom,
+                                     Place::Centre({kShowroomCentreX, -262}, {760, 124}), pal::kPanel)
+                               .gameObject();
+    eng::Text& vehicleName = Label(b, "vehicleName", &bar, Place::Pinned({0, 1}, {24, -12}, {400, 44}), "",
+                                   {32, pal::kText, Align::MiddleLeft, true});
+    m.priceText = &Label(b, "priceText", &bar, Place::Pinned({0, 0}, {24, 16}, {70, 48}), "Price",
+                         {20, pal::kMuted, Align::MiddleLeft});
+    ui::Icon(b.scene, "priceCoin", &bar, Place::Pinned({0, 0}, {94, 20}, {40, 40}), Shape::Coin, pal::kGold);
+    m.truckcoinsText = &Label(b, "truckcoinsText", &bar, Place::Pinned({0, 0}, {142, 16}, {220, 48}), "0",
+                              {32, pal::kGold, Align::MiddleLeft, true});
+    const Place slot = Place::Pinned({1, 0.5f}, {-20, 0}, {300, 76});
+    eng::Button& buy = MenuButton(b, "BuyVehicle", &bar, slot, "Buy", WithIcon(pal::kAccent, Shape::Coin),
+                                  [](Menu& x) { x.BuyVehicle(); });
+    m.buyThisVehicle = &buy.gameObject();
+    m.selectButton =
+        &MenuButton(b, "SelectCar", &bar, slot, "Select", WithIcon(pal::kGo, Shape::Check), [](Menu& x) {
+             x.SelectCar();
+         }).gameObject();
+    const Place notice = Place::Pinned({1, 0.5f}, {-20, 0}, {430, 80});
+    const ui::TextStyle noticeText{21, pal::kText, Align::MiddleCenter, true};
+    for (auto [field, name, text] :
+         {std::tuple{&m.cantSelectThisVehicle, "cantSelectThisVehicle",
+                     "This vehicle cannot be used in this mode"},
+          std::tuple{&m.cantBuyThisVehicle, "cantBuyThisVehicle", "This vehicle is not for sale yet"}}) {
+        eng::Text& t = Label(b, name, &bar, notice, text, noticeText, false);
+        auto& pill = t.gameObject().AddComponent<eng::Image>();
+        pill.color = {0.48f, 0.15f, 0.13f, 0.96f};
+        pill.sprite = eng::MakeSprite(name, Shape::RoundedRectangle);
+        *field = &t.gameObject();
+    }
+    return {&vehicleName, &buy};
+}
+
+// The garage: the catalogue on the turntable, the arrows that turn through it, the bar, and the
+// dressing that keeps the set in step with the menu.
+void BuildShowroom(B& b, eng::GameObject* menuRoot, eng::Canvas& menuCanvas, const ShowroomSet& set) {
+    Menu& m = *b.menu;
     if (const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance()) {
         for (const auto& v : catalogue->vehicles) {
             m.playervehicle.push_back(v.vehicle);
@@ -351,226 +375,189 @@ void BuildMainMenu(eng::Scene& scene) {
         eng::Log::error("MainMenu: no vehicle catalogue; the showroom is empty");
     }
 
-    eng::GameObject& showroom = ui::Group(scene, "showroom", menuRoot, Place::Fill(), false);
+    eng::GameObject& showroom = ui::Group(b.scene, "showroom", menuRoot, Place::Fill(), false);
     m.showroom = &showroom;
-    b.IconButton("negativeCarIndex", &showroom, Place::Centre({kShowroomCentreX - 340, 0}, {84, 84}),
-                 Shape::ArrowLeft, pal::kPanel, [](Menu& x) { x.negativeCarIndex(); });
-    b.IconButton("positiveCarIndex", &showroom, Place::Centre({kShowroomCentreX + 340, 0}, {84, 84}),
-                 Shape::ArrowRight, pal::kPanel, [](Menu& x) { x.positiveCarIndex(); });
-    // The bar under the turntable: the shown vehicle's name and price, then Buy or Select.
-    eng::GameObject& bar = ui::Panel(scene, "showroomBar", &showroom,
-                                     Place::Centre({kShowroomCentreX, -262}, {760, 124}), pal::kPanel)
-                               .gameObject();
-    eng::Text& vehicleName = b.Label("vehicleName", &bar, Place::Pinned({0, 1}, {24, -12}, {400, 44}), "",
-                                     {32, pal::kText, Align::MiddleLeft, true});
-    m.priceText = &b.Label("priceText", &bar, Place::Pinned({0, 0}, {24, 16}, {70, 48}), "Price",
-                           {20, pal::kMuted, Align::MiddleLeft});
-    ui::Icon(scene, "priceCoin", &bar, Place::Pinned({0, 0}, {94, 20}, {40, 40}), Shape::Coin, pal::kGold);
-    m.truckcoinsText = &b.Label("truckcoinsText", &bar, Place::Pinned({0, 0}, {142, 16}, {220, 48}), "0",
-                                {32, pal::kGold, Align::MiddleLeft, true});
-    const Place slot = Place::Pinned({1, 0.5f}, {-20, 0}, {300, 76});
-    eng::Button& buy = b.MenuButton("BuyVehicle", &bar, slot, "Buy", WithIcon(pal::kAccent, Shape::Coin),
-                                    [](Menu& x) { x.BuyVehicle(); });
-    m.buyThisVehicle = &buy.gameObject();
-    m.selectButton =
-        &b.MenuButton("SelectCar", &bar, slot, "Select", WithIcon(pal::kGo, Shape::Check), [](Menu& x) {
-              x.SelectCar();
-          }).gameObject();
-    const Place notice = Place::Pinned({1, 0.5f}, {-20, 0}, {430, 80});
-    const ui::TextStyle noticeText{21, pal::kText, Align::MiddleCenter, true};
-    for (auto [field, name, text] :
-         {std::tuple{&m.cantSelectThisVehicle, "cantSelectThisVehicle",
-                     "This vehicle cannot be used in this mode"},
-          std::tuple{&m.cantBuyThisVehicle, "cantBuyThisVehicle", "This vehicle is not for sale yet"}}) {
-        eng::Text& t = b.Label(name, &bar, notice, text, noticeText, false);
-        auto& pill = t.gameObject().AddComponent<eng::Image>();
-        pill.color = {0.48f, 0.15f, 0.13f, 0.96f};
-        pill.sprite = eng::MakeSprite(name, Shape::RoundedRectangle);
-        *field = &t.gameObject();
-    }
-    {
-        // On the lights, which are always out, so that the lamps cycle behind the entrance too.
-        auto& dressing = lightsRoot.AddComponent<ShowroomDressing>();
-        dressing.stand = &turntable.transform();
-        dressing.dressLook = DressShowroomLook;
-        dressing.showroomView = showroomCamera.GetComponent<eng::Camera>();
-        dressing.canvas = &menuCanvas;
-        dressing.FitShowroomView();
-        dressing.menu = &m;
-        dressing.lights = &lights;
-        dressing.glowRing = &glowRing;
-        dressing.vehicleName = &vehicleName;
-        dressing.price = m.truckcoinsText;
-        dressing.buyCaption = ui::CaptionOf(buy);
-    }
+    IconButton(b, "negativeCarIndex", &showroom, Place::Centre({kShowroomCentreX - 340, 0}, {84, 84}),
+               Shape::ArrowLeft, pal::kPanel, [](Menu& x) { x.negativeCarIndex(); });
+    IconButton(b, "positiveCarIndex", &showroom, Place::Centre({kShowroomCentreX + 340, 0}, {84, 84}),
+               Shape::ArrowRight, pal::kPanel, [](Menu& x) { x.positiveCarIndex(); });
+    auto [vehicleName, buy] = BuildShowroomBar(b, showroom);
 
-    // ---- entrance
-    eng::GameObject& entrance = ui::Group(scene, "entranceMenu", menuRoot, Place::Fill());
+    // On the lights, which are always out, so that the lamps cycle behind the entrance too.
+    auto& dressing = set.lights.gameObject().AddComponent<ShowroomDressing>();
+    dressing.stand = &set.turntable.transform();
+    dressing.dressLook = DressShowroomLook;
+    dressing.showroomView = set.camera.GetComponent<eng::Camera>();
+    dressing.canvas = &menuCanvas;
+    dressing.FitShowroomView();
+    dressing.menu = &m;
+    dressing.lights = &set.lights;
+    dressing.glowRing = &set.glowRing;
+    dressing.vehicleName = vehicleName;
+    dressing.price = m.truckcoinsText;
+    dressing.buyCaption = ui::CaptionOf(*buy);
+}
+
+void BuildEntrance(B& b, eng::GameObject* menuRoot, eng::GameObject& background) {
+    Menu& m = *b.menu;
+    eng::GameObject& entrance = ui::Group(b.scene, "entranceMenu", menuRoot, Place::Fill());
     m.entranceMenu = &entrance;
-    b.Label("gameTitle", &background, Place::Pinned({0, 1}, {48, -30}, {380, 80}), "TOWLINE",
-            {66, pal::kAccent, Align::MiddleLeft, true});
-    b.Label("gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}),
-            "Trucks, mud and a tow hook", {22, pal::kMuted, Align::MiddleLeft});
+    Label(b, "gameTitle", &background, Place::Pinned({0, 1}, {48, -30}, {380, 80}), "TOWLINE",
+          {66, pal::kAccent, Align::MiddleLeft, true});
+    Label(b, "gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}),
+          "Trucks, mud and a tow hook", {22, pal::kMuted, Align::MiddleLeft});
     const float column = kSidebarWidth - 2 * 48;
-    b.MenuButton("EnableMenu:selectVehicleMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}),
-                 "Start", WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) {
-                     if (x.showroomMenuOn) x.ShowroomMenu();
-                     x.EnableMenu(x.selectVehicleMenu.get());
-                 });
-    b.MenuButton("ShowroomMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 0}, {column, 78}), "Garage",
-                 WithIcon(pal::kButton, Shape::Steering, 30), [](Menu& x) { x.ShowroomMenu(); });
-    b.MenuButton("OptionsMenu", &entrance, Place::Pinned({0, 0.5f}, {48, -96}, {column, 78}), "Options",
-                 WithIcon(pal::kButton, Shape::Gear, 30), [](Menu& x) { x.OptionsMenu(); });
+    MenuButton(b, "EnableMenu:selectVehicleMenu", &entrance,
+               Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}), "Start",
+               WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) { x.OpenPlaySetup(); });
+    MenuButton(b, "ShowroomMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 0}, {column, 78}), "Garage",
+               WithIcon(pal::kButton, Shape::Steering, 30), [](Menu& x) { x.ShowroomMenu(); });
+    MenuButton(b, "OptionsMenu", &entrance, Place::Pinned({0, 0.5f}, {48, -96}, {column, 78}), "Options",
+               WithIcon(pal::kButton, Shape::Gear, 30), [](Menu& x) { x.OptionsMenu(); });
     const glm::vec4 small = pal::kPanelLight;
-    b.MenuButton("MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}), "More games",
-                 Style(small, 18), [](Menu& x) { x.MoreGames(); });
-    b.MenuButton("RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}), "Rate us",
-                 Style(small, 18), [](Menu& x) { x.RateUs(); });
-    b.MenuButton("Exit", &entrance, Place::Pinned({0, 0}, {312, 40}, {kSidebarWidth - 48 - 312, 58}), "Exit",
-                 Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
+    MenuButton(b, "MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}), "More games",
+               Style(small, 18), [](Menu& x) { x.MoreGames(); });
+    MenuButton(b, "RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}), "Rate us",
+               Style(small, 18), [](Menu& x) { x.RateUs(); });
+    MenuButton(b, "Exit", &entrance, Place::Pinned({0, 0}, {312, 40}, {kSidebarWidth - 48 - 312, 58}), "Exit",
+               Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
+}
 
-    // ---- options
-    eng::GameObject& options = ui::Card(scene, "optionsMenu", menuRoot,
+void BuildOptions(B& b, eng::GameObject* menuRoot) {
+    Menu& m = *b.menu;
+    eng::GameObject& options = ui::Card(b.scene, "optionsMenu", menuRoot,
                                         Place::Centre({kShowroomCentreX, 10}, {580, 370}), pal::kCard, false);
     m.optionsMenu = &options;
-    b.Label("optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -18}, {400, 56}), "Options",
-            {38, pal::kText, Align::MiddleCenter, true});
-    b.IconButton("OptionsMenu", &options, Place::Pinned({1, 1}, {-14, -14}, {54, 54}), Shape::Cross,
-                 pal::kButton, [](Menu& x) { x.OptionsMenu(); });
-    b.Label("graphicsLabel", &options, Place::Pinned({0, 1}, {32, -92}, {300, 36}), "Graphics",
-            {24, pal::kMuted, Align::MiddleLeft});
-    {
-        const char* names[] = {"LowGraphics", "MedGraphics", "HighGraphics"};
-        const char* captions[] = {"Low", "Medium", "High"};
-        void (Menu::*ops[])() = {&Menu::LowGraphics, &Menu::MedGraphics, &Menu::HighGraphics};
-        for (int i = 0; i < 3; ++i) {
-            eng::Button& level =
-                b.MenuButton(names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -134}, {164, 68}),
-                             captions[i], Style(pal::kButton, 26), [op = ops[i]](Menu& x) { (x.*op)(); });
-            ui::Look(level, false,
-                     [i] { return eng::Prefs::getInt(keys::kQuality, keys::kQualityDefault) == i; });
-        }
+    Label(b, "optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -18}, {400, 56}), "Options",
+          {38, pal::kText, Align::MiddleCenter, true});
+    IconButton(b, "OptionsMenu", &options, Place::Pinned({1, 1}, {-14, -14}, {54, 54}), Shape::Cross,
+               pal::kButton, [](Menu& x) { x.OptionsMenu(); });
+    Label(b, "graphicsLabel", &options, Place::Pinned({0, 1}, {32, -92}, {300, 36}), "Graphics",
+          {24, pal::kMuted, Align::MiddleLeft});
+    const char* names[] = {"LowGraphics", "MedGraphics", "HighGraphics"};
+    const char* captions[] = {"Low", "Medium", "High"};
+    void (Menu::*ops[])() = {&Menu::LowGraphics, &Menu::MedGraphics, &Menu::HighGraphics};
+    for (int i = 0; i < 3; ++i) {
+        eng::Button& level =
+            MenuButton(b, names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -134}, {164, 68}),
+                       captions[i], Style(pal::kButton, 26), [op = ops[i]](Menu& x) { (x.*op)(); });
+        ui::Look(level, false,
+                 [i] { return eng::Prefs::getInt(keys::kQuality, keys::kQualityDefault) == i; });
     }
-    b.Label("soundLabel", &options, Place::Pinned({0, 1}, {32, -226}, {300, 36}), "Sound",
-            {24, pal::kMuted, Align::MiddleLeft});
-    {
-        eng::GameObject& sound =
-            b.MenuButton("EnableSound", &options, Place::Pinned({0, 1}, {32, -268}, {240, 68}), "",
-                         Style(pal::kButton), [](Menu& x) { x.EnableSound(); })
-                .gameObject();
-        const Place icon = Place::Pinned({0, 0.5f}, {22, 0}, {40, 40});
-        const Place state{{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {16, 0}, {140, 40}};
-        const ui::TextStyle stateText{26, pal::kText, Align::MiddleLeft, true};
-        eng::GameObject& on =
-            ui::Icon(scene, "soundsONSprite", &sound, icon, Shape::SpeakerOn, pal::kGo).gameObject();
-        b.Label("soundState", &on, state, "On", stateText);
-        eng::GameObject& off =
-            ui::Icon(scene, "soundsOFFSprite", &sound, icon, Shape::SpeakerOff, pal::kDanger, false)
-                .gameObject();
-        b.Label("soundState", &off, state, "Off", stateText);
-        m.soundsONSprite = &on;
-        m.soundsOFFSprite = &off;
-    }
+    Label(b, "soundLabel", &options, Place::Pinned({0, 1}, {32, -226}, {300, 36}), "Sound",
+          {24, pal::kMuted, Align::MiddleLeft});
+    eng::GameObject& sound =
+        MenuButton(b, "EnableSound", &options, Place::Pinned({0, 1}, {32, -268}, {240, 68}), "",
+                   Style(pal::kButton), [](Menu& x) { x.EnableSound(); })
+            .gameObject();
+    const Place icon = Place::Pinned({0, 0.5f}, {22, 0}, {40, 40});
+    const Place state{{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {16, 0}, {140, 40}};
+    const ui::TextStyle stateText{26, pal::kText, Align::MiddleLeft, true};
+    eng::GameObject& on =
+        ui::Icon(b.scene, "soundsONSprite", &sound, icon, Shape::SpeakerOn, pal::kGo).gameObject();
+    Label(b, "soundState", &on, state, "On", stateText);
+    eng::GameObject& off =
+        ui::Icon(b.scene, "soundsOFFSprite", &sound, icon, Shape::SpeakerOff, pal::kDanger, false)
+            .gameObject();
+    Label(b, "soundState", &off, state, "Off", stateText);
+    m.soundsONSprite = &on;
+    m.soundsOFFSprite = &off;
+}
 
-    // ---- play setup: game type, career or free roam, level or map, day or night
-    eng::GameObject& setup = ui::Panel(scene, "selectVehicleMenu", menuRoot, Place::Fill(),
-                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false)
-                                 .gameObject();
-    m.selectVehicleMenu = &setup;
-    b.Label("setupTitle", &setup, Place::Pinned({0.5f, 1}, {0, -24}, {700, 60}), "Choose your run",
-            {42, pal::kText, Align::MiddleCenter, true});
-    eng::GameObject& modesPanel =
-        ui::Group(scene, "Modes_Selection", &setup, Place::Centre({0, 150}, {960, 200}));
-    m.Modes_Selection = &modesPanel;
-    auto& modeSelector = modesPanel.AddComponent<KDX_LevelHandler>();
+// The three game types; the arena's carries the video offer that unlocks it.
+void BuildModeButtons(B& b, eng::GameObject& modesPanel, KDX_LevelHandler& modeSelector) {
+    Menu& m = *b.menu;
     const char* modeNames[] = {"Offroad", "Highway", "Arena"};
     for (int i = 0; i < 3; ++i) {
         eng::Button& mode =
-            b.MenuButton("SelectMode:" + std::to_string(i), &modesPanel,
-                         Place::Pinned({0.5f, 1}, {(i - 1) * 320.0f, 0}, {300, 96}), modeNames[i],
-                         Style(pal::kButton, 30), [i](Menu& x) { x.SelectMode(i); });
+            MenuButton(b, "SelectMode:" + std::to_string(i), &modesPanel,
+                       Place::Pinned({0.5f, 1}, {(i - 1) * 320.0f, 0}, {300, 96}), modeNames[i],
+                       Style(pal::kButton, 30), [i](Menu& x) { x.SelectMode(i); });
         // The caption takes the upper part; notes about the mode go underneath it.
         if (auto* caption = ui::CaptionOf(mode)->GetComponent<eng::RectTransform>()) {
             caption->anchorMin.y = 0.38f;
         }
-        eng::Text& price = b.Label(KDX_LevelHandler::kPriceLabel, &mode.gameObject(),
-                                   Place::Pinned({1, 1}, {-12, 14}, {92, 28}), "Locked", {16, pal::kText});
+        eng::Text& price = Label(b, KDX_LevelHandler::kPriceLabel, &mode.gameObject(),
+                                 Place::Pinned({1, 1}, {-12, 14}, {92, 28}), "Locked", {16, pal::kText});
         auto& pill = price.gameObject().AddComponent<eng::Image>();
         pill.color = {0.48f, 0.15f, 0.13f, 1};
         pill.sprite = eng::MakeSprite("price", Shape::RoundedRectangle);
         if (i == Menu::kArenaMode) {
             // Locked until a rewarded video unlocks it: a lock on the label, and the offer
             // underneath the caption (the mode selector keeps the mode's own button off meanwhile).
-            ui::Icon(scene, "lockIcon", &price.gameObject(), Place::Pinned({0, 0.5f}, {-28, 0}, {22, 22}),
+            ui::Icon(b.scene, "lockIcon", &price.gameObject(), Place::Pinned({0, 0.5f}, {-28, 0}, {22, 22}),
                      Shape::Lock, pal::kGold);
-            eng::Button& offer = b.MenuButton("WatchVideoToUnlockArena", &mode.gameObject(),
-                                              {{0.05f, 0.06f}, {0.95f, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                              "Watch a video to unlock", WithIcon(pal::kGo, Shape::Play, 18),
-                                              [](Menu& x) { x.WatchVideoToUnlockArena(); });
+            eng::Button& offer = MenuButton(b, "WatchVideoToUnlockArena", &mode.gameObject(),
+                                            {{0.05f, 0.06f}, {0.95f, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                            "Watch a video to unlock", WithIcon(pal::kGo, Shape::Play, 18),
+                                            [](Menu& x) { x.WatchVideoToUnlockArena(); });
             m.arenaUnlockOffer = &offer.gameObject();
         }
         eng::Ref<Menu> mr = &m;
         ui::Look(mode, false, [mr, i] { return mr && int(mr->gameType()) == i; });
         modeSelector.modes.emplace_back(&mode.gameObject());
     }
+}
 
+// Career or free roam, and the list of levels or of maps that goes with the choice.
+void BuildLevelAndMapLists(B& b, eng::GameObject& setup, eng::GameObject& modesPanel,
+                           KDX_LevelHandler& modeSelector) {
+    Menu& m = *b.menu;
     // Shown until the player picks career or free roam (the level and map panels cover it).
-    eng::Text& setupHint = b.Label("setupHint", &setup, Place::Centre({0, -95}, {900, 60}),
-                                   "Pick career or free roam", {28, pal::kMuted});
+    eng::Text& setupHint = Label(b, "setupHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                 "Pick career or free roam", {28, pal::kMuted});
     eng::GameObject& careerLevels =
-        ui::Card(scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
+        ui::Card(b.scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
     eng::GameObject& freeModes =
-        ui::Card(scene, "FreeModes", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
+        ui::Card(b.scene, "FreeModes", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
+    m.levels = &careerLevels;
     m.FreeModes = &freeModes;
     m.freeRideStagesMenu = &freeModes;
     eng::Ref<eng::GameObject> careerRef = &careerLevels, freeRef = &freeModes;
     eng::Button& career =
-        b.MenuButton("Career_mode", &modesPanel, Place::Pinned({0.5f, 0}, {-160, 0}, {300, 72}), "Career",
-                     WithIcon(pal::kButton, Shape::Star, 28), [careerRef, freeRef](Menu& x) {
-                         x.Career_mode();
-                         if (careerRef) careerRef->SetActive(true);
-                         if (freeRef) freeRef->SetActive(false);
-                     });
+        MenuButton(b, "Career_mode", &modesPanel, Place::Pinned({0.5f, 0}, {-160, 0}, {300, 72}), "Career",
+                   WithIcon(pal::kButton, Shape::Star, 28), [](Menu& x) { x.ChooseCareer(); });
     ui::Look(career, false, [careerRef] { return careerRef && careerRef->activeSelf(); });
-    eng::Button& freeRoam =
-        b.MenuButton("FreeModes_selection", &modesPanel, Place::Pinned({0.5f, 0}, {160, 0}, {300, 72}),
-                     "Free roam", WithIcon(pal::kButton, Shape::Steering, 28), [careerRef, freeRef](Menu& x) {
-                         x.FreeModes_selection();
-                         if (freeRef) freeRef->SetActive(true);
-                         if (careerRef) careerRef->SetActive(false);
-                     });
+    eng::Button& freeRoam = MenuButton(
+        b, "FreeModes_selection", &modesPanel, Place::Pinned({0.5f, 0}, {160, 0}, {300, 72}), "Free roam",
+        WithIcon(pal::kButton, Shape::Steering, 28), [](Menu& x) { x.ChooseFreeRoam(); });
     ui::Look(freeRoam, false, [freeRef] { return freeRef && freeRef->activeSelf(); });
+    // The highway has no career or free roam: these give way to its own choice of scene.
+    auto& panel = setup.AddComponent<PlaySetupPanel>();
+    panel.offroadOnly = {&setupHint.gameObject(), &career.gameObject(), &freeRoam.gameObject()};
+    panel.closedOnHighway = {careerRef, freeRef};
     for (int level = 0; level < kCareerLevels; ++level) {
         int col = level % 5, row = level / 5;
-        eng::Button& lb = b.MenuButton("selectedlevel:" + std::to_string(level), &careerLevels,
-                                       Place::Centre({(col - 2) * 188.0f, (1 - row) * 84.0f}, {170, 70}),
-                                       "Level " + std::to_string(level + 1), Style(pal::kButton, 24),
-                                       [level](Menu& x) { x.selectedlevel(level); });
+        eng::Button& lb = MenuButton(b, "selectedlevel:" + std::to_string(level), &careerLevels,
+                                     Place::Centre({(col - 2) * 188.0f, (1 - row) * 84.0f}, {170, 70}),
+                                     "Level " + std::to_string(level + 1), Style(pal::kButton, 24),
+                                     [level](Menu& x) { x.selectedlevel(level); });
         lb.interactable = false;  // the menu enables the unlocked ones
         ui::Look(lb, true, [level] { return eng::Prefs::getInt(keys::kLevelIndex) == level; });
         m.levelbuttons.emplace_back(&lb);
         modeSelector.levels.emplace_back(&lb.gameObject());
     }
     for (int map = 0; map < 3; ++map) {
-        eng::Button& mb = b.MenuButton("Freemodes_no:" + std::to_string(map), &freeModes,
-                                       Place::Centre({(map - 1) * 310.0f, 0}, {290, 150}), kFreeRoamMaps[map],
-                                       Style(kMapColors[map], 32), [map](Menu& x) { x.Freemodes_no(map); });
+        eng::Button& mb = MenuButton(b, "Freemodes_no:" + std::to_string(map), &freeModes,
+                                     Place::Centre({(map - 1) * 310.0f, 0}, {290, 150}), kFreeRoamMaps[map],
+                                     Style(kMapColors[map], 32), [map](Menu& x) { x.Freemodes_no(map); });
         ui::Look(mb, false, [map] { return eng::Prefs::getInt(keys::kFreeModes) == map; });
     }
+}
 
-    // Day or night: the offroad scenes, or the highway's when the highway is the mode.
-    auto& panel = setup.AddComponent<PlaySetupPanel>();
-    panel.offroadOnly = {&setupHint.gameObject(), &career.gameObject(), &freeRoam.gameObject()};
-    panel.closedOnHighway = {careerRef, freeRef};
+// Day or night, Play and Back.
+void BuildSceneChoice(B& b, eng::GameObject& setup) {
+    // The offroad scenes, or the highway's when the highway is the mode.
+    PlaySetupPanel& panel = eng::Deref(setup.GetComponent<PlaySetupPanel>());
     panel.offroadScenes = {"gameplay", "NightGamePlay"};
     panel.highwayScenes = {kHighwayDayScene, kHighwayNightScene};
-    eng::Text& highwayHint = b.Label("highwayHint", &setup, Place::Centre({0, -95}, {900, 60}),
-                                     "Endless traffic: near misses, coins and batteries", {28, pal::kMuted});
+    eng::Text& highwayHint = Label(b, "highwayHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                   "Endless traffic: near misses, coins and batteries", {28, pal::kMuted});
     panel.highwayOnly.emplace_back(&highwayHint.gameObject());
     for (const char* sceneName : {"gameplay", "NightGamePlay", kHighwayDayScene, kHighwayNightScene}) {
         const bool highwayScene = std::string(sceneName).find("Highway") != std::string::npos;
-        bool day = std::string(sceneName) == "gameplay" || std::string(sceneName) == kHighwayDayScene;
-        eng::Button& button = ui::Button(scene, std::string("SelectScene:") + sceneName, &setup,
+        const bool day = std::string(sceneName) == "gameplay" || std::string(sceneName) == kHighwayDayScene;
+        eng::Button& button = ui::Button(b.scene, std::string("SelectScene:") + sceneName, &setup,
                                          Place::Pinned({0.5f, 0}, {day ? -120.0f : 120.0f, 30}, {220, 70}),
                                          day ? "Day" : "Night", WithIcon(pal::kButton, Shape::Circle));
         SetIconColor(button, day ? pal::kGold : glm::vec4{0.70f, 0.80f, 1.0f, 1});
@@ -579,70 +566,102 @@ void BuildMainMenu(eng::Scene& scene) {
         ui::Look(button, false, [chosen] { return eng::Prefs::getString(keys::kSceneIndex) == chosen; });
         (highwayScene ? panel.highwayOnly : panel.offroadOnly).emplace_back(&button.gameObject());
     }
-    b.MenuButton("StartScene", &setup, Place::Pinned({1, 0}, {-40, 30}, {240, 70}), "Play",
-                 WithIcon(pal::kGo, Shape::Play, 32), [](Menu& x) {
-                     x.EnableMenu(x.loadingMenu.get());
-                     x.ShowBigBannerLoading();
-                     x.StartScene();
-                 });
-    b.MenuButton("EnableMenu:entranceMenu", &setup, Place::Pinned({0, 0}, {40, 30}, {180, 70}), "Back",
-                 WithIcon(pal::kButton, Shape::ArrowLeft),
-                 [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
+    MenuButton(b, "StartScene", &setup, Place::Pinned({1, 0}, {-40, 30}, {240, 70}), "Play",
+               WithIcon(pal::kGo, Shape::Play, 32), [](Menu& x) { x.Play(); });
+    MenuButton(b, "EnableMenu:entranceMenu", &setup, Place::Pinned({0, 0}, {40, 30}, {180, 70}), "Back",
+               WithIcon(pal::kButton, Shape::ArrowLeft), [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
+}
 
-    // ---- coins, loading, quit
-    eng::GameObject& coins = ui::Card(scene, "getCoinsMenu", menuRoot,
+// The play setup: game type, career or free roam, level or map, day or night.
+void BuildPlaySetup(B& b, eng::GameObject* menuRoot) {
+    Menu& m = *b.menu;
+    eng::GameObject& setup = ui::Panel(b.scene, "selectVehicleMenu", menuRoot, Place::Fill(),
+                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false)
+                                 .gameObject();
+    m.selectVehicleMenu = &setup;
+    Label(b, "setupTitle", &setup, Place::Pinned({0.5f, 1}, {0, -24}, {700, 60}), "Choose your run",
+          {42, pal::kText, Align::MiddleCenter, true});
+    eng::GameObject& modesPanel =
+        ui::Group(b.scene, "Modes_Selection", &setup, Place::Centre({0, 150}, {960, 200}));
+    m.Modes_Selection = &modesPanel;
+    auto& modeSelector = modesPanel.AddComponent<KDX_LevelHandler>();
+    BuildModeButtons(b, modesPanel, modeSelector);
+    BuildLevelAndMapLists(b, setup, modesPanel, modeSelector);
+    BuildSceneChoice(b, setup);
+}
+
+void BuildGetCoins(B& b, eng::GameObject* menuRoot) {
+    Menu& m = *b.menu;
+    eng::GameObject& coins = ui::Card(b.scene, "getCoinsMenu", menuRoot,
                                       Place::Centre({kShowroomCentreX, 0}, {580, 320}), pal::kCard, false);
     m.getCoinsMenu = &coins;
-    ui::Icon(scene, "coinsIcon", &coins, Place::Pinned({0.5f, 1}, {0, -26}, {76, 76}), Shape::Coin,
+    ui::Icon(b.scene, "coinsIcon", &coins, Place::Pinned({0.5f, 1}, {0, -26}, {76, 76}), Shape::Coin,
              pal::kGold);
-    b.Label("getCoinsInfo", &coins, Place::Centre({0, 30}, {500, 60}), "Watch a video to earn coins",
-            {28, pal::kText, Align::MiddleCenter, true});
-    // Free coins: a rewarded ad, and the coins only when it was watched to the end.
-    b.MenuButton("WatchVideoForCoins", &coins, Place::Centre({0, -35}, {320, 56}), "Watch video",
-                 WithIcon(pal::kGo, Shape::Play, 24), [](Menu& x) {
-                     MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade();
-                     if (!ads) return;
-                     eng::Ref<Menu> menu = &x;
-                     ads->ShowRewardedAdFor(x, [menu](MyAdsFunctions::RewardOutcome outcome) {
-                         if (Menu* m = menu.get()) {
-                             m->EarnVirtualItem(outcome == MyAdsFunctions::RewardOutcome::Given);
-                             m->UpdateCoinsText();
-                         }
-                     });
-                 });
-    b.MenuButton("EnableMenu:entranceMenu", &coins, Place::Pinned({0.5f, 0}, {0, 26}, {200, 66}), "Back",
-                 WithIcon(pal::kButton, Shape::ArrowLeft),
-                 [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
+    Label(b, "getCoinsInfo", &coins, Place::Centre({0, 30}, {500, 60}), "Watch a video to earn coins",
+          {28, pal::kText, Align::MiddleCenter, true});
+    MenuButton(b, "WatchVideoForCoins", &coins, Place::Centre({0, -35}, {320, 56}), "Watch video",
+               WithIcon(pal::kGo, Shape::Play, 24), [](Menu& x) { x.WatchVideoForCoins(); });
+    MenuButton(b, "EnableMenu:entranceMenu", &coins, Place::Pinned({0.5f, 0}, {0, 26}, {200, 66}), "Back",
+               WithIcon(pal::kButton, Shape::ArrowLeft), [](Menu& x) { x.EnableMenu(x.entranceMenu.get()); });
+}
 
-    eng::GameObject& loading = ui::Panel(scene, "loadingMenu", menuRoot, Place::Fill(),
+void BuildLoading(B& b, eng::GameObject* menuRoot) {
+    Menu& m = *b.menu;
+    eng::GameObject& loading = ui::Panel(b.scene, "loadingMenu", menuRoot, Place::Fill(),
                                          {0.03f, 0.04f, 0.06f, 1}, Shape::Rectangle, false)
                                    .gameObject();
     m.loadingMenu = &loading;
-    b.Label("loadingTitle", &loading, Place::Centre({0, 90}, {600, 90}), "TOWLINE",
-            {72, pal::kAccent, Align::MiddleCenter, true});
-    eng::Text& loadingText = b.Label("loadingText", &loading, Place::Centre({0, -20}, {600, 70}),
-                                     "Loading...", {40, pal::kText, Align::MiddleCenter, true});
-    {
-        auto& pulse = loadingText.gameObject().AddComponent<eng::Animation>();
-        eng::Motion beat = eng::Motion::Pulse(1.08f, 1.2f);
-        beat.loop = true;
-        pulse.clips["pulse"] = beat;
-        pulse.clip = "pulse";
-        pulse.playAutomatically = true;
-        pulse.unscaledTime = true;
-    }
+    Label(b, "loadingTitle", &loading, Place::Centre({0, 90}, {600, 90}), "TOWLINE",
+          {72, pal::kAccent, Align::MiddleCenter, true});
+    eng::Text& loadingText = Label(b, "loadingText", &loading, Place::Centre({0, -20}, {600, 70}),
+                                   "Loading...", {40, pal::kText, Align::MiddleCenter, true});
+    auto& pulse = loadingText.gameObject().AddComponent<eng::Animation>();
+    eng::Motion beat = eng::Motion::Pulse(1.08f, 1.2f);
+    beat.loop = true;
+    pulse.clips["pulse"] = beat;
+    pulse.clip = "pulse";
+    pulse.playAutomatically = true;
+    pulse.unscaledTime = true;
+}
 
+void BuildExitPanel(B& b, eng::GameObject* popupRoot) {
+    Menu& m = *b.menu;
     eng::GameObject& exitPanel =
-        ui::Panel(scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
+        ui::Panel(b.scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
             .gameObject();
     m.GameExitpanel = &exitPanel;
-    b.DialogBox(exitPanel, {580, 290});
-    b.Label("exitQuestion", &exitPanel, Place::Centre({0, 55}, {500, 80}), "Do you want to quit?",
-            {34, pal::kText, Align::MiddleCenter, true});
-    b.MenuButton("Yes", &exitPanel, Place::Centre({-125, -65}, {210, 70}), "Yes", Style(pal::kDanger),
-                 [](Menu& x) { x.Yes(); });
-    b.MenuButton("No", &exitPanel, Place::Centre({125, -65}, {210, 70}), "No", Style(pal::kButton),
-                 [](Menu& x) { x.No(); });
+    DialogBox(b, exitPanel, {580, 290});
+    Label(b, "exitQuestion", &exitPanel, Place::Centre({0, 55}, {500, 80}), "Do you want to quit?",
+          {34, pal::kText, Align::MiddleCenter, true});
+    MenuButton(b, "Yes", &exitPanel, Place::Centre({-125, -65}, {210, 70}), "Yes", Style(pal::kDanger),
+               [](Menu& x) { x.Yes(); });
+    MenuButton(b, "No", &exitPanel, Place::Centre({125, -65}, {210, 70}), "No", Style(pal::kButton),
+               [](Menu& x) { x.No(); });
+}
+
+}  // namespace
+
+void BuildMainMenu(eng::Scene& scene) {
+    SetUpShowroomLook();
+    B b{scene, {}};
+    BuildEntranceCamera(b);
+    eng::Canvas& menuCanvas = ui::Canvas(scene, "MenuCanvas", 0);
+    eng::Canvas& hudCanvas = ui::Canvas(scene, "HudCanvas", 5);
+    eng::Canvas& popupCanvas = ui::Canvas(scene, "PopupCanvas", 10);
+    eng::GameObject* menuRoot = &menuCanvas.gameObject();
+    eng::GameObject* popupRoot = &popupCanvas.gameObject();
+    b.menu = &b.Object("MainMenu", nullptr).AddComponent<Menu>();
+
+    BuildErrorPanel(b, popupRoot);
+    eng::GameObject& background = BuildBackground(b, menuRoot, hudCanvas.gameObject());
+    const ShowroomSet set = BuildShowroomSet(b);
+    BuildShowroom(b, menuRoot, menuCanvas, set);
+    BuildEntrance(b, menuRoot, background);
+    BuildOptions(b, menuRoot);
+    BuildPlaySetup(b, menuRoot);
+    BuildGetCoins(b, menuRoot);
+    BuildLoading(b, menuRoot);
+    BuildExitPanel(b, popupRoot);
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace eng {
 
@@ -36,6 +37,7 @@ Engine::Engine(EngineConfig config)
     if (memoryOnly) config_.dataDir = dir;
     settings_ = std::make_unique<SettingsStore>(dir / "settings.db");
     memoryDataDir_ = memoryOnly;
+    ui_ = std::make_unique<UiEventSystem>();
     activeScene_ = std::make_unique<Scene>("", -1);
     persistentScene_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
 }
@@ -618,6 +620,8 @@ void Engine::Frame(double unscaledDt) {
 
     input_.BeginFrame();
     for (auto& s : systems_) s->OnFrameStart();
+    // Headless runs without a pointer skip the UI walk altogether.
+    if (input_.pointerActive() || !ui_->idle()) ui_->Process(*this, input_.TakePointerSamples());
 
     RunStarts();
     fixedAccumulator_ += time_.deltaTime;

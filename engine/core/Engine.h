@@ -30,6 +30,7 @@
 namespace eng {
 
 class SettingsStore;
+class UiEventSystem;
 
 struct EngineConfig {
     std::filesystem::path dataDir;     // settings store and other stored files; empty: memory only
@@ -92,6 +93,7 @@ private:
     LayerTable layers_;
     ResourceStore resources_;
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<UiEventSystem> ui_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
 
@@ -138,6 +140,8 @@ public:
     LayerTable& layers() { return layers_; }
     ResourceStore& resources() { return resources_; }
     SettingsStore& settings() { return *settings_; }
+    // The pointers against the UI; fed from the input state's pointer samples each frame.
+    UiEventSystem& ui() { return *ui_; }
 
     // ---- systems
     template <class S>

@@ -30,6 +30,37 @@ void InputState::ReleaseAll() {
     for (const auto& k : down_) pendingRelease_.insert(k);
     down_.clear();
     axes_.clear();
+    std::vector<int> ids;
+    for (const auto& [id, p] : pointers_) ids.push_back(id);
+    for (int id : ids) RemovePointer(id);
+}
+
+void InputState::SetPointer(int id, glm::vec2 position, bool down) {
+    PointerInput p{position, down, true, id};
+    auto it = pointers_.find(id);
+    // Motion alone needs no queue entry: the frame's sample carries the last position.
+    if (it == pointers_.end() || it->second.down != down) pointerQueue_.push_back(p);
+    pointers_[id] = p;
+}
+
+void InputState::RemovePointer(int id) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerInput gone = it->second;
+    if (gone.down) {
+        gone.down = false;
+        pointerQueue_.push_back(gone);
+    }
+    gone.present = false;
+    pointerQueue_.push_back(gone);
+    pointers_.erase(it);
+}
+
+std::vector<PointerInput> InputState::TakePointerSamples() {
+    std::vector<PointerInput> out = std::move(pointerQueue_);
+    pointerQueue_.clear();
+    for (const auto& [id, p] : pointers_) out.push_back(p);
+    return out;
 }
 
 void InputState::BeginFrame() {

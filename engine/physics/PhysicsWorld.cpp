@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,10 +43,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 float DampingOf(float drag) {
     return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f);
-}
-
-glm::vec3 AbsScale(const Transform& t) {
-    return glm::abs(t.lossyScale());
 }
 
 // ---- trigger overlap tests: oriented boxes and spheres; other shapes through Bullet
@@ -275,7 +270,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec* rec) {
     for (auto& c : colliders)
         if (c->body == rec) {
             c->body = nullptr;
-            c->key.v[13] = -1;  // rebuilt as a static collider, or under another body
+            c->rebuild = true;  // rebuilt as a static collider, or under another body
         }
     for (auto& wh : wheels)
         if (wh->body == rec) wh->body = nullptr;
@@ -389,223 +384,6 @@ btTransform PhysicsWorld::Impl::BodyPose(const BodyRec& rec) const {
     return pivot * btTransform(btQuaternion::getIdentity(), ToBt(rec.com));
 }
 
-void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& rec) {
-    const Transform& t = rec.collider->transform();
-    rec.object->setWorldTransform(ObjectPose(t) * rec.shapeOffset);
-    if (rec.trigger) {
-        btVector3 mn, mx;
-        rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);
-        triggerTree->setAabb(rec.object->getBroadphaseHandle(), mn, mx, dispatcher.get());
-    } else {
-        world->updateSingleAabb(rec.object.get());
-    }
-    rec.version = t.version();
-}
-
-void PhysicsWorld::Impl::AddTriggerProxy(ColliderRec& rec) {
-    btVector3 mn, mx;
-    rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);
-    rec.object->setBroadphaseHandle(triggerTree->createProxy(
-        mn, mx, rec.shape->getShapeType(), rec.object.get(), kGroupTrigger, 0, dispatcher.get()));
-}
-
-void PhysicsWorld::Impl::RemoveStandalone(ColliderRec& rec) {
-    if (rec.trigger) {
-        if (auto* proxy = rec.object->getBroadphaseHandle())
-            triggerTree->destroyProxy(proxy, dispatcher.get());
-        rec.object->setBroadphaseHandle(nullptr);
-    } else {
-        world->removeCollisionObject(rec.object.get());
-    }
-}
-
-// ---------------------------------------------------------------- shapes
-
-namespace {
-ShapeKey KeyOf(const Collider& c) {
-    ShapeKey k;
-    glm::vec3 s = AbsScale(c.transform());
-    k.v[0] = float(int(c.kind()));
-    k.v[1] = s.x, k.v[2] = s.y, k.v[3] = s.z;
-    k.v[13] = c.isTrigger ? 1.0f : 0.0f;
-    switch (c.kind()) {
-        case Collider::Kind::Box: {
-            auto& b = static_cast<const BoxCollider&>(c);
-            k.v[4] = b.center.x, k.v[5] = b.center.y, k.v[6] = b.center.z;
-            k.v[7] = b.size.x, k.v[8] = b.size.y, k.v[9] = b.size.z;
-            break;
-        }
-        case Collider::Kind::Sphere: {
-            auto& b = static_cast<const SphereCollider&>(c);
-            k.v[4] = b.center.x, k.v[5] = b.center.y, k.v[6] = b.center.z, k.v[7] = b.radius;
-            break;
-        }
-        case Collider::Kind::Capsule: {
-            auto& b = static_cast<const CapsuleCollider&>(c);
-            k.v[4] = b.center.x, k.v[5] = b.center.y, k.v[6] = b.center.z;
-            k.v[7] = b.radius, k.v[8] = b.height, k.v[9] = float(b.direction);
-            break;
-        }
-        case Collider::Kind::Terrain: {
-            auto& t = static_cast<const TerrainCollider&>(c);
-            k.v[4] = float(t.resolutionX), k.v[5] = float(t.resolutionZ), k.v[6] = t.size.x,
-            k.v[7] = t.size.y;
-            k.data = t.heights.data();
-            k.count = t.heights.size();
-            break;
-        }
-        case Collider::Kind::Mesh: {
-            auto& m = static_cast<const MeshCollider&>(c);
-            k.data = m.vertices.data();
-            k.count = m.vertices.size() * 1000003u + m.indices.size();
-            break;
-        }
-    }
-    return k;
-}
-}  // namespace
-
-void PhysicsWorld::Impl::RebuildShape(ColliderRec& rec) {
-    Collider& c = *rec.collider;
-    glm::vec3 s = AbsScale(c.transform());
-    rec.shape.reset();
-    rec.mesh.reset();
-    rec.shapeOffset = btTransform::getIdentity();
-    auto offset = [&](const glm::vec3& center) {
-        rec.shapeOffset = btTransform(btQuaternion::getIdentity(), ToBt(center * c.transform().lossyScale()));
-    };
-    switch (c.kind()) {
-        case Collider::Kind::Box: {
-            auto& b = static_cast<BoxCollider&>(c);
-            glm::vec3 half = glm::max(glm::abs(b.size) * 0.5f * s, glm::vec3(0.001f));
-            rec.shape = std::make_unique<btBoxShape>(ToBt(half));
-            offset(b.center);
-            break;
-        }
-        case Collider::Kind::Sphere: {
-            auto& b = static_cast<SphereCollider&>(c);
-            rec.shape =
-                std::make_unique<btSphereShape>(std::max(0.001f, b.radius * std::max({s.x, s.y, s.z})));
-            offset(b.center);
-            break;
-        }
-        case Collider::Kind::Capsule: {
-            auto& b = static_cast<CapsuleCollider&>(c);
-            int d = std::clamp(b.direction, 0, 2);
-            float radial = d == 0 ? std::max(s.y, s.z) : d == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
-            float r = std::max(0.001f, b.radius * radial);
-            float h = std::max(0.0f, b.height * s[d] - 2 * r);
-            if (d == 0)
-                rec.shape = std::make_unique<btCapsuleShapeX>(r, h);
-            else if (d == 1)
-                rec.shape = std::make_unique<btCapsuleShape>(r, h);
-            else
-                rec.shape = std::make_unique<btCapsuleShapeZ>(r, h);
-            offset(b.center);
-            break;
-        }
-        case Collider::Kind::Terrain: {
-            auto& t = static_cast<TerrainCollider&>(c);
-            int nx = std::max(2, t.resolutionX), nz = std::max(2, t.resolutionZ);
-            rec.heights.assign(std::size_t(nx) * nz, 0.0f);
-            for (std::size_t i = 0; i < rec.heights.size() && i < t.heights.size(); ++i)
-                rec.heights[i] = t.heights[i];
-            auto [lo, hi] = std::minmax_element(rec.heights.begin(), rec.heights.end());
-            float minH = *lo, maxH = std::max(*hi, *lo + 0.001f);
-            auto shape = std::make_unique<btHeightfieldTerrainShape>(nx, nz, rec.heights.data(), 1.0f, minH,
-                                                                     maxH, 1, PHY_FLOAT, false);
-            shape->setLocalScaling(
-                btVector3(t.size.x / float(nx - 1) * s.x, s.y, t.size.y / float(nz - 1) * s.z));
-            rec.shape = std::move(shape);
-            // Bullet centres the grid on its middle; ours starts at the object's origin.
-            rec.shapeOffset = btTransform(
-                btQuaternion::getIdentity(),
-                btVector3(t.size.x * 0.5f * s.x, (minH + maxH) * 0.5f * s.y, t.size.y * 0.5f * s.z));
-            break;
-        }
-        case Collider::Kind::Mesh: {
-            auto& m = static_cast<MeshCollider&>(c);
-            bool moving = rec.body && !rec.body->rb->isKinematic;
-            if (moving || m.indices.size() < 3) {
-                auto hull = std::make_unique<btConvexHullShape>();
-                for (auto& v : m.vertices) hull->addPoint(ToBt(v * s), false);
-                hull->recalcLocalAabb();
-                rec.shape = std::move(hull);
-            } else {
-                rec.mesh = std::make_unique<btTriangleMesh>();
-                for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-                    auto at = [&](std::size_t k) {
-                        std::uint32_t idx = m.indices[k];
-                        return idx < m.vertices.size() ? ToBt(m.vertices[idx] * s) : btVector3(0, 0, 0);
-                    };
-                    rec.mesh->addTriangle(at(i), at(i + 1), at(i + 2));
-                }
-                rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.mesh.get(), true);
-            }
-            break;
-        }
-    }
-    rec.key = KeyOf(c);
-}
-
-void PhysicsWorld::Impl::RebuildCompound(BodyRec& rec) {
-    rec.shapeDirty = false;
-    while (rec.compound->getNumChildShapes() > 0)
-        rec.compound->removeChildShapeByIndex(rec.compound->getNumChildShapes() - 1);
-    for (auto* p : rec.parts) p->childIndex = -1;
-    // Centre of mass: set by the game, or the volume-weighted middle of the solid parts.
-    Transform& bt = rec.rb->transform();
-    glm::quat invRot = glm::inverse(bt.rotation());
-    glm::vec3 pivot = bt.position();
-    struct Part {
-        ColliderRec* rec;
-        btTransform local;
-    };
-    std::vector<Part> parts;
-    glm::vec3 weighted(0.0f);
-    float volume = 0;
-    for (auto* p : rec.parts) {
-        if (!p->shape) continue;
-        Transform& ct = p->collider->transform();
-        btTransform rel(ToBt(invRot * ct.rotation()), ToBt(invRot * (ct.position() - pivot)));
-        btTransform local = rel * p->shapeOffset;
-        btVector3 mn, mx;
-        p->shape->getAabb(btTransform::getIdentity(), mn, mx);
-        btVector3 ext = mx - mn;
-        float vol = std::max(1e-6f, float(ext.x() * ext.y() * ext.z()));
-        weighted += ToGlm(local.getOrigin()) * vol;
-        volume += vol;
-        parts.push_back({p, local});
-    }
-    rec.com = rec.rb->comSet_ ? rec.rb->com_ : (volume > 0 ? weighted / volume : glm::vec3(0.0f));
-    btTransform shift(btQuaternion::getIdentity(), ToBt(-rec.com));
-    for (auto& part : parts) {
-        part.rec->childIndex = rec.compound->getNumChildShapes();
-        rec.compound->addChildShape(shift * part.local, part.rec->shape.get());
-    }
-    rec.parts.clear();
-    for (auto& part : parts) rec.parts.push_back(part.rec);
-    rec.compound->recalculateLocalAabb();
-    rec.mass = -1;  // mass properties follow the new shape
-    bool was = rec.inWorld;
-    if (was) RemoveFromWorld(rec);
-    // A body of one part centred on its centre of mass collides by that part alone: Bullet's
-    // compound costs a good share of a step for nothing then.
-    btCollisionShape* shape = rec.compound.get();
-    if (rec.parts.size() == 1) {
-        const btTransform& child = rec.compound->getChildTransform(0);
-        if (child.getOrigin().length2() < 1e-12 &&
-            child.getRotation().angle(btQuaternion::getIdentity()) < 1e-6)
-            shape = rec.parts.front()->shape.get();
-    }
-    rec.body->setCollisionShape(shape);
-    rec.body->setWorldTransform(BodyPose(rec));
-    rec.body->setInterpolationWorldTransform(rec.body->getWorldTransform());
-    rec.version = rec.rb->transform().version();
-    ApplySettings(rec);
-    AddToWorld(rec);
-}
-
 void PhysicsWorld::Impl::AddToWorld(BodyRec& rec) {
     if (rec.inWorld) return;
     int group = rec.kinematic ? kGroupKinematic : kGroupDynamic;
@@ -681,7 +459,7 @@ void PhysicsWorld::Impl::Sync(double dt) {
             if (body != c->body) {
                 Detach(*c);
                 c->body = body;
-                c->key.v[13] = -1;  // rebuild and re-place
+                c->rebuild = true;  // rebuild and re-place
             }
         }
         for (auto& w : wheels)
@@ -693,45 +471,7 @@ void PhysicsWorld::Impl::Sync(double dt) {
         for (auto& w : wheels)
             if (!w->dead && w->body) ++w->body->wheelCount;
     }
-    // Shapes whose fields changed, and colliders that changed sides.
-    for (auto& cp : colliders) {
-        ColliderRec& c = *cp;
-        if (c.dead) continue;
-        ShapeKey key = KeyOf(*c.collider);
-        if (key == c.key && c.shape) continue;
-        bool wasTrigger = c.trigger;
-        if (c.object) {
-            RemoveStandalone(c);
-            c.object.reset();
-        }
-        Detach(c);
-        RebuildShape(c);
-        c.trigger = c.collider->isTrigger;
-        if (wasTrigger != c.trigger || !c.trigger) std::erase(triggers, &c);
-        if (!c.trigger && c.body) {
-            c.inCompound = true;
-            c.body->parts.push_back(&c);
-            c.body->shapeDirty = true;
-        } else {
-            c.object = std::make_unique<btCollisionObject>();
-            c.object->setCollisionShape(c.shape.get());
-            c.object->setUserPointer(static_cast<Owner*>(&c));
-            c.object->setActivationState(ISLAND_SLEEPING);
-            if (c.trigger) {
-                c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                            btCollisionObject::CF_STATIC_OBJECT);
-                c.object->setWorldTransform(ObjectPose(c.collider->transform()) * c.shapeOffset);
-                AddTriggerProxy(c);
-                if (std::find(triggers.begin(), triggers.end(), &c) == triggers.end()) triggers.push_back(&c);
-            } else {
-                c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-                c.object->setFriction(c.collider->friction);
-                world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic);
-            }
-            PlaceStandalone(c);
-        }
-        Forget(c.id);
-    }
+    RefreshShapes();
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (b.dead) continue;

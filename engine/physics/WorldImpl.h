@@ -4,7 +4,6 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -46,11 +45,25 @@ struct Owner {
 
 struct BodyRec;
 
-// What a shape was built from; a change means a rebuild.
+// What a shape was built from; when the collider's fields no longer give the same key, the
+// shape is rebuilt. Fields a kind does not use stay at zero.
 struct ShapeKey {
-    std::array<float, 14> v{};
+    Collider::Kind kind = Collider::Kind::Box;
+    bool trigger = false;
+    glm::vec3 scale{0.0f};   // the object's lossy scale, each axis made positive
+    glm::vec3 center{0.0f};  // box, sphere and capsule, in the object's frame (m)
+    glm::vec3 size{0.0f};    // box edges (m)
+    float radius = 0;        // sphere and capsule (m)
+    float height = 0;        // capsule, end to end (m)
+    int direction = 0;       // capsule's long axis
+    int resolutionX = 0;     // terrain samples along x
+    int resolutionZ = 0;     // terrain samples along z
+    glm::vec2 extent{0.0f};  // terrain x and z extent (m)
+    // A terrain's heights or a mesh's vertices: another buffer or another length is another
+    // shape. Samples edited in place, in a buffer that keeps its length, go unseen.
     const void* data = nullptr;
-    std::size_t count = 0;
+    std::size_t count = 0;       // terrain heights, mesh vertices
+    std::size_t indexCount = 0;  // mesh indices
     bool operator==(const ShapeKey&) const = default;
 };
 
@@ -63,6 +76,9 @@ struct ColliderRec : Owner {
     bool inCompound = false;  // a solid part of its body's compound
     int childIndex = -1;
     ShapeKey key;
+    // Rebuild the shape and place it again before the next step, whatever the key says: set
+    // when the collider changes body.
+    bool rebuild = true;
     bool trigger = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
@@ -116,7 +132,6 @@ struct BodyRec : Owner {
     bool kinematic = false, gravity = true;
     std::uint32_t constraints = 0;
     glm::vec3 preVelocity{0.0f};
-    btTransform lastPose = btTransform::getIdentity();
 };
 
 struct TriggerEvent {
@@ -177,6 +192,8 @@ struct PhysicsWorld::Impl {
     void Sync(double dt);
     void CollectGarbage();
     physics_detail::BodyRec* FindBodyFor(const Component& c) const;
+    void RefreshShapes();
+    void RefreshShape(physics_detail::ColliderRec& c);
     void RebuildShape(physics_detail::ColliderRec& rec);
     void RebuildCompound(physics_detail::BodyRec& rec);
     void ApplySettings(physics_detail::BodyRec& rec);

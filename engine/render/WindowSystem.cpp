@@ -1,15 +1,17 @@
 #include "engine/render/WindowSystem.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -28,6 +30,32 @@ const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.tt
 // How far a held steering key tilts the simulated phone (g), and how fast the tilt follows.
 constexpr float kTiltPerKey = 0.6f;
 constexpr float kTiltRate = 6.0f;
+// Touch fingers get pointer ids from here up, clear of the mouse's.
+constexpr int kFirstTouchPointer = 1;
+// A gamepad's sticks and triggers read as zero inside this share of their travel.
+constexpr float kPadDeadZone = 0.12f;
+// Gamepad buttons press the keyboard's keys for the same controls, so one table of keys serves
+// both (the game's shortcuts are in its keyboard controls).
+struct PadButton {
+    SDL_GameControllerButton button;
+    const char* key;
+};
+constexpr PadButton kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, "e"},              // start the engine
+    {SDL_CONTROLLER_BUTTON_B, "h"},              // horn
+    {SDL_CONTROLLER_BUTTON_X, "f"},              // tow hook
+    {SDL_CONTROLLER_BUTTON_Y, "g"},              // gear selector
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "p"},  // power lever
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "c"},   // camera view
+    {SDL_CONTROLLER_BUTTON_START, "escape"},     // pause and resume
+    {SDL_CONTROLLER_BUTTON_BACK, "space"},       // handbrake
+};
+
+float PadAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+    float v = float(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
+    if (std::abs(v) < kPadDeadZone) return 0;
+    return std::clamp((v - std::copysign(kPadDeadZone, v)) / (1 - kPadDeadZone), -1.0f, 1.0f);
+}
 
 std::string KeyName(SDL_Keycode key) {
     std::string n = SDL_GetKeyName(key);
@@ -44,10 +72,14 @@ struct WindowSystem::Impl {
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<gl::SceneRenderer> scene;
     std::unique_ptr<gl::UiPainter> painter;
-    UiEventSystem events;
     std::vector<UiElement> elements;
-    PointerInput pointer;
+    glm::vec2 mouse{0, 0};  // pixels, lower-left origin
+    bool mouseDown = false;
+    bool mouseInside = true;
     bool mouseFire = false;
+    std::map<SDL_FingerID, int> fingers;  // touching fingers and their pointer ids
+    SDL_GameController* pad = nullptr;
+    bool padDrives = false;  // the pad's stick and triggers hold the driving axes
     bool focused = true;
     bool minimised = false;
     bool suspended = false;
@@ -57,6 +89,38 @@ struct WindowSystem::Impl {
     std::string shotError;
     int width = 0, height = 0;  // window size (the UI's pixels)
     bool imguiSdl = false, imguiGl = false;
+
+    glm::vec2 FingerPixel(const SDL_TouchFingerEvent& f) const {
+        return {f.x * float(width), (1 - f.y) * float(height)};
+    }
+
+    int FingerId(SDL_FingerID finger) {
+        if (auto it = fingers.find(finger); it != fingers.end()) return it->second;
+        // The lowest id no finger holds, so ids stay small however many touches come and go.
+        int id = kFirstTouchPointer;
+        while (std::any_of(fingers.begin(), fingers.end(), [id](const auto& f) { return f.second == id; }))
+            ++id;
+        fingers[finger] = id;
+        return id;
+    }
+
+    // Triggers for throttle and brake, the left stick for steering; the keyboard's axes come back
+    // when the pad rests.
+    void ReadPad(InputState& input) {
+        if (!pad) return;
+        float throttle = PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        float brake = PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        float steer = PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        bool active = throttle != 0 || brake != 0 || steer != 0;
+        if (active) {
+            input.SetAxis("Vertical", throttle - brake);
+            input.SetAxis("Horizontal", steer);
+        } else if (padDrives) {
+            input.ClearAxis("Vertical");
+            input.ClearAxis("Horizontal");
+        }
+        padDrives = active;
+    }
 
     void UpdatePause() {
         bool nowSuspended = !focused || minimised;
@@ -98,7 +162,8 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
     return {};
 }
 
-std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options& options, std::string& error) {
+std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options& options,
+                                                   std::string& error) {
     // SDL would fall back to an off-screen window without a display; the game goes headless
     // then instead. An explicit SDL_VIDEODRIVER is taken as asked.
     auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
@@ -106,6 +171,9 @@ std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options
         error = "no display";
         return nullptr;
     }
+    // Touch comes as touch events, each finger a pointer; SDL's mouse made from the first finger
+    // would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
@@ -117,7 +185,8 @@ std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     auto impl = std::make_unique<Impl>();
     impl->engine = &engine;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     options.width, options.height, flags);
     if (!impl->window) {
@@ -159,11 +228,15 @@ std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options
         return nullptr;
     }
     m.painter = std::make_unique<gl::UiPainter>(font);
+    // A gamepad is optional: without the subsystem the game plays on with mouse, touch and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::warning(std::string("Input: no gamepad support (") + SDL_GetError() + ")");
     SDL_GetWindowSize(m.window, &m.width, &m.height);
     Screen::setSize(m.width, m.height);
-    Screen::setOrientation(m.width >= m.height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait);
-    Log::info(std::string("Window: ") + std::to_string(m.width) + "x" + std::to_string(m.height) + ", OpenGL " +
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+    Screen::setOrientation(m.width >= m.height ? ScreenOrientation::LandscapeLeft
+                                               : ScreenOrientation::Portrait);
+    Log::info(std::string("Window: ") + std::to_string(m.width) + "x" + std::to_string(m.height) +
+              ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return ws;
 }
@@ -177,6 +250,8 @@ WindowSystem::~WindowSystem() {
     if (m.imguiGl) ImGui_ImplOpenGL3_Shutdown();
     if (m.imguiSdl) ImGui_ImplSDL2_Shutdown();
     if (m.imgui) ImGui::DestroyContext(m.imgui);
+    if (m.pad) SDL_GameControllerClose(m.pad);
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m.context) SDL_GL_DeleteContext(m.context);
     if (m.window) SDL_DestroyWindow(m.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -200,9 +275,18 @@ bool WindowSystem::minimised() const {
 int WindowSystem::drawCalls() const {
     return impl_->scene ? impl_->scene->drawCalls() : 0;
 }
-UiEventSystem& WindowSystem::uiEvents() {
-    return impl_->events;
+int WindowSystem::shadowMapSize() const {
+    return impl_->scene ? impl_->scene->shadowMapSize() : 0;
 }
+UiEventSystem& WindowSystem::uiEvents() {
+    return impl_->engine->ui();
+}
+
+namespace {
+bool mouseOnPanel() {
+    return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse;
+}
+}  // namespace
 
 void WindowSystem::OnFrameStart() {
     Impl& m = *impl_;
@@ -225,26 +309,63 @@ void WindowSystem::OnFrameStart() {
                 break;
             }
             case SDL_MOUSEMOTION:
-                m.pointer.position = {float(ev.motion.x), float(m.height - ev.motion.y)};
-                m.pointer.present = true;
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                m.mouse = {float(ev.motion.x), float(m.height - ev.motion.y)};
+                m.mouseInside = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.button != SDL_BUTTON_LEFT) break;
-                m.pointer.position = {float(ev.button.x), float(m.height - ev.button.y)};
-                m.pointer.down = ev.type == SDL_MOUSEBUTTONDOWN;
-                if (m.pointer.down && !m.events.pointerOverUi()) {
+                if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
+                m.mouse = {float(ev.button.x), float(m.height - ev.button.y)};
+                m.mouseDown = ev.type == SDL_MOUSEBUTTONDOWN;
+                // Queued now, so that a press and release within one frame are both seen.
+                if (!mouseOnPanel()) input.SetPointer(kMousePointer, m.mouse, m.mouseDown);
+                if (m.mouseDown && !m.engine->ui().pointerOverUi(kMousePointer)) {
                     m.mouseFire = true;
                     input.SetKey("fire1", true);
-                } else if (!m.pointer.down && m.mouseFire) {
+                } else if (!m.mouseDown && m.mouseFire) {
                     m.mouseFire = false;
                     input.SetKey("fire1", false);
                 }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+                input.SetPointer(m.FingerId(ev.tfinger.fingerId), m.FingerPixel(ev.tfinger), true);
+                break;
+            case SDL_FINGERUP: {
+                const int id = m.FingerId(ev.tfinger.fingerId);
+                input.SetPointer(id, m.FingerPixel(ev.tfinger), false);
+                input.RemovePointer(id);
+                m.fingers.erase(ev.tfinger.fingerId);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!m.pad) {
+                    m.pad = SDL_GameControllerOpen(ev.cdevice.which);
+                    if (m.pad) Log::info(std::string("Input: gamepad ") + SDL_GameControllerName(m.pad));
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (m.pad &&
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m.pad)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(m.pad);
+                    m.pad = nullptr;
+                    input.ReleaseAll();
+                    m.padDrives = false;
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                for (const PadButton& b : kPadButtons)
+                    if (ev.cbutton.button == b.button)
+                        input.SetKey(b.key, ev.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         m.focused = false;
+                        m.mouseDown = false;
+                        m.fingers.clear();
                         input.ReleaseAll();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -258,10 +379,10 @@ void WindowSystem::OnFrameStart() {
                         m.minimised = false;
                         break;
                     case SDL_WINDOWEVENT_LEAVE:
-                        m.pointer.present = false;
+                        m.mouseInside = false;
                         break;
                     case SDL_WINDOWEVENT_ENTER:
-                        m.pointer.present = true;
+                        m.mouseInside = true;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         m.width = ev.window.data1;
@@ -286,10 +407,14 @@ void WindowSystem::OnFrameStart() {
         input.SetAcceleration(glm::vec3(m.tilt.x, -std::sqrt(std::max(0.0f, 1 - m.tilt.x * m.tilt.x)), 0));
     }
 
-    // A debug panel under the pointer keeps it from the game's UI.
-    PointerInput p = m.pointer;
-    if (ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse) p.present = false;
-    m.events.Process(*m.engine, p);
+    m.ReadPad(input);
+
+    // The mouse is one finger: present while inside the window (or held down), and kept from the
+    // game's UI while a debug panel is under it.
+    if ((m.mouseInside || m.mouseDown) && !mouseOnPanel())
+        input.SetPointer(kMousePointer, m.mouse, m.mouseDown);
+    else
+        input.RemovePointer(kMousePointer);
 }
 
 void WindowSystem::OnRender() {

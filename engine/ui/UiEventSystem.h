@@ -1,11 +1,16 @@
 #pragma once
-// The pointer (the mouse standing in for the finger) against the UI: it finds the topmost element
-// under the pointer, gives the control it belongs to its hover and pressed looks, clicks buttons
-// and toggles on release over the same control, and drags sliders and scrollbars. A control that
-// is not interactable still takes the pointer, so a disabled button swallows its click.
+// The pointers (the mouse, each touching finger, a script's finger) against the UI: for each it
+// finds the topmost element under it, gives the control it belongs to its hover and pressed looks,
+// clicks buttons and toggles on release over the same control, drags sliders and scrollbars, and
+// holds pedals (PointerHandler) from press to release. A control that is not interactable still
+// takes the pointer, so a disabled button swallows its click. Pointers are independent: one thumb
+// can hold the accelerator while the other steers.
 #include <glm/glm.hpp>
+#include <map>
+#include <span>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UiTree.h"
 
@@ -13,13 +18,8 @@ namespace eng {
 
 class Engine;
 class GameObject;
+class PointerHandler;
 class Selectable;
-
-struct PointerInput {
-    glm::vec2 position{0, 0};  // pixels, lower-left origin
-    bool down = false;
-    bool present = true;  // false when the pointer left the window
-};
 
 struct UiHit {
     GameObject* object = nullptr;   // the element hit, or null
@@ -30,26 +30,43 @@ struct UiHit {
 
 class UiEventSystem {
 private:
+    struct Finger {
+        Ref<Selectable> pressed;      // the control the press began on, if usable
+        Ref<GameObject> pressObject;  // the element or control the press began on
+        Ref<PointerHandler> held;     // the pedal it holds
+        bool down = false;
+        bool pressedOnUi = false;
+        bool overUi = false;
+        bool present = false;
+        glm::vec2 position{0, 0};
+    };
+
     std::vector<UiElement> elements_;
-    Ref<Selectable> hovered_;
-    Ref<Selectable> pressed_;
-    Ref<GameObject> pressObject_;
+    std::map<int, Finger> fingers_;
+    std::vector<Ref<Selectable>> looks_;  // controls given hover or pressed looks last frame
     Ref<GameObject> hoveredObject_;
-    bool wasDown_ = false;
-    bool overUi_ = false;
 
 public:
-    // One pointer update: call once a frame, before the game's Update.
-    void Process(Engine& engine, const PointerInput& pointer);
-    // Whether the pointer was over an element that catches it in the last Process.
-    bool pointerOverUi() const { return overUi_; }
+    // One frame's pointer samples, in the order they happened (a press and its release may both
+    // be there): call once a frame, before the game's Update. A pointer with no sample keeps its
+    // state; one whose last sample is not present is forgotten.
+    void Process(Engine& engine, std::span<const PointerInput> samples);
+    void Process(Engine& engine, const PointerInput& pointer) { Process(engine, std::span(&pointer, 1)); }
+    // Whether a pointer was over an element that catches it in the last Process.
+    bool pointerOverUi(int id = kMousePointer) const;
     GameObject* hoveredObject() const { return hoveredObject_.get(); }
+    // Whether pointer `id` is held down on the UI (pressed over an element) rather than on the world.
+    bool pointerHeldOnUi(int id) const;
+    // No pointer known and no looks to clear: a frame without samples has nothing to do.
+    bool idle() const { return fingers_.empty() && looks_.empty(); }
 
     // The topmost element under `pixel` in an element list from CollectUi.
     static UiHit Raycast(const std::vector<UiElement>& elements, glm::vec2 pixel);
 
 private:
     void Drag(Selectable& control, glm::vec2 pixel);
+    void Sample(int id, Finger& f, const PointerInput& p);
+    void Release(int id, Finger& f, const UiHit& hit);
 };
 
 }  // namespace eng

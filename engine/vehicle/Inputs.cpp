@@ -25,11 +25,12 @@ void UIController::OnEnable() {
 void UIController::OnDisable() {
     std::erase(*g_controls, this);
     input_ = 0;
+    pointers_.clear();  // a hidden pedal lets go; the finger must press it again
 }
 
 void UIController::Update() {
     float dt = Time::unscaledDeltaTime();  // pedals answer while the game is slowed or paused
-    input_ = pressed ? std::min(1.0f, input_ + sensitivity * dt) : std::max(0.0f, input_ - gravity * dt);
+    input_ = held() ? std::min(1.0f, input_ + sensitivity * dt) : std::max(0.0f, input_ - gravity * dt);
 }
 
 const std::vector<UIController*>& UIController::All() {

@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/UIController.h"
@@ -39,6 +40,8 @@ int GearOf(const std::string& action) {
     if (action == "reverse") return 2;
     return -1;
 }
+
+constexpr int kPedalFinger = 900;  // the autopilot's finger, clear of the mouse, touch and scripts
 
 eng::GameObject* Showing(const char* name) {
     return eng::Engine::Current().FindByName(name);
@@ -197,10 +200,16 @@ void Autopilot::SetPedals(float vertical, bool brakePedal) {
     e.input().SetAxis("Vertical", vertical);
     if (brakePedal || pedalHeld_) {
         eng::GameObject* pedal = Showing("brakebutton");
-        if (auto* ui = pedal ? pedal->GetComponent<eng::UIController>() : nullptr) {
-            ui->pressed = brakePedal;
+        auto* rt = pedal && pedal->GetComponent<eng::UIController>()
+                       ? pedal->GetComponent<eng::RectTransform>()
+                       : nullptr;
+        if (rt) {
+            // A finger on the pedal's centre, as a player presses it; the UI takes it next frame.
+            e.input().SetPointer(kPedalFinger, rt->screenRect().center(), brakePedal);
+            if (!brakePedal) e.input().RemovePointer(kPedalFinger);
             pedalHeld_ = brakePedal;
         } else {
+            e.input().RemovePointer(kPedalFinger);
             pedalHeld_ = false;
         }
     }
@@ -407,9 +416,7 @@ void Autopilot::OnDisable() {
     e->input().ClearAxis("Horizontal");
     if (handbrakeHeld_) e->input().SetKey("space", false);
     handbrakeHeld_ = false;
-    if (pedalHeld_)
-        if (eng::GameObject* pedal = Showing("brakebutton"))
-            if (auto* ui = pedal->GetComponent<eng::UIController>()) ui->pressed = false;
+    e->input().RemovePointer(kPedalFinger);
     pedalHeld_ = false;
 }
 

@@ -350,11 +350,9 @@ void KDX_MenuHandlerMainMenu::SelectMode(int mode) {
 void KDX_MenuHandlerMainMenu::StartScene() {
     std::string scene = Prefs::getString(keys::kSceneIndex);
     if (MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade()) {
-        try {
-            ads->ModeSelectionAnalytics(Prefs::getInt(keys::kModeSelection));
-        } catch (...) {
-            // Analytics never stops the game.
-        }
+        // Analytics never stops the game, but a failure is logged as at any callback boundary.
+        eng::Engine::GuardCall(*this, "StartScene",
+                               [&] { ads->ModeSelectionAnalytics(Prefs::getInt(keys::kModeSelection)); });
     }
     eng::SceneManager::LoadScene(scene);
 }
@@ -365,6 +363,46 @@ void KDX_MenuHandlerMainMenu::ShowBigBannerLoading() {
 
 void KDX_MenuHandlerMainMenu::EarnVirtualItem(bool successful) {
     if (successful) Prefs::setInt(keys::kPlayerCoins, playerCoins() + kRewardedCoins);
+}
+
+void KDX_MenuHandlerMainMenu::WatchVideoForCoins() {
+    MyAdsFunctions* ads = MyAdsFunctions::OfLiveFacade();
+    if (!ads) return;  // no ads layer, no video, no coins
+    eng::Ref<KDX_MenuHandlerMainMenu> self = this;
+    ads->ShowRewardedAdFor(*this, [self](MyAdsFunctions::RewardOutcome outcome) {
+        if (KDX_MenuHandlerMainMenu* menu = self.get()) {
+            menu->EarnVirtualItem(outcome == MyAdsFunctions::RewardOutcome::Given);
+            menu->UpdateCoinsText();
+        }
+    });
+}
+
+void KDX_MenuHandlerMainMenu::OpenPlaySetup() {
+    if (showroomMenuOn) ShowroomMenu();
+    EnableMenu(selectVehicleMenu.get());
+}
+
+void KDX_MenuHandlerMainMenu::ChooseCareer() {
+    Career_mode();
+    SetActive(levels, true);
+    SetActive(FreeModes, false);
+}
+
+void KDX_MenuHandlerMainMenu::ChooseFreeRoam() {
+    FreeModes_selection();
+    SetActive(FreeModes, true);
+    SetActive(levels, false);
+}
+
+void KDX_MenuHandlerMainMenu::Play() {
+    EnableMenu(loadingMenu.get());
+    ShowBigBannerLoading();
+    StartScene();
+}
+
+void KDX_MenuHandlerMainMenu::GetCoinsFromError() {
+    if (KDX_Error* error = KDX_Error::Instance()) error->Close();
+    EnableMenu(getCoinsMenu.get());
 }
 
 bool KDX_MenuHandlerMainMenu::ArenaUnlocked() {

@@ -48,8 +48,9 @@ public:
     std::vector<eng::PrefabRef> playervehicle;  // the vehicles to show, by vehicle index
     eng::Ref<eng::GameObject> GameExitpanel;
     std::vector<eng::Ref<eng::Button>> levelbuttons;  // career levels, by level index
-    eng::Ref<eng::GameObject> Modes_Selection;  // carries the mode selector (KDX_LevelHandler)
+    eng::Ref<eng::GameObject> Modes_Selection;        // carries the mode selector (KDX_LevelHandler)
     eng::Ref<eng::GameObject> FreeModes;
+    eng::Ref<eng::GameObject> levels;  // the career level list, beside FreeModes in the play setup
     // "Watch a video to unlock" on the arena mode, shown while the arena is locked.
     eng::Ref<eng::GameObject> arenaUnlockOffer;
 
@@ -89,6 +90,17 @@ public:
     void StartScene();
     void ShowBigBannerLoading();
     void EarnVirtualItem(bool successful);
+    // The coins menu's offer: a rewarded video, and the coins only when it was watched to the end.
+    void WatchVideoForCoins();
+    // The entrance's Start: out of the garage, if it is open, and into the play setup.
+    void OpenPlaySetup();
+    // The play setup's Career and Free roam: the choice, and its list of levels or of maps.
+    void ChooseCareer();
+    void ChooseFreeRoam();
+    // The play setup's Play: the loading screen and its banner, then the chosen scene.
+    void Play();
+    // The error panel's Get coins: the panel closes and the coins menu opens.
+    void GetCoinsFromError();
     // The arena's offer: a rewarded video, and the unlock only when it was watched to the end.
     void WatchVideoToUnlockArena();
     // Rewarded-video outcome: unlocks the arena for good when successful, otherwise nothing.

@@ -10,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
+#include "engine/vehicle/UIController.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -32,8 +33,8 @@ protected:
         if (parent) go.transform().SetParent(&parent->transform(), false);
         return go;
     }
-    eng::RectTransform& Panel(const std::string& name, eng::GameObject* parent, glm::vec2 aMin, glm::vec2 aMax,
-                              glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
+    eng::RectTransform& Panel(const std::string& name, eng::GameObject* parent, glm::vec2 aMin,
+                              glm::vec2 aMax, glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
         auto& rt = Make(name, parent ? parent : canvas_).AddComponent<eng::RectTransform>();
         rt.anchorMin = aMin;
         rt.anchorMax = aMax;
@@ -42,7 +43,8 @@ protected:
         rt.pivot = pivot;
         return rt;
     }
-    eng::Button& ButtonAt(const std::string& name, glm::vec2 center, glm::vec2 size, eng::GameObject* parent = nullptr) {
+    eng::Button& ButtonAt(const std::string& name, glm::vec2 center, glm::vec2 size,
+                          eng::GameObject* parent = nullptr) {
         auto& rt = Panel(name, parent, {0, 0}, {0, 0}, center, size);
         rt.gameObject().AddComponent<eng::Image>();
         auto& b = rt.gameObject().AddComponent<eng::Button>();
@@ -76,10 +78,22 @@ TEST_F(UiFixture, AnchorsPivotsAndSizesPlaceElementsOnScreen) {
     };
     const Case cases[] = {
         {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {0.5f, 0.5f}, {540, 310, 200, 100}},
-        {"top-right corner, pivot at its own corner", {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {1, 1}, {1170, 660, 100, 50}},
+        {"top-right corner, pivot at its own corner",
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {1, 1},
+         {1170, 660, 100, 50}},
         {"bottom-left, pivot lower-left", {0, 0}, {0, 0}, {20, 30}, {100, 50}, {0, 0}, {20, 30, 100, 50}},
         {"stretched with margins", {0, 0}, {1, 1}, {0, 0}, {-40, -20}, {0.5f, 0.5f}, {20, 10, 1240, 700}},
-        {"stretched horizontally along the top", {0, 1}, {1, 1}, {0, -40}, {0, 80}, {0.5f, 0.5f}, {0, 640, 1280, 80}},
+        {"stretched horizontally along the top",
+         {0, 1},
+         {1, 1},
+         {0, -40},
+         {0, 80},
+         {0.5f, 0.5f},
+         {0, 640, 1280, 80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,7 +104,8 @@ TEST_F(UiFixture, AnchorsPivotsAndSizesPlaceElementsOnScreen) {
 }
 
 TEST_F(UiFixture, NestedPanelsLayOutInTheirParentAndScaleAboutThePivot) {
-    auto& outer = Panel("outer", nullptr, {0, 0}, {0, 0}, {300, 200}, {400, 200}, {0.5f, 0.5f});  // 100..500 x 100..300
+    auto& outer =
+        Panel("outer", nullptr, {0, 0}, {0, 0}, {300, 200}, {400, 200}, {0.5f, 0.5f});  // 100..500 x 100..300
     auto& inner = Panel("inner", &outer.gameObject(), {1, 0}, {1, 0}, {-10, 10}, {50, 20}, {1, 0});
     ExpectRect(inner.screenRect(), 440, 110, 50, 20);
     // Doubling the outer panel about its centre (300, 200) doubles the child's offsets from it.
@@ -112,9 +127,9 @@ TEST_F(UiFixture, CanvasScalesTheReferenceLayoutToOtherScreens) {
 TEST_F(UiFixture, PointerClicksTheTopmostButtonOnRelease) {
     ButtonAt("Below", {200, 200}, {100, 100});
     ButtonAt("Above", {240, 200}, {100, 100});  // later sibling: drawn on top
-    Tap({260, 200});  // inside both
-    Tap({160, 200});  // only inside Below
-    Tap({600, 600});  // nothing there
+    Tap({260, 200});                            // inside both
+    Tap({160, 200});                            // only inside Below
+    Tap({600, 600});                            // nothing there
     EXPECT_EQ(clicks_, (std::vector<std::string>{"Above", "Below"}));
 }
 
@@ -127,6 +142,90 @@ TEST_F(UiFixture, ClickNeedsPressAndReleaseOverTheSameButton) {
     events_.Process(engine(), {{300, 100}, false});
     EXPECT_TRUE(clicks_.empty());
     EXPECT_FALSE(a.isPressed());
+}
+
+// The window queues each pointer change as it comes; the engine hands the whole frame's queue to
+// the UI, so a click shorter than a frame is not lost.
+TEST_F(UiFixture, PointerChangesWithinOneFrameReachTheUiInOrder) {
+    ButtonAt("A", {100, 100}, {80, 80});
+    ButtonAt("B", {300, 100}, {80, 80});
+    struct Change {
+        glm::vec2 at;
+        bool down;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> frame;
+        std::vector<std::string> clicks;
+    } cases[] = {
+        {"press and release", {{{100, 100}, true}, {{100, 100}, false}}, {"A"}},
+        {"two quick clicks",
+         {{{100, 100}, true}, {{100, 100}, false}, {{300, 100}, true}, {{300, 100}, false}},
+         {"A", "B"}},
+        {"pressed on A, released on B", {{{100, 100}, true}, {{300, 100}, false}}, {}},
+        {"release only", {{{100, 100}, false}}, {}},
+    };
+    eng::InputState& input = engine().input();
+    for (const Case& c : cases) {
+        clicks_.clear();
+        for (const Change& ch : c.frame) input.SetPointer(eng::kMousePointer, ch.at, ch.down);
+        world_.RunFrames(1);
+        input.RemovePointer(eng::kMousePointer);
+        world_.RunFrames(1);
+        EXPECT_EQ(clicks_, c.clicks) << c.name;
+    }
+}
+
+// Two thumbs: each pointer holds its own pedal, from press to lift, wherever it slides meanwhile.
+TEST_F(UiFixture, PedalsAreHeldByEachPointerUntilItLifts) {
+    auto pedal = [&](const std::string& name, glm::vec2 at) -> eng::UIController& {
+        auto& rt = Panel(name, nullptr, {0, 0}, {0, 0}, at, {120, 120});
+        rt.gameObject().AddComponent<eng::Image>();
+        return rt.gameObject().AddComponent<eng::UIController>();
+    };
+    eng::UIController& gas = pedal("gas", {1100, 100});
+    eng::UIController& right = pedal("right", {300, 100});
+    ButtonAt("Pause", {640, 600}, {80, 80});
+    eng::InputState& input = engine().input();
+    constexpr int kThumbA = 1, kThumbB = 2;
+
+    input.SetPointer(kThumbA, {1100, 100}, true);
+    input.SetPointer(kThumbB, {300, 100}, true);
+    world_.RunFrames(1);
+    EXPECT_TRUE(gas.held());
+    EXPECT_TRUE(right.held());
+
+    input.SetPointer(kThumbA, {900, 300}, true);  // the thumb slides off the accelerator
+    input.SetPointer(kThumbB, {300, 100}, false);
+    input.RemovePointer(kThumbB);
+    world_.RunFrames(1);
+    EXPECT_TRUE(gas.held()) << "a pedal is held until its pointer lifts";
+    EXPECT_FALSE(right.held());
+
+    // A second pointer on the held pedal: it stays down until both have lifted.
+    input.SetPointer(kThumbB, {1100, 100}, true);
+    world_.RunFrames(1);
+    input.RemovePointer(kThumbA);
+    world_.RunFrames(1);
+    EXPECT_TRUE(gas.held());
+    input.RemovePointer(kThumbB);
+    world_.RunFrames(1);
+    EXPECT_FALSE(gas.held());
+
+    // A tap on the pause button while a thumb holds the pedal clicks it and leaves the pedal held.
+    input.SetPointer(kThumbA, {1100, 100}, true);
+    input.SetPointer(kThumbB, {640, 600}, true);
+    input.SetPointer(kThumbB, {640, 600}, false);
+    input.RemovePointer(kThumbB);
+    world_.RunFrames(1);
+    EXPECT_EQ(clicks_, std::vector<std::string>{"Pause"});
+    EXPECT_TRUE(gas.held());
+
+    // A hidden pedal lets go of its pointer; shown again it waits for a fresh press.
+    gas.gameObject().SetActive(false);
+    gas.gameObject().SetActive(true);
+    world_.RunFrames(1);
+    EXPECT_FALSE(gas.held());
 }
 
 TEST_F(UiFixture, DisabledOrHiddenButtonsTakeNoClick) {

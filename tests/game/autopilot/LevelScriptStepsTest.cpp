@@ -9,8 +9,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/CarSettings.h"
 #include "engine/vehicle/UIController.h"
+#include "game/levels/DashboardButton.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/support/ScriptDriver.h"
 
@@ -82,13 +87,16 @@ TEST_F(LevelScriptStepsTest, PressStartsAndShiftsAndHoldKeepsThePedalDownForGame
     auto script = Script("hold brakebutton 1.5\n", error);
     ASSERT_TRUE(script) << error;
     script->Attach(world.engine());
+    // The step puts a finger on the pedal; the UI takes it at the start of the next frame.
+    world.RunFrames(1);
+    ASSERT_NE(script->Tick(), ScriptRunner::Status::Failed) << script->failure();
     const double from = world.engine().time().time;
     double releasedAt = -1;
     bool downThroughout = true;
     for (int frame = 0; frame < 600 && releasedAt < 0; ++frame) {
         world.RunFrames(1);
         ASSERT_NE(script->Tick(), ScriptRunner::Status::Failed) << script->failure();
-        if (brake().pressed) continue;
+        if (brake().held()) continue;
         if (world.engine().time().time - from < 1.5 - 0.05) downThroughout = false;
         releasedAt = world.engine().time().time;
     }
@@ -111,6 +119,80 @@ TEST_F(LevelScriptStepsTest, PressNamesWhatIsWrong) {
         const std::string failure = RunText(c.script);
         EXPECT_NE(failure.find(c.failure), std::string::npos) << c.script << ": " << failure;
     }
+}
+
+// Two thumbs at once, as on a phone: the accelerator held with one, the right steering button with
+// the other, each pressed by a finger on the control the way the player's would be.
+TEST_F(LevelScriptStepsTest, TwoFingersAccelerateAndSteerTheTruckAtOnce) {
+    ASSERT_EQ(RunText("press startenginebutton\npress gearSlider 0\n"), "");
+    const glm::vec3 from = car().transform().position();
+    const glm::vec3 ahead = car().transform().forward();
+    const glm::vec3 right = car().transform().right();
+    ASSERT_EQ(RunText("touch gasbutton\ntouch rightbutton\nwait 1.5\n"), "");
+    const glm::vec3 moved = car().transform().position() - from;
+    EXPECT_GT(glm::dot(moved, ahead), 1) << "the accelerator drove the truck forward";
+    EXPECT_GT(glm::dot(car().transform().forward(), right), 0.1f) << "and the steering turned it right";
+    const float speed = car().speed();
+    EXPECT_GT(speed, 5);
+
+    // Lifting the accelerator finger leaves the steering finger down.
+    ASSERT_EQ(RunText("release gasbutton\nwait 0.5\n"), "");
+    auto pedal = [&](const char* name) -> eng::UIController& {
+        return eng::Deref(eng::Deref(world.engine().FindByName(name)).GetComponent<eng::UIController>());
+    };
+    EXPECT_FALSE(pedal("gasbutton").held());
+    EXPECT_TRUE(pedal("rightbutton").held());
+    ASSERT_EQ(RunText("release rightbutton\nhold brakebutton 2\n"), "");
+    EXPECT_LT(std::abs(car().speed()), speed) << "the brake pedal, pressed by a finger, slowed the truck";
+}
+
+TEST_F(LevelScriptStepsTest, AFingerOnACoveredPedalFailsTheStep) {
+    // A panel laid over the whole HUD takes the finger, as it would from a player.
+    eng::GameObject& hud = eng::Deref(world.engine().FindByName("gameplayCanvas"));
+    auto& cover = eng::GameObject::Create("cover");
+    cover.transform().SetParent(&hud.transform(), false);
+    cover.AddComponent<eng::RectTransform>().Stretch();
+    cover.AddComponent<eng::Image>();
+    const std::string failure = RunText("touch gasbutton\n");
+    EXPECT_NE(failure.find("gasbutton did not take the finger: something covers it"), std::string::npos)
+        << failure;
+}
+
+// The desktop keys work the on-screen controls, and only while they show.
+TEST_F(LevelScriptStepsTest, KeysWorkTheDashboardAndEscapePausesAndResumes) {
+    auto gear = [&] {
+        auto* slider = eng::Deref(world.engine().FindByName("gearSlider")).GetComponent<eng::Slider>();
+        return DashboardButton::PositionOf(slider->value());
+    };
+    ASSERT_EQ(RunText("key g\n"), "");  // the selector is hidden before the engine runs
+    ASSERT_EQ(RunText("key e\nwait 0.1\n"), "");
+    EXPECT_TRUE(car().engineRunning);
+    const int before = gear();
+    ASSERT_EQ(RunText("key g\nwait 0.1\n"), "");
+    EXPECT_EQ(gear(), (before + 1) % 3);
+    ASSERT_EQ(RunText("key p\nwait 0.1\n"), "");
+    auto* power = eng::Deref(world.engine().FindByName("wheel_power")).GetComponent<eng::Slider>();
+    EXPECT_EQ(DashboardButton::PositionOf(power->value()), DashboardButton::kPowerOnPosition);
+
+    ASSERT_EQ(RunText("key Escape\nwait 0.1\n"), "");
+    EXPECT_NE(world.engine().FindByName("optionsMenu"), nullptr);
+    EXPECT_EQ(world.engine().time().timeScale, 0);
+    ASSERT_EQ(RunText("key Escape\nwait 0.1\n"), "");
+    EXPECT_EQ(world.engine().FindByName("optionsMenu"), nullptr);
+    EXPECT_GT(world.engine().time().timeScale, 0);
+}
+
+TEST_F(LevelScriptStepsTest, TiltSteeringHidesTheSteeringButtonsAndSteersTheKit) {
+    EXPECT_NE(world.engine().FindByName("leftbutton"), nullptr);
+    eng::Prefs::setInt(keys::kControllerType, 1);
+    world.RunFrames(1);
+    EXPECT_EQ(world.engine().FindByName("leftbutton"), nullptr);
+    EXPECT_EQ(world.engine().FindByName("rightbutton"), nullptr);
+    EXPECT_NE(world.engine().FindByName("gasbutton"), nullptr) << "the pedals stay";
+    EXPECT_EQ(eng::CarSettings::Instance().controllerType, eng::ControllerType::Accelerometer);
+    eng::Prefs::setInt(keys::kControllerType, 0);
+    world.RunFrames(1);
+    EXPECT_NE(world.engine().FindByName("leftbutton"), nullptr);
 }
 
 }  // namespace
