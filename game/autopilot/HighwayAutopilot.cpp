@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/core/Engine.h"
@@ -248,27 +246,6 @@ void HighwayAutopilot::Update() {
         steering_ = true;
     } else {
         Drive(*car, self, choice);
-    }
-    if (const char* trace = std::getenv("HW_TRACE")) {
-        const int every = std::atoi(trace) > 1 ? 6 : 30;
-        if (eng::Time::frameCount() % every == 0) {
-            std::fprintf(stderr,
-                         "t=%.1f x=%.2f z=%.0f v=%.1f tx=%.2f tv=%.1f shave=%d e=%.0f movers=%zu nm=%d "
-                         "up=%.2f gear=%d run=%d heat=%.0f ctl=%d thr=%.2f br=%.2f\n",
-                         now, self.x, self.z, self.speed, choice.x, choice.speed, choice.shaving, self.energy,
-                         movers.size(), player->nearMisses, t.up().y, car->currentGear,
-                         int(car->engineRunning), car->engineHeat, int(car->canControl), car->input.throttle,
-                         car->input.brake);
-            for (float lane : lanes) {
-                Choice lc = Score(self, movers, pickups, lane, -1, cruiseSpeed);
-                std::fprintf(stderr, "   lane %.2f score=%.0f speed=%.1f\n", lane, lc.score, lc.speed);
-            }
-            if (every == 6 || choice.speed < 14)
-                for (const Mover& m : movers)
-                    if (std::abs(m.z - self.z) < 25)
-                        std::fprintf(stderr, "   mover x=%.2f dz=%.1f hw=%.2f hl=%.2f v=%.1f vx=%.2f\n", m.x,
-                                     m.z - self.z, m.halfWidth, m.halfLength, m.speed, m.lateralSpeed);
-        }
     }
 }
 
