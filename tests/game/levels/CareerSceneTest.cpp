@@ -11,7 +11,7 @@
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/CarController.h"

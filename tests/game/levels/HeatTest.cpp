@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Prefab.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/levels/CustomScriptP.h"
 #include "game/levels/DashboardButton.h"
