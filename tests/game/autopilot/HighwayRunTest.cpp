@@ -35,6 +35,7 @@ TEST_P(HighwayRunTest, SurvivesTwoMinutesWithNearMissesAndCoins) {
     world.engine().LoadScene(0);
     world.RunFrames(2);
     EXPECT_EQ(eng::Prefs::getInt(keys::kPlayerCoins), before + o.score);
+    EXPECT_TRUE(world.log().Contains("highway points")) << "paid through the wallet's highway door";
 }
 
 // Seeds the autopilot passes with the current traffic and truck tuning; the same seed drives the
