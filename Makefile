@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: setup configure build run test test-asan bench clean
+.PHONY: setup configure build run test test-asan bench screenshots clean
 
 setup:
 	bash scripts/setup
@@ -32,6 +32,10 @@ test-asan:
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Pictures of the menu, the showroom, the biomes, the night and the mud for docs/screenshots.
+screenshots: build
+	bash scripts/screenshots $(BUILD)
 
 clean:
 	rm -rf build

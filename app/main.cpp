@@ -73,8 +73,13 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--all", play.all, "Every career level in turn, as a table")->excludes(levelOpt);
     playCmd->add_option("--map", play.map, "Free-roam map: 0 offroad, 1 forest, 2 desert")
         ->check(CLI::Range(0, 2));
-    playCmd->add_option("--vehicle", play.vehicle, "Catalogue index of the truck")
-        ->check(CLI::NonNegativeNumber);
+    std::string playVehicle = "0";
+    playCmd->add_option("--vehicle", playVehicle, "Catalogue index of the truck, or all (career)")
+        ->check([](const std::string& v) {
+            const bool index =
+                !v.empty() && v.size() < 6 && v.find_first_not_of("0123456789") == std::string::npos;
+            return index || v == "all" ? std::string() : "a catalogue index or all, not " + v;
+        });
     playCmd->add_flag("--window", play.window, "Play in the window at the real pace");
     playCmd
         ->add_option("--expect", play.expect,
@@ -104,6 +109,8 @@ int main(int argc, char** argv) {
     if (*prefsCmd) return app::RunPrefs(world, prefs);
     if (*driveCmd) return app::RunDriveTest(world, driveTest);
     if (*playCmd) {
+        play.allVehicles = playVehicle == "all";
+        play.vehicle = play.allVehicles ? 0 : std::stoi(playVehicle);
         if (playShot.size() == 2) {
             char* end = nullptr;
             play.screenshotAt = std::strtod(playShot[0].c_str(), &end);

@@ -128,7 +128,7 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
             out.reason = "the autopilot was removed";
             break;
         }
-        if (elapsed > kSpawnWait && !eng::CarController::PlayerCar()) {
+        if (elapsed > kSpawnWait && !Autopilot::PlayerVehicleShowing()) {
             out.reason = "no player truck in the scene";
             break;
         }

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "content/prefabs/PropLooks.h"
+#include "content/prefabs/Terrain.h"
 #include "content/scenes/CareerPropKinds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -19,6 +21,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Spinner.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TankController.h"
 #include "game/levels/CareerTruckSetup.h"
@@ -60,7 +63,15 @@ void RegisterBasicProps() {
     RegisterCareerProp("rock", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
         go.setTag("Enviroment");
         PropCollider(go, p.size, false, 0.8f);
-        PropLook(go, p.size, Colour(p, {0.45f, 0.42f, 0.38f, 1}), eng::MaterialLook::Plain);
+        // Cut stone: the collider's box with its edges knocked off, in the rock texture.
+        const float bevel = std::min({p.size.x, p.size.y, p.size.z}) * 0.18f;
+        go.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::BeveledBox(p.size, bevel);
+        auto stone =
+            eng::Material::Make(go.name(), eng::MaterialLook::Plain, Colour(p, {0.5f, 0.47f, 0.43f, 1}));
+        stone->texture = eng::Texture::Procedural(eng::ProceduralTexture::Rock);
+        stone->patternScale = 3;
+        stone->smoothness = 0.12f;
+        go.AddComponent<eng::MeshRenderer>().material = stone;
     });
     // A tree standing on the ground: `size` is the crown's width and the tree's height. The
     // trunk is solid scenery like a rock; the crown is only looked at.
@@ -69,10 +80,9 @@ void RegisterBasicProps() {
         const glm::vec3 trunk{std::max(0.3f, p.size.x * 0.12f), p.size.y, std::max(0.3f, p.size.x * 0.12f)};
         go.transform().setLocalPosition(p.position + glm::vec3(0, p.size.y * 0.5f, 0));
         PropCollider(go, trunk, false, 0.8f);
-        PropLook(go, trunk, {0.36f, 0.25f, 0.16f, 1}, eng::MaterialLook::Plain);
-        eng::GameObject& crown = ctx.Child("crown", &go, {0, p.size.y * 0.2f, 0});
-        PropLook(crown, {p.size.x, p.size.y * 0.6f, p.size.x}, Colour(p, {0.16f, 0.36f, 0.18f, 1}),
-                 eng::MaterialLook::Plain);
+        eng::GameObject& look = ctx.Child("crown", &go, {0, -p.size.y * 0.5f, 0});
+        TreeLook(look, int(p.position.x * 7 + p.position.z) % 3 == 0 ? TreeKind::Broadleaf : TreeKind::Pine,
+                 p.size.y, Colour(p, {0.16f, 0.36f, 0.18f, 1}), int(p.position.x * 13 + p.position.z * 7));
     });
     // Drivable ground tagged "OffRoad", tilted by `pitch`.
     RegisterCareerProp("hill", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
@@ -88,7 +98,10 @@ void RegisterBasicProps() {
         sound.clip = std::make_shared<eng::AudioClip>("coin", 0.3f);
         coin.coins = &sound;
         if (ctx.coinLabel) coin.Coins_add = ctx.coinLabel;
-        PropLook(go, {p.size.x, p.size.y, 0.2f}, {1, 0.83f, 0.26f, 1}, eng::MaterialLook::Unlit);
+        // The gold coin turns on its own child, so the trigger stays put.
+        eng::GameObject& look = ctx.Child("coinLook", &go, {0, 0, 0});
+        CoinLook(look, std::min(p.size.x, p.size.y));
+        look.AddComponent<eng::Spinner>();
     });
 }
 
@@ -151,6 +164,7 @@ CareerLevel ParseCareerLevel(int index, const nlohmann::json& d) {
     level.index = index;
     level.title = d.value("title", std::string());
     level.about = d.value("about", std::string());
+    level.biome = d.value("biome", std::string("meadow"));
     level.parTime = d.value("parTime", 0.0f);
     for (const nlohmann::json& p : d.at("props")) {
         CareerProp prop;
@@ -210,6 +224,12 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
     int n = 0;
     for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
     for (const auto& link : ctx.links) link();
+    // The level's drivable pieces wear its biome's ground, like the terrain round them.
+    const BiomeStyle& style = StyleOf(BiomeFromName(level.biome));
+    for (eng::MeshRenderer* r : root.GetComponentsInChildren<eng::MeshRenderer>(true))
+        if (r->material && r->material->look == eng::MaterialLook::Terrain)
+            for (int i = 0; i < 4; ++i)
+                r->material->layers[std::size_t(i)] = eng::Texture::Procedural(style.layers[i]);
 
     // Lamps either side of every finish, lit when the level was chosen for the night scene.
     eng::GameObject& lamps = scene.CreateGameObject("finishLamps");

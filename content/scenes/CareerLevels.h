@@ -48,6 +48,7 @@ struct CareerLevel {
     int index = 0;
     std::string title;
     std::string about;  // what the level teaches, for the level list and the note
+    std::string biome;  // "meadow", "forest", "desert" or "canyon": the country round it
     float parTime = 0;  // s, a good time for a person; 0 when not set
     std::vector<CareerProp> props;
     std::vector<RouteLeg> route;
