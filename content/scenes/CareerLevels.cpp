@@ -14,7 +14,9 @@
 #include "content/scenes/CareerPropKinds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
@@ -36,10 +38,6 @@
 namespace content {
 
 namespace {
-
-glm::vec3 Vec3(const nlohmann::json& v) {
-    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
-}
 
 std::map<std::string, PropBuilder>& Kinds() {
     static std::map<std::string, PropBuilder> kinds;
@@ -160,47 +158,16 @@ eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* pa
 
 CareerLevel ParseCareerLevel(int index, const nlohmann::json& d) {
     EnsureKinds();
-    CareerLevel level;
-    level.index = index;
-    level.title = d.value("title", std::string());
-    level.about = d.value("about", std::string());
-    level.biome = d.value("biome", std::string("meadow"));
-    level.parTime = d.value("parTime", 0.0f);
-    for (const nlohmann::json& p : d.at("props")) {
-        CareerProp prop;
-        prop.kind = p.at("kind").get<std::string>();
-        if (!Kinds().count(prop.kind)) throw std::runtime_error("unknown prop kind '" + prop.kind + "'");
-        prop.id = p.value("id", std::string());
-        prop.position = Vec3(p.at("position"));
-        prop.size = p.contains("size") ? Vec3(p.at("size")) : glm::vec3(1);
-        prop.pitch = p.value("pitch", 0.0f);
-        prop.yaw = p.value("yaw", 0.0f);
-        prop.data = p;
-        level.props.push_back(std::move(prop));
-    }
-    if (d.contains("route"))
-        for (const nlohmann::json& leg : d.at("route")) {
-            RouteLeg r;
-            const nlohmann::json& to = leg.at("to");
-            r.to = {to.at(0).get<float>(), to.at(1).get<float>()};
-            r.speed = leg.value("speed", r.speed);
-            if (leg.contains("do")) {
-                const nlohmann::json& act = leg.at("do");
-                if (act.is_string())
-                    r.actions.push_back(act.get<std::string>());
-                else
-                    for (const nlohmann::json& a : act) r.actions.push_back(a.get<std::string>());
-            }
-            level.route.push_back(std::move(r));
-        }
-    return level;
+    return ReadLevelDocument(index, d, [](const std::string& kind) { return Kinds().count(kind) > 0; });
 }
 
 std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why) {
     const eng::ResourceStore& store = eng::Engine::Current().resources();
     if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
     try {
-        return ParseCareerLevel(index, store.ReadDocument(file));
+        EnsureKinds();
+        return ReadLevelText(index, eng::ReadLimitedFile(store.contentDir() / file, kMaxLevelFileBytes),
+                             [](const std::string& kind) { return Kinds().count(kind) > 0; });
     } catch (const std::exception& e) {
         const std::string reason = file.string() + ": " + e.what();
         eng::Log::error(reason);
@@ -221,9 +188,16 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
     root.transform().setPosition(at);
     root.transform().setRotation(spawn.rotation());
     PropContext ctx{scene, root, coinLabel, level, {}, {}};
-    int n = 0;
-    for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
-    for (const auto& link : ctx.links) link();
+    try {
+        int n = 0;
+        for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
+        for (const auto& link : ctx.links) link();
+    } catch (...) {
+        // Half a level is no level: its pieces go, and the caller hears why.
+        root.SetActive(false);
+        eng::Destroy(root);
+        throw;
+    }
     // The level's drivable pieces wear its biome's ground, like the terrain round them.
     const BiomeStyle& style = StyleOf(BiomeFromName(level.biome));
     for (eng::MeshRenderer* r : root.GetComponentsInChildren<eng::MeshRenderer>(true))

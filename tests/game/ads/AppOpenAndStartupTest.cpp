@@ -6,8 +6,8 @@
 #include "game/ads/GoogleAppTracking.h"
 #include "game/ads/GoogleAppTrackingConstants.h"
 #include "game/analytics/VaskAnalysisManager.h"
-#include "tests/game/ads/AdsFixture.h"
 #include "game/shell/PrefKeys.h"
+#include "tests/game/ads/AdsFixture.h"
 
 using namespace eng;
 using namespace ads_test;
@@ -179,10 +179,10 @@ TEST_F(StartupTest, TheKeptAnswerHoldsOnTheNextStartWithoutTheForm) {
         bool consents;
         eng::ads::ConsentGeography where;
         AnalyticsConsentStatus expected;
-    } cases[] = {{"consented", true, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Granted},
-                 {"declined", false, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Denied},
-                 {"not required", false, eng::ads::ConsentGeography::NotRegulated,
-                  AnalyticsConsentStatus::Granted}};
+    } cases[] = {
+        {"consented", true, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Granted},
+        {"declined", false, eng::ads::ConsentGeography::Regulated, AnalyticsConsentStatus::Denied},
+        {"not required", false, eng::ads::ConsentGeography::NotRegulated, AnalyticsConsentStatus::Granted}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         world.Restart();  // a fresh install on the same folder
@@ -235,6 +235,21 @@ TEST_F(StartupTest, ANetworkThatFailsToStartStillMovesOn) {
     net->config().initFails = true;
     ASSERT_TRUE(RunStartup());
     EXPECT_TRUE(eng::ads::ConsentInformation::record().empty());
+}
+
+// A network that takes longer than the start-up will wait (here the config's longest start-up)
+// does not hold the player: the game moves on once, without ads, and the late answer changes nothing.
+TEST_F(StartupTest, ANetworkThatNeverAnswersIsGivenUpOnAfterTheTimeout) {
+    net->config().initLatency = eng::ads::kMaxAdLatency;
+    LogCapture log;
+    world.LoadScene(startup);
+    EXPECT_FALSE(world.WaitForScene("AfterStartup", GpAppTrackingg::GoogleAppTracking::kSdkStartTimeout - 1));
+    ASSERT_TRUE(world.WaitForScene("AfterStartup", 2));
+    EXPECT_TRUE(
+        log.Contains("Ad SDK initialization timed out after 10 s; going on without ads.", LogLevel::Error));
+    world.RunSeconds(eng::ads::kMaxAdLatency);
+    EXPECT_EQ(log.Count("scene loaded: AfterStartup"), 1);
+    EXPECT_EQ(world.engine().activeScene().name(), "AfterStartup");
 }
 
 TEST_F(StartupTest, TheAdsObjectSurvivesAndADuplicateGoesAway) {
