@@ -18,9 +18,9 @@
 #include "engine/vehicle/VehicleAssembly.h"
 #include "game/levels/TankGunController.h"
 #include "game/match/KDX_PlayerHandler.h"
+#include "game/match/TruckSounds.h"
 
 namespace content {
-
 
 namespace {
 
@@ -145,6 +145,7 @@ void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     horn->voice = "horn";
     horn->pitchHz = v.hornPitch;
     car.hornClip = horn;
+    root.AddComponent<TruckSounds>();  // its engine voice comes from the engine's torque
 
     eng::GameObject& model = root.scene().CreateGameObject("Model");
     model.transform().SetParent(&root.transform(), false);
@@ -165,11 +166,11 @@ constexpr float kTankTrackTorque = 26000;  // N·m per track at full throttle
 constexpr float kTankTopSpeed = 55;        // km/h
 constexpr float kTurretMass = 1800;        // kg
 constexpr glm::vec3 kTurretSize{2.2f, 0.7f, 2.6f};
-constexpr float kTurretGap = 0.05f;     // m between hull top and turret: they never rub
-constexpr float kBarrelLength = 3.6f;   // m
-constexpr float kAimDistance = 80;      // m ahead of the hull, where the gun points
-constexpr float kShellLife = 4;         // s
-constexpr float kSmokeLife = 1.2f;      // s
+constexpr float kTurretGap = 0.05f;    // m between hull top and turret: they never rub
+constexpr float kBarrelLength = 3.6f;  // m
+constexpr float kAimDistance = 80;     // m ahead of the hull, where the gun points
+constexpr float kShellLife = 4;        // s
+constexpr float kSmokeLife = 1.2f;     // s
 
 eng::GameObject& Child(eng::GameObject& parent, const std::string& name, glm::vec3 at) {
     eng::GameObject& go = parent.scene().CreateGameObject(name);
@@ -231,13 +232,15 @@ void BuildTank(eng::GameObject& root, const DrivableSpec& v) {
     wheels.setEnabled(false);
     auto& tank = root.AddComponent<eng::TankController>();
     for (const eng::CarWheel& w : wheels.wheels)
-        (w.collider->transform().localPosition().x < 0 ? tank.leftTrack : tank.rightTrack).push_back(w.collider);
+        (w.collider->transform().localPosition().x < 0 ? tank.leftTrack : tank.rightTrack)
+            .push_back(w.collider);
     tank.engineTorque = kTankTrackTorque;
     tank.maxSpeed = kTankTopSpeed;
     // The match hands the tank over ("EnableController"), as it does a car.
     tank.canControl = false;
 
-    eng::GameObject& model = Child(root, "Model", {0, -(v.body.wheelRadius + v.body.suspensionDistance * kRestExtension), 0});
+    eng::GameObject& model =
+        Child(root, "Model", {0, -(v.body.wheelRadius + v.body.suspensionDistance * kRestExtension), 0});
     BuildVehicleLook(model, v.kind, v.paint);
     BuildTurret(root, v, eng::Deref(root.GetComponent<eng::Rigidbody>()), model);
 

@@ -30,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
+#include "game/levels/AlarmSound.h"
 #include "game/levels/CareerTruckSetup.h"
 #include "game/levels/CoinBalanceLabel.h"
 #include "game/levels/CustomScript.h"
@@ -242,9 +243,14 @@ void BuildHud(B& b) {
 
 // ---- the offroad level controller, its dashboard and the level script, for career and free roam
 
-eng::AudioSource& Sound(B& b, const std::string& name, eng::GameObject* parent, float seconds) {
+// A sound of the level in its own synthesised voice (content/data/audio/voices.json).
+eng::AudioSource& Sound(B& b, const std::string& name, eng::GameObject* parent, float seconds,
+                        const char* voice, float hz) {
     auto& s = b.Object(name, parent).AddComponent<eng::AudioSource>();
-    s.clip = std::make_shared<eng::AudioClip>(name, seconds);
+    auto clip = std::make_shared<eng::AudioClip>(name, seconds);
+    clip->voice = voice;
+    clip->pitchHz = hz;
+    s.clip = clip;
     return s;
 }
 
@@ -390,7 +396,7 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     // script never reads what the last level's truck left behind.
     b.Object("Dashboard", nullptr).AddComponent<eng::DashboardReadout>();
     CustomScript& script = b.Object("CustomScript", nullptr).AddComponent<CustomScript>();
-    script.hooksound = &Sound(b, "hooksound", &sounds, 0.6f);
+    script.hooksound = &Sound(b, "hooksound", &sounds, 0.9f, "winch", 110);
     eng::GameObject& heat = b.Ui("EngineHeat", &hud, {0, 1}, {0, 1}, {200, -162}, {320, 22}).gameObject();
     heat.AddComponent<eng::Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
     eng::Image& fill = b.Ui("EngineCoolBar", &heat, {0, 0}, {1, 1}).gameObject().AddComponent<eng::Image>();
@@ -406,6 +412,13 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
     blink.clip = "alarm";
     blink.clips["alarm"] = eng::Motion::Pulse(1.2f, 0.5f);
+    auto& siren = alarm.gameObject().AddComponent<eng::AudioSource>();
+    auto sirenClip = std::make_shared<eng::AudioClip>("EngineHotAlarm", 0.6f);
+    sirenClip->voice = "alarm";
+    sirenClip->pitchHz = 880;
+    siren.clip = sirenClip;
+    siren.volume = 0.6f;
+    alarm.gameObject().AddComponent<AlarmSound>();
     alarm.gameObject().SetActive(false);
     script.heatalarm = &alarm.gameObject();
     if (eng::Transform* win = eng::Deref(b.menu->gamewinCanvas.get()).transform().Find("NextClick"))
@@ -498,10 +511,13 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     BuildLightRigs(b, gph, night);
 
     eng::GameObject& sounds = b.Object("levelSounds", nullptr);
-    gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f);
-    gph.gearsound = &Sound(b, "gearsound", &sounds, 0.25f);
-    gph.level_win = &Sound(b, "level_win", &sounds, 1.5f);
-    gph.level_fail = &Sound(b, "level_fail", &sounds, 1.5f);
+    gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f, "squelch", 90);
+    gph.gearsound = &Sound(b, "gearsound", &sounds, 0.25f, "clunk", 140);
+    gph.level_win = &Sound(b, "level_win", &sounds, 1.5f, "fanfare", 523);
+    gph.level_fail = &Sound(b, "level_fail", &sounds, 1.5f, "failjingle", 330);
+    // The jingles play over the stopped game.
+    gph.level_win->ignoreListenerPause = true;
+    gph.level_fail->ignoreListenerPause = true;
 
     BuildDashboard(b, gph, hud);
     CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
