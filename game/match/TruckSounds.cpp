@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/vehicle/CarController.h"
@@ -77,13 +78,16 @@ void TruckSounds::SetTyreClip(Surface s) {
 void TruckSounds::Update() {
     eng::CarController* c = car.get();
     if (!c) return;
+    // A stopped game (paused, won, failed) stops the truck's loops; its one-shots play out.
+    const bool stopped = eng::Time::timeScale() <= 0;
     if (eng::AudioSource* engine = engineSource.get()) {
         if (c->engineRunning && !engine->isPlaying()) engine->Play();
         if (!c->engineRunning && engine->isPlaying()) engine->Stop();
         const float span = std::max(1.0f, c->maxEngineRPM - c->minEngineRPM);
         const float revs = std::clamp((c->engineRPM - c->minEngineRPM) / span, 0.0f, 1.0f);
         engine->pitch = 1 + revs * (kRevPitch - 1);
-        engine->volume = kIdleVolume + (1 - kIdleVolume) * std::clamp(c->input.throttle, 0.0f, 1.0f);
+        engine->volume =
+            stopped ? 0 : kIdleVolume + (1 - kIdleVolume) * std::clamp(c->input.throttle, 0.0f, 1.0f);
     }
     if (c->engineRunning && c->currentGear != lastGear_ && gearClip)
         if (eng::AudioSource* fx = effectsSource.get()) fx->PlayOneShot(gearClip, kGearShiftVolume);
@@ -96,7 +100,7 @@ void TruckSounds::Update() {
         for (const eng::CarWheel& w : c->wheels)
             if (eng::WheelCollider* wc = w.collider.get()) grounded = grounded || wc->GetGroundHit(hit);
         const float share = std::clamp(std::abs(c->speed()) / kTyreFullSpeed, 0.0f, 1.0f);
-        tyres->volume = grounded ? share : 0;
+        tyres->volume = grounded && !stopped ? share * kTyreVolume : 0;
         tyres->pitch = 0.8f + 0.4f * share;
     }
 }

@@ -22,6 +22,7 @@ public:
     static constexpr float kReferenceHz = 62;        // Hz
     static constexpr float kLowestHz = 30, kHighestHz = 110;
     static constexpr float kTyreFullSpeed = 45;  // km/h at which the tyres are loudest
+    static constexpr float kTyreVolume = 0.6f;   // the tyres at full speed, under the engine
     static constexpr float kImpactFloor = 1.5f;  // m/s: softer touches make no sound
     static constexpr float kImpactFull = 9;      // m/s: a knock at full loudness
     static constexpr float kGearShiftVolume = 0.7f;

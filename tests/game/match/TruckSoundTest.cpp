@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
@@ -140,6 +141,19 @@ TEST_F(TruckSoundTest, TheEngineSoundsThroughoutADriveAndItsPitchFollowsTheRevs)
     EXPECT_GE(moves, 5);
     EXPECT_GE(followed, moves * 9 / 10) << followed << " of " << moves << " changes of the revs";
     EXPECT_GT(Correlation(pitch, rpm), 0.6f);
+
+    // The game stopped (the pause menu, a won or failed level): the truck falls silent.
+    eng::Time::setTimeScale(0);
+    world.RunSeconds(0.5);
+    EXPECT_LT(Rms(Mono(mixer->recorded(), 20.3, 20.5)), 0.002f);
+    eng::Time::setTimeScale(1.2f);
+    world.RunSeconds(0.2);
+    EXPECT_GT(Rms(Mono(mixer->recorded(), 20.6, 20.7)), 0.02f);
+    // The sound switched off mutes the whole mix.
+    eng::AudioListener::setVolume(0);
+    world.RunSeconds(0.2);
+    EXPECT_EQ(Rms(Mono(mixer->recorded(), 20.82, 20.9)), 0);
+    eng::AudioListener::setVolume(1);
     // Within the first gear the revs and the pitch rise with the speed.
     EXPECT_GT(pitch[2], Pitch(Mono(mix, 0.5, 0.9)) * 1.2f) << "pitched up from idle as the truck sped up";
 }
