@@ -36,6 +36,8 @@
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
+#include "game/levels/LevelCard.h"
+#include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
@@ -201,8 +203,11 @@ void BuildGameOver(B& b, eng::GameObject& canvas) {
     m.gameoverCanvas = &over;
     auto& panel = over.AddComponent<KDX_GameOverPanel>();
     panel.titleText =
-        &Label(b, "titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {500, 70}, 52);
-    panel.scoreText = &Label(b, "scoreText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {500, 50}, 34);
+        &Label(b, "titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 230}, {500, 70}, 52);
+    panel.scoreText = &Label(b, "scoreText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {500, 50}, 34);
+    panel.reasonText =
+        &Label(b, "reasonText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {800, 50}, 36);
+    panel.reasonText->color = {1, 0.75f, 0.6f, 1};
     MenuButton(b, "RestartScene", &over, "Restart", {0.5f, 0.5f}, {-150, -150},
                [](Menu& x) { x.RestartScene(); });
     MenuButton(b, "MainMenu", &over, "Main menu", {0.5f, 0.5f}, {150, -150}, [](Menu& x) { x.MainMenu(); });
@@ -215,8 +220,8 @@ void BuildGameOver(B& b, eng::GameObject& canvas) {
     watch.counterText =
         &Label(b, "counterText", &offerContent, "6", {1, 1}, {1, 1}, {-30, -30}, {60, 60}, 30);
     // A rewarded video first; the offer revives the player only when it was watched to the end.
-    eng::Button& cont =
-        MenuButton(b, "ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, {});
+    eng::Button& cont = MenuButton(b, "ContinueToGame", &offerContent, "Watch a video to continue",
+                                   {0.5f, 0.5f}, {0, -20}, {}, {440, 64});
     B::OnClick<KDX_WatchVideoToContinue>(cont, watch,
                                          [](KDX_WatchVideoToContinue& w) { w.ContinueToGame(); });
 }
@@ -225,10 +230,54 @@ void BuildWinPanel(B& b, eng::GameObject& canvas) {
     Menu& m = *b.menu;
     eng::GameObject& win = Panel(b, "gamewinCanvas", &canvas, false, {0.05f, 0.2f, 0.08f, 0.7f});
     m.gamewinCanvas = &win;
-    Label(b, "title", &win, "Level complete", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {600, 70}, 52);
-    MenuButton(b, "NextClick", &win, "Next", {0.5f, 0.5f}, {0, 40}, [](Menu& x) { x.NextClick(); });
-    MenuButton(b, "RestartScene", &win, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
-    MenuButton(b, "MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -120}, [](Menu& x) { x.MainMenu(); });
+    Label(b, "title", &win, "Level complete", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {600, 70}, 52);
+    MenuButton(b, "NextClick", &win, "Next", {0.5f, 0.5f}, {0, -30}, [](Menu& x) { x.NextClick(); });
+    MenuButton(b, "RestartScene", &win, "Restart", {0.5f, 0.5f}, {0, -110},
+               [](Menu& x) { x.RestartScene(); });
+    MenuButton(b, "MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -190}, [](Menu& x) { x.MainMenu(); });
+}
+
+// The career result on the win panel: stars, time against par, coins and the best time.
+void BuildLevelScore(B& b, eng::GameObject& win, int level, float parTime) {
+    auto& score = b.Object("LevelScore", nullptr).AddComponent<LevelScore>();
+    score.level = level;
+    score.parTime = parTime;
+    score.winCanvas = &win;
+    for (int i = 0; i < LevelScore::kMaxStars; ++i) {
+        auto& star = b.Ui("star:" + std::to_string(i), &win, {0.5f, 0.5f}, {0.5f, 0.5f},
+                          {float(i - 1) * 90, 145}, {80, 80})
+                         .gameObject()
+                         .AddComponent<eng::Image>();
+        star.sprite = eng::MakeSprite("star", eng::SpriteShape::Star);
+        star.raycastTarget = false;
+        score.stars[i] = &star;
+    }
+    score.timeText = &Label(b, "timeText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {600, 44}, 32);
+    score.coinsText = &Label(b, "coinsText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 35}, {300, 40}, 28);
+    score.coinsText->color = {1, 0.83f, 0.26f, 1};
+    score.bestText = &Label(b, "bestText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 35}, {300, 40}, 28);
+}
+
+// The card a career level opens with, under the top banner: the title, what the level is about,
+// and the par time.
+void BuildLevelCard(B& b, eng::GameObject& hud, const CareerLevel& level) {
+    eng::GameObject& card =
+        b.Ui("levelCard", &hud, {0.5f, 1}, {0.5f, 1}, {0, -250}, {760, 230}, false).gameObject();
+    auto& plate = card.AddComponent<eng::Image>();
+    plate.color = {0.08f, 0.1f, 0.12f, 0.82f};
+    plate.raycastTarget = false;
+    const std::string title = "Level " + std::to_string(level.index + 1) + ": " + level.title;
+    Label(b, "levelTitle", &card, title, {0, 1}, {1, 1}, {0, -36}, {-40, 50}, 36).raycastTarget = false;
+    eng::Text& about = Label(b, "levelAbout", &card, level.about, {0, 0}, {1, 1}, {0, -6}, {-50, -110}, 22);
+    about.raycastTarget = false;
+    about.color = {0.9f, 0.9f, 0.88f, 1};
+    if (level.parTime > 0) {
+        eng::Text& par = Label(b, "levelPar", &card, "Par " + LevelScore::Clock(level.parTime), {0, 0},
+                               {1, 0}, {0, 26}, {-40, 34}, 24);
+        par.raycastTarget = false;
+        par.color = {1, 0.83f, 0.26f, 1};
+    }
+    b.Object("LevelCard", nullptr).AddComponent<LevelCard>().card = &card;
 }
 
 void BuildHud(B& b) {
@@ -525,6 +574,13 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
     BuildFailAndRatePanels(b, gph, canvas);
     BuildLevelContents(b, handler, gph, script, coinLabel);
+    if (eng::Prefs::getInt(keys::kModeSelection) == 1) {
+        const int index = eng::Prefs::getInt(keys::kLevelIndex);
+        if (std::optional<CareerLevel> level = FindCareerLevel(index)) {
+            BuildLevelScore(b, eng::Deref(b.menu->gamewinCanvas.get()), index, level->parTime);
+            BuildLevelCard(b, hud, *level);
+        }
+    }
 }
 
 }  // namespace

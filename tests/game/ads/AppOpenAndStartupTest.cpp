@@ -24,6 +24,8 @@ struct AppOpenTest : AdsFixture {
     void SetUp() override {
         AppOpenAdManager::clockOverride() = [this] { return now; };
         StartCore();
+        // These runs are past the start-up's consent flow (its own test is below).
+        AppOpenAdManager::Instance().ConsentFlowEnded();
         launcher = &world.engine()
                         .activeScene()
                         .CreateGameObject("AppOpenAdLauncher")
