@@ -39,6 +39,7 @@
 #include "game/levels/LevelCard.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
+#include "game/match/DriveReadout.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -155,6 +156,8 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
                     .gameObject()
                     .AddComponent<eng::Slider>();
     bar.interactable = false;
+    bar.showHandle = false;  // a gauge, not a control
+    bar.fillColor = {0.35f, 0.8f, 0.35f, 1};
     bar.SetValueWithoutNotify(1);
     m.totalEnergyBar = &bar;
     Label(b, "energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -122}, {320, 30}, 22);
@@ -162,6 +165,11 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
         &Label(b, "totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -94}, {300, 56}, 40);
     IconButton(b, "OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -110},
                [](Menu& x) { x.OptionsMenu(); });
+    MenuButton(b, "CameraView", &hud, "View", {1, 1}, {-170, -110},
+               [](Menu&) {
+                   if (auto* cam = eng::FindObjectOfType<KDX_VehicleCamera>()) cam->NextView();
+               },
+               {110, 84});
 
     eng::GameObject& popup =
         b.Ui("KDX_Viewport", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60}).gameObject();
@@ -418,7 +426,24 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
         *field = &t.gameObject();
     }
     ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
-    Label(b, "powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 340}, {120, 30}, 22);
+    eng::Text& powerCaption =
+        Label(b, "powerCaption", &controls, "Power OFF", {1, 0}, {1, 0}, {-120, 340}, {160, 30}, 22);
+
+    // The speedometer with the gear, above the steering; the numbers come from the truck.
+    auto& readout = hud.AddComponent<DriveReadout>();
+    readout.powerLever =
+        eng::Deref(controls.transform().Find("wheel_power")).gameObject().GetComponent<eng::Slider>();
+    readout.powerCaption = &powerCaption;
+    eng::GameObject& dial = b.Ui("speedometer", &hud, {0, 0}, {0, 0}, {185, 250}, {240, 90}).gameObject();
+    auto& dialPlate = dial.AddComponent<eng::Image>();
+    dialPlate.sprite = eng::MakeSprite("dial", eng::SpriteShape::RoundedRectangle);
+    dialPlate.color = {0.08f, 0.1f, 0.12f, 0.75f};
+    dialPlate.raycastTarget = false;
+    readout.speedText = &Label(b, "speedText", &dial, "0 km/h", {0, 0}, {0.72f, 1}, {0, 0}, {0, 0}, 34);
+    readout.gearText = &Label(b, "gearText", &dial, "N", {0.72f, 0}, {1, 1}, {0, 0}, {0, 0}, 38);
+    readout.gearText->color = {1, 0.83f, 0.26f, 1};
+    readout.coinsText = &Label(b, "runCoins", &hud, "Coins +0", {1, 1}, {1, 1}, {-140, -190}, {240, 44}, 28);
+    readout.coinsText->color = {1, 0.83f, 0.26f, 1};
 
     // ---- the driving controls a thumb works: steering bottom left, the pedals bottom right of
     // the middle, clear of the gear selector and the power lever.

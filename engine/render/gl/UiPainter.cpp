@@ -154,7 +154,9 @@ void Shape(ImDrawList& dl, SpriteShape shape, const Box& b, ImU32 c) {
             dl.PathStroke(c, 0, t);
             break;
         case SpriteShape::Flare:
-            for (int i = 4; i >= 1; --i) dl.AddCircleFilled(m, r * float(i) / 4, (c & 0x00FFFFFF) | (IM_COL32(0, 0, 0, 60) & 0xFF000000), 32);
+            for (int i = 4; i >= 1; --i)
+                dl.AddCircleFilled(m, r * float(i) / 4,
+                                   (c & 0x00FFFFFF) | (IM_COL32(0, 0, 0, 60) & 0xFF000000), 32);
             break;
         case SpriteShape::Steering:
             dl.AddCircle(m, r * 0.8f, c, 32, t);
@@ -223,11 +225,14 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
             if (img->enabled()) PaintImage(dl, *img, b, img->color * tint);
 
         if (auto* s = go.GetComponent<Slider>(); s && s->enabled()) {
-            bool horizontal = s->direction == Slider::Direction::LeftToRight || s->direction == Slider::Direction::RightToLeft;
+            bool horizontal = s->direction == Slider::Direction::LeftToRight ||
+                              s->direction == Slider::Direction::RightToLeft;
             float t = s->normalizedValue();
             float thick = horizontal ? b.h() : b.w();
             Box track = b;
-            if (horizontal) {
+            if (!s->showHandle) {
+                // A gauge: the whole rectangle is the track.
+            } else if (horizontal) {
                 track.min.y = b.center().y - thick * 0.2f;
                 track.max.y = b.center().y + thick * 0.2f;
             } else {
@@ -256,11 +261,14 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
                     break;
             }
             dl.AddRectFilled(fill.min, fill.max, Col(s->fillColor * tint), thick * 0.2f);
-            dl.AddCircleFilled(knob, thick * 0.5f, Col(glm::vec4(0.96f, 0.96f, 0.96f, 1) * tint), 24);
+            if (s->showHandle)
+                dl.AddCircleFilled(knob, thick * 0.5f, Col(glm::vec4(0.96f, 0.96f, 0.96f, 1) * tint), 24);
         }
         if (auto* sb = go.GetComponent<Scrollbar>(); sb && sb->enabled()) {
-            bool horizontal = sb->direction == Scrollbar::Direction::LeftToRight || sb->direction == Scrollbar::Direction::RightToLeft;
-            bool reversed = sb->direction == Scrollbar::Direction::RightToLeft || sb->direction == Scrollbar::Direction::TopToBottom;
+            bool horizontal = sb->direction == Scrollbar::Direction::LeftToRight ||
+                              sb->direction == Scrollbar::Direction::RightToLeft;
+            bool reversed = sb->direction == Scrollbar::Direction::RightToLeft ||
+                            sb->direction == Scrollbar::Direction::TopToBottom;
             float size = std::clamp(sb->size, 0.05f, 1.0f);
             float start = sb->value() * (1 - size);
             if (reversed) start = 1 - size - start;
@@ -292,7 +300,8 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
             float y = a / 3 == 0 ? b.min.y : a / 3 == 1 ? b.center().y - ts.y * 0.5f : b.max.y - ts.y;
             glm::vec4 c = txt->color * glm::vec4(1, 1, 1, e.alpha);
             if (txt->bold)
-                dl.AddText(font, size, ImVec2(x + 1, y + 1), Col({0, 0, 0, c.w * 0.45f}), s.c_str(), nullptr, b.w());
+                dl.AddText(font, size, ImVec2(x + 1, y + 1), Col({0, 0, 0, c.w * 0.45f}), s.c_str(), nullptr,
+                           b.w());
             dl.AddText(font, size, ImVec2(x, y), Col(c), s.c_str(), nullptr, b.w() + 1);
         }
     }
@@ -308,11 +317,14 @@ void UiPainter::PaintFlares(ImDrawList& dl, Engine& engine, int screenWidth, int
                                   ? cam->transform().position() - l->transform().forward() * 500.0f
                                   : l->transform().position();
             glm::vec3 s = cam->WorldToScreenPoint(world);
-            if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(screenWidth) || s.y > float(screenHeight)) continue;
+            if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(screenWidth) || s.y > float(screenHeight))
+                continue;
             // Spot and sun flares show only when the light faces the camera.
             float facing = 1;
             if (l->type != Light::Type::Point)
-                facing = std::clamp(glm::dot(l->transform().forward(), glm::normalize(cam->transform().position() - world)), 0.0f, 1.0f);
+                facing = std::clamp(
+                    glm::dot(l->transform().forward(), glm::normalize(cam->transform().position() - world)),
+                    0.0f, 1.0f);
             float strength = std::min(1.5f, l->intensity * l->flare->brightness) * facing;
             if (strength <= 0.02f) continue;
             float r = 18.0f + 40.0f * strength / std::max(1.0f, s.z * 0.05f);
@@ -322,7 +334,8 @@ void UiPainter::PaintFlares(ImDrawList& dl, Engine& engine, int screenWidth, int
                 float k = float(i) / 5;
                 dl.AddCircleFilled(p, r * k, Col({c, 0.12f * strength}), 24);
             }
-            dl.AddLine(ImVec2(p.x - r * 1.6f, p.y), ImVec2(p.x + r * 1.6f, p.y), Col({c, 0.35f * strength}), 2);
+            dl.AddLine(ImVec2(p.x - r * 1.6f, p.y), ImVec2(p.x + r * 1.6f, p.y), Col({c, 0.35f * strength}),
+                       2);
             dl.AddCircleFilled(p, r * 0.18f, Col({1, 1, 1, 0.9f * strength}), 12);
         }
     }
