@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <thread>
 
 #include "app/AdsTestPanelWindow.h"
@@ -17,13 +18,16 @@
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/sdk/ads/AdNetwork.h"
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"
+#include "engine/services/Prefs.h"
 #include "game/ads/AdsObject.h"
+#include "game/shell/PrefKeys.h"
 
 extern char** environ;
 
@@ -58,8 +62,17 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
     if (!world.device.empty()) eng::DeviceProfile::set(eng::DeviceProfile::LoadFile(world.device));
     eng::EnsureSdkSystems(*engine);
     if (!world.remoteConfig.empty()) eng::RemoteConfig::Get().SetSourceFile(world.remoteConfig);
-    if (!world.adsConfig.empty()) eng::ads::AdNetwork::Install(*engine, eng::ads::AdNetworkConfig::Load(world.adsConfig));
+    if (!world.adsConfig.empty())
+        eng::ads::AdNetwork::Install(*engine, eng::ads::AdNetworkConfig::Load(world.adsConfig));
     SetAdsTestPanelAtStart(world.adsTestPanel);
+    // The graphics level the player chose last time, or the one asked for now (kept as the
+    // player's choice, so the game's own reads of "Quality" agree with what is drawn).
+    if (!world.quality.empty()) {
+        const int asked = eng::QualitySettings::LevelFromName(world.quality);
+        if (asked < 0) throw std::runtime_error("unknown quality level '" + world.quality + "'");
+        eng::Prefs::setInt(::keys::kQuality, asked);
+    }
+    eng::QualitySettings::SetQualityLevel(eng::Prefs::getInt(::keys::kQuality, ::keys::kQualityDefault));
     return engine;
 }
 
@@ -136,7 +149,8 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
     if (windowed) AdsTestPanelWindow::Install(*engine);
     auto* window = dynamic_cast<eng::WindowSystem*>(eng::RenderSystem::Of(*engine));
     if (run.screenshotAt && !windowed)
-        std::fprintf(stderr, "towline: no window, so no screenshot is written to %s\n", run.screenshotFile.c_str());
+        std::fprintf(stderr, "towline: no window, so no screenshot is written to %s\n",
+                     run.screenshotFile.c_str());
     if (script) script->Attach(*engine);
 
     engine->LoadSceneNow(content::kStartupScene);

@@ -17,10 +17,11 @@ struct WorldOptions {
     std::string dataDir;  // empty: under the user's data home
     std::uint64_t seed = 1;
     bool log = false;
-    std::string device;        // device profile file; empty: the shipped default
-    std::string remoteConfig;  // file the remote-config client fetches from; empty: none
-    std::string adsConfig;     // ad network behaviour file; empty: content/data/ads/network.json
+    std::string device;         // device profile file; empty: the shipped default
+    std::string remoteConfig;   // file the remote-config client fetches from; empty: none
+    std::string adsConfig;      // ad network behaviour file; empty: content/data/ads/network.json
     bool adsTestPanel = false;  // open the ads debug panel at start
+    std::string quality;        // "low", "medium" or "high" (or 0..2); empty: the stored "Quality"
 };
 
 struct RunOptions {

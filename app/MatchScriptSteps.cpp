@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ std::optional<double> ParseValue(const std::string& s) {
         std::size_t used = 0;
         double v = std::stod(s, &used);
         if (used == s.size() && std::isfinite(v)) return v;
-    } catch (...) {
+    } catch (const std::invalid_argument&) {
+        // Not a number: the caller reports the word to the script's author.
+    } catch (const std::out_of_range&) {
     }
     return std::nullopt;
 }

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "content/autopilot/AutopilotRun.h"
 #include "engine/audio/AudioSource.h"
@@ -14,6 +16,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/services/Application.h"
+#include "game/shell/KDX_PlayerVehicles.h"
 
 namespace app {
 
@@ -80,7 +83,7 @@ struct Played {
     bool setupFailed = false;
 };
 
-Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int index) {
+Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int index, int vehicle) {
     Played p;
     try {
         ScratchData data(given);
@@ -90,8 +93,8 @@ Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int
                                                   : "freeroam/map" + std::to_string(index) + ".json";
         const bool something = std::filesystem::exists(engine->resources().contentDir() / file);
         Front front = OpenFront(*engine, args.window && something);
-        p.outcome = career ? content::PlayCareerLevel(*engine, index, args.vehicle, args.timeout, front.step)
-                           : content::PlayFreeRoamMap(*engine, index, args.vehicle, args.timeout, front.step);
+        p.outcome = career ? content::PlayCareerLevel(*engine, index, vehicle, args.timeout, front.step)
+                           : content::PlayFreeRoamMap(*engine, index, vehicle, args.timeout, front.step);
         engine->Quit();
         eng::AudioSource::setBackend(nullptr);
         engine.reset();
@@ -117,7 +120,7 @@ int PlayAll(const WorldOptions& world, const PlayArgs& args) {
     int won = 0;
     bool expected = true;
     for (int level = 0; level < kCareerLevels; ++level) {
-        Played p = PlayOne(world, args, true, level);
+        Played p = PlayOne(world, args, true, level, args.vehicle);
         const content::PlayOutcome& o = p.outcome;
         std::string title = o.title.empty() ? "-" : o.title;
         if (title.size() > 24) title = title.substr(0, 21) + "...";
@@ -130,6 +133,56 @@ int PlayAll(const WorldOptions& world, const PlayArgs& args) {
         if (!args.expect.empty() && o.result != args.expect) expected = false;
     }
     std::printf("won %d of %d\n", won, kCareerLevels);
+    return ExitFor(args, expected);
+}
+
+// The catalogue's vehicle names, from an engine of the game's own.
+std::vector<std::string> VehicleNames(const WorldOptions& given) {
+    ScratchData data(given);
+    std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
+    std::vector<std::string> names;
+    if (const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance())
+        for (const KDX_PlayerVehicles::Vehicles& v : catalogue->vehicles) names.push_back(v.prefabName);
+    engine->Quit();
+    return names;
+}
+
+// The chosen levels with every vehicle: a row per level, a column per vehicle, each cell the
+// result and the time. Reasons for the fails follow their row on stderr.
+int PlayEveryVehicle(const WorldOptions& world, const PlayArgs& args) {
+    const std::vector<std::string> names = VehicleNames(world);
+    if (names.empty()) {
+        std::fprintf(stderr, "towline play: the vehicle catalogue is empty\n");
+        return 2;
+    }
+    std::printf("%-5s  %-24s", "level", "title");
+    for (const std::string& n : names) std::printf("  %12s", n.c_str());
+    std::printf("\n");
+    const int first = args.level ? *args.level : 0, last = args.level ? *args.level : kCareerLevels - 1;
+    int won = 0, played = 0;
+    bool expected = true;
+    for (int level = first; level <= last; ++level) {
+        std::vector<Played> row;
+        for (int v = 0; v < int(names.size()); ++v) row.push_back(PlayOne(world, args, true, level, v));
+        std::string title = row.front().outcome.title.empty() ? "-" : row.front().outcome.title;
+        if (title.size() > 24) title = title.substr(0, 21) + "...";
+        std::printf("%-5d  %-24s", level, title.c_str());
+        for (const Played& p : row) {
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%s %.1f", p.outcome.result.c_str(), p.outcome.time);
+            std::printf("  %12s", cell);
+            ++played;
+            if (p.outcome.result == "win") ++won;
+            if (!args.expect.empty() && p.outcome.result != args.expect) expected = false;
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+        for (std::size_t v = 0; v < row.size(); ++v)
+            if (!row[v].outcome.reason.empty())
+                std::fprintf(stderr, "towline play: level %d, %s: %s\n", level, names[v].c_str(),
+                             row[v].outcome.reason.c_str());
+    }
+    std::printf("won %d of %d\n", won, played);
     return ExitFor(args, expected);
 }
 
@@ -169,10 +222,15 @@ int RunPlay(const WorldOptions& world, const PlayArgs& args) {
         std::fprintf(stderr, "towline play: --timeout must be positive\n");
         return 2;
     }
+    if (args.allVehicles && !career) {
+        std::fprintf(stderr, "towline play: --vehicle all is for --mode career\n");
+        return 2;
+    }
+    if (args.allVehicles) return PlayEveryVehicle(world, args);
     if (career && args.all) return PlayAll(world, args);
 
     const int index = career ? *args.level : *args.map;
-    Played p = PlayOne(world, args, career, index);
+    Played p = PlayOne(world, args, career, index, args.vehicle);
     if (p.setupFailed) {
         std::fprintf(stderr, "towline play: %s\n", p.outcome.reason.c_str());
         return 2;

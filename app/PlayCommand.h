@@ -14,6 +14,7 @@ struct PlayArgs {
     bool all = false;             // career: every level
     std::optional<int> map;       // freeroam: 0 offroad, 1 forest, 2 desert
     int vehicle = 0;
+    bool allVehicles = false;  // career: every catalogue vehicle, a column each
     bool window = false;
     std::string expect;    // empty, or the result the run must have ("win")
     double timeout = 600;  // s of game time per level

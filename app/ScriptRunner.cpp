@@ -8,6 +8,8 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "game/shell/CoinWallet.h"
+#include "game/shell/PrefKeys.h"
 
 namespace app {
 
@@ -135,6 +137,8 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                     if (w[3] == "int") st.setInt(w[2], int(std::strtol(w[4].c_str(), nullptr, 10)));
                     if (w[3] == "float") st.setFloat(w[2], std::strtof(w[4].c_str(), nullptr));
                     if (w[3] == "string") st.setString(w[2], w[4]);
+                    // The coin labels follow the wallet, not the store: they hear of this write too.
+                    if (w[2] == keys::kPlayerCoins) CoinWallet::Announce();
                     return SR::StepResult::Done;
                 }};
     k["expect"] = {[](const Words& w) -> std::string {

@@ -28,8 +28,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--ads-test-panel", world.adsTestPanel, "Open the ads debug panel at start (F9 toggles it)");
     cli.add_option("--device", world.device, "Device profile to run as (JSON, see content/data/devices)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--remote-config", world.remoteConfig, "File the remote-config client fetches from (JSON object)")
+    cli.add_option("--remote-config", world.remoteConfig,
+                   "File the remote-config client fetches from (JSON object)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--quality", world.quality,
+                   "Graphics level low, medium or high, stored as the player's choice")
+        ->check(CLI::IsMember({"low", "medium", "high", "0", "1", "2"}, CLI::ignore_case));
     cli.add_flag("--headless", run.headless, "Run without a window, on null render and audio back ends");
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
@@ -38,7 +42,8 @@ int main(int argc, char** argv) {
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
     std::vector<std::string> shot;
-    cli.add_option("--screenshot-at", shot, "After SECONDS of play, write a PNG of the window to FILE and quit")
+    cli.add_option("--screenshot-at", shot,
+                   "After SECONDS of play, write a PNG of the window to FILE and quit")
         ->expected(2)
         ->type_name("SECONDS FILE");
 
@@ -50,7 +55,8 @@ int main(int argc, char** argv) {
 
     app::AnalyticsArgs analytics;
     auto* analyticsCmd = cli.add_subcommand("analytics", "Print the recorded analytics events");
-    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")->check(CLI::Range(0, 1000000000));
+    analyticsCmd->add_option("--tail", analytics.tail, "Only the last N events")
+        ->check(CLI::Range(0, 1000000000));
 
     app::DriveTestArgs driveTest;
     auto* driveCmd = cli.add_subcommand("drive-test", "Drive a truck over the test course, headless");
@@ -58,14 +64,26 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
 
     app::PlayArgs play;
-    auto* playCmd = cli.add_subcommand("play", "Let the autopilot play a career level or drive a free-roam map");
-    playCmd->add_option("--mode", play.mode, "career | freeroam")->check(CLI::IsMember({"career", "freeroam"}));
-    auto* levelOpt = playCmd->add_option("--level", play.level, "Career level, 0 to 14")->check(CLI::Range(0, 14));
+    auto* playCmd =
+        cli.add_subcommand("play", "Let the autopilot play a career level or drive a free-roam map");
+    playCmd->add_option("--mode", play.mode, "career | freeroam")
+        ->check(CLI::IsMember({"career", "freeroam"}));
+    auto* levelOpt =
+        playCmd->add_option("--level", play.level, "Career level, 0 to 14")->check(CLI::Range(0, 14));
     playCmd->add_flag("--all", play.all, "Every career level in turn, as a table")->excludes(levelOpt);
-    playCmd->add_option("--map", play.map, "Free-roam map: 0 offroad, 1 forest, 2 desert")->check(CLI::Range(0, 2));
-    playCmd->add_option("--vehicle", play.vehicle, "Catalogue index of the truck")->check(CLI::NonNegativeNumber);
+    playCmd->add_option("--map", play.map, "Free-roam map: 0 offroad, 1 forest, 2 desert")
+        ->check(CLI::Range(0, 2));
+    std::string playVehicle = "0";
+    playCmd->add_option("--vehicle", playVehicle, "Catalogue index of the truck, or all (career)")
+        ->check([](const std::string& v) {
+            const bool index =
+                !v.empty() && v.size() < 6 && v.find_first_not_of("0123456789") == std::string::npos;
+            return index || v == "all" ? std::string() : "a catalogue index or all, not " + v;
+        });
     playCmd->add_flag("--window", play.window, "Play in the window at the real pace");
-    playCmd->add_option("--expect", play.expect, "Exit 1 unless every run ends so (a map's \"done\" counts as a win)")
+    playCmd
+        ->add_option("--expect", play.expect,
+                     "Exit 1 unless every run ends so (a map's \"done\" counts as a win)")
         ->check(CLI::IsMember({"win", "fail", "done"}));
     playCmd->add_option("--timeout", play.timeout, "Seconds of game time a run may take")
         ->check(CLI::PositiveNumber);
@@ -83,7 +101,11 @@ int main(int argc, char** argv) {
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
     if (*driveCmd) return app::RunDriveTest(world, driveTest);
-    if (*playCmd) return app::RunPlay(world, play);
+    if (*playCmd) {
+        play.allVehicles = playVehicle == "all";
+        play.vehicle = play.allVehicles ? 0 : std::stoi(playVehicle);
+        return app::RunPlay(world, play);
+    }
     app::RegisterGameScriptSteps();
     if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     if (shot.size() == 2) {

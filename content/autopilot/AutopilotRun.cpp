@@ -10,6 +10,7 @@
 #include "engine/services/Prefs.h"
 #include "engine/vehicle/CarController.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/shell/CoinWallet.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 
@@ -52,7 +53,7 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
                 const FrameStep& step) {
     PlayOutcome out;
     out.result = "fail";
-    const int coinsBefore = eng::Prefs::getInt(keys::kPlayerCoins);
+    const int coinsBefore = CoinWallet::Balance();
     if (!spec.level) {
         out.reason = !spec.unreadable.empty() ? spec.unreadable
                      : spec.career            ? "no level file"
@@ -127,7 +128,7 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
             out.reason = "the autopilot was removed";
             break;
         }
-        if (elapsed > kSpawnWait && !eng::CarController::PlayerCar()) {
+        if (elapsed > kSpawnWait && !Autopilot::PlayerVehicleShowing()) {
             out.reason = "no player truck in the scene";
             break;
         }
@@ -144,7 +145,7 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
         }
     }
     out.time = engine.time().time - start;
-    out.coins = eng::Prefs::getInt(keys::kPlayerCoins) - coinsBefore;
+    out.coins = CoinWallet::Balance() - coinsBefore;
     return out;
 }
 

@@ -95,7 +95,7 @@ const DrivableSpec kVehicles[] = {
     {"MonsterTruck",
      VehicleKind::MonsterTruck,
      {0.95f, 0.6f, 0.08f, 1},
-     Body(2600, {2.2f, 1.2f, 4.4f}, 0.85f, 2.4f, 2.9f, 1, 0.6f, 7000, DL::AWD),
+     Body(2600, {2.2f, 1.2f, 4.4f}, 0.85f, 2.4f, 2.9f, 1, 0.6f, 11500, DL::AWD),
      130,
      36,
      {1.1f, 20, 60},
@@ -106,7 +106,7 @@ const DrivableSpec kVehicles[] = {
     {"HeavyHauler",
      VehicleKind::HeavyHauler,
      {0.35f, 0.35f, 0.38f, 1},
-     Body(8000, {2.5f, 1.9f, 8.2f}, 0.55f, 2.0f, 5.2f, 2, 0.35f, 16000, DL::BIASED),
+     Body(6000, {2.5f, 1.9f, 8.2f}, 0.55f, 2.0f, 5.2f, 2, 0.35f, 18000, DL::BIASED),
      95,
      32,
      {1.2f, 16, 60},
@@ -164,7 +164,10 @@ void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
 
 constexpr float kTankTrackTorque = 26000;  // N·m per track at full throttle
 constexpr float kTankTopSpeed = 55;        // km/h
-constexpr float kTurretMass = 1800;        // kg
+// A track skids sideways when the hull turns on the spot; with a tyre's side grip under every
+// road wheel the tracks could not turn the long hull against its front and rear wheels.
+constexpr float kTrackSideGrip = 0.5f;  // of the load
+constexpr float kTurretMass = 1800;     // kg
 constexpr glm::vec3 kTurretSize{2.2f, 0.7f, 2.6f};
 constexpr float kTurretGap = 0.05f;    // m between hull top and turret: they never rub
 constexpr float kBarrelLength = 3.6f;  // m
@@ -231,9 +234,11 @@ void BuildTank(eng::GameObject& root, const DrivableSpec& v) {
     eng::CarController& wheels = eng::AssembleVehicle(root, v.body);
     wheels.setEnabled(false);
     auto& tank = root.AddComponent<eng::TankController>();
-    for (const eng::CarWheel& w : wheels.wheels)
+    for (const eng::CarWheel& w : wheels.wheels) {
         (w.collider->transform().localPosition().x < 0 ? tank.leftTrack : tank.rightTrack)
             .push_back(w.collider);
+        w.collider->sidewaysFriction = kTrackSideGrip;
+    }
     tank.engineTorque = kTankTrackTorque;
     tank.maxSpeed = kTankTopSpeed;
     // The match hands the tank over ("EnableController"), as it does a car.

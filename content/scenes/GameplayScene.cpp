@@ -22,9 +22,11 @@
 #include "engine/render/PostProcessing.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Animator.h"
+#include "engine/ui/Animation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -50,6 +52,7 @@
 #include "game/match/OffroadPlaySetup.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
+#include "game/shell/CoinWallet.h"
 #include "game/shell/PrefKeys.h"
 
 namespace content {
@@ -516,8 +519,7 @@ eng::GameObject& BuildCoinPanels(B& b, GamePlayHandler& gph, eng::GameObject& hu
     add.gameObject().SetActive(false);
     eng::GameObject& coinPanel =
         b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
-    Label(b, "coins", &coinPanel, std::to_string(eng::Prefs::getInt(keys::kPlayerCoins)), {0, 0}, {1, 1},
-          {0, 0}, {0, 0}, 30)
+    Label(b, "coins", &coinPanel, std::to_string(CoinWallet::Balance()), {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30)
         .gameObject()
         .AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;

@@ -1,6 +1,7 @@
 #include "content/scenes/UiKit.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace content::ui {

@@ -18,6 +18,8 @@ struct ColliderRec;
 
 class Collider : public Component {
 public:
+    enum class Kind { Box, Sphere, Capsule, Terrain, Mesh };
+
     bool isTrigger = false;
     // Friction against other colliders, 0..1 and more; the larger of a pair wins.
     float friction = 0.6f;
@@ -30,11 +32,10 @@ public:
     // World-space axis-aligned bounds of the shape as it is now.
     Bounds bounds() const;
 
+    virtual Kind kind() const = 0;
+
     void OnEnable() override;
     void OnDisable() override;
-
-    enum class Kind { Box, Sphere, Capsule, Terrain, Mesh };
-    virtual Kind kind() const = 0;
 
 protected:
     // Bounds of the shape in the collider's own frame (before its transform).

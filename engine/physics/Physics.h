@@ -3,10 +3,10 @@
 // entry points. No Bullet type appears here.
 #include <cstdint>
 #include <glm/glm.hpp>
-
-#include "engine/core/Bounds.h"
 #include <limits>
 #include <vector>
+
+#include "engine/core/Bounds.h"
 
 namespace eng {
 
@@ -38,8 +38,6 @@ enum RigidbodyConstraints : std::uint32_t {
     kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ,
     kFreezeAll = kFreezePosition | kFreezeRotation,
 };
-
-// World-space axis-aligned box.
 
 struct ContactPoint {
     glm::vec3 point{0.0f};

@@ -18,6 +18,11 @@ namespace eng {
 
 class PhysicsWorld : public EngineSystem {
 public:
+    bool queriesHitTriggers = true;
+    // Solver iterations per step: enough for stacks of a few boxes; vehicles stand on their
+    // ray-cast wheels and do not need more.
+    int solverIterations = 6;
+
     PhysicsWorld();
     ~PhysicsWorld() override;
 
@@ -35,10 +40,6 @@ public:
 
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& g);
-    bool queriesHitTriggers = true;
-    // Solver iterations per step: enough for stacks of a few boxes; vehicles stand on their
-    // ray-cast wheels and do not need more.
-    int solverIterations = 6;
 
     std::uint64_t stepCount() const { return steps_; }
 

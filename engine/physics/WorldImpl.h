@@ -1,6 +1,16 @@
 #pragma once
 // Inside the physics library only: the Bullet side of the world and the records that tie each
 // component to its Bullet object. Never included outside engine/physics/*.cpp.
+//
+// A step, phase by phase, and the file that holds each:
+//   Step, Dispatch, records     PhysicsWorld.cpp
+//   scene sync, write-back      WorldSync.cpp (before and after Bullet's step)
+//   shape building              WorldShapes.cpp
+//   joints                      WorldJoints.cpp
+//   wheel step                  WorldWheels.cpp (before Bullet's step)
+//   trigger overlaps            WorldTriggers.cpp (after it)
+//   contact events              WorldContacts.cpp (after it)
+//   queries                     WorldQueries.cpp (between steps, and for the wheels)
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -38,10 +48,15 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 // Broadphase groups. Triggers collect their own overlaps after the step, so Bullet never pairs them.
 enum : int { kGroupDynamic = 1, kGroupStatic = 2, kGroupKinematic = 4, kGroupTrigger = 16 };
 
+// What a Bullet object's user pointer points at: a body record or a collider record.
 struct Owner {
     enum class Type { Body, Collider } type;
     explicit Owner(Type t) : type(t) {}
 };
+
+inline const Owner* OwnerOf(const btCollisionObject* obj) {
+    return static_cast<const Owner*>(obj->getUserPointer());
+}
 
 struct BodyRec;
 
@@ -140,14 +155,25 @@ struct TriggerEvent {
     ColliderRec* other;
 };
 
+// Two colliders touching after a step; the key is the pair, lower id first.
+struct Touch {
+    std::uint64_t key;
+    std::uint32_t a, b;
+};
+
+struct CollisionEvent {
+    bool enter;
+    ColliderRec* a;
+    ColliderRec* b;
+    glm::vec3 relative;                  // velocity of a against b
+    std::vector<ContactPoint> contacts;  // as seen from a
+};
+
 }  // namespace eng::physics_detail
 
 namespace eng {
 
 struct PhysicsWorld::Impl {
-    Impl();
-    ~Impl();
-
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -166,20 +192,23 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::ColliderRec*> triggers;
     std::unordered_map<std::uint32_t, physics_detail::ColliderRec*> byId;
     std::uint32_t nextId = 1;
-    bool structureDirty = true;
-    int dispatching = 0;
-    bool garbage = false;
+    bool structureDirty = true;  // components came or went: colliders and wheels look for their body
+    int dispatching = 0;         // records are kept while contacts are delivered
+    bool garbage = false;        // dead records wait to be erased
 
-    // Collisions touching after the last step: pair key → the two ids.
-    struct Touch {
-        std::uint64_t key;
-        std::uint32_t a, b;
-    };
-    std::vector<Touch> touching;
-    // Reused from step to step.
-    std::vector<physics_detail::TriggerEvent> triggerEvents_[3];
-    std::vector<physics_detail::ColliderRec*> overlapScratch_;
+    // Collisions touching after the last step, sorted by key.
+    std::vector<physics_detail::Touch> touching;
 
+    // What the last step found to deliver, and scratch, reused from step to step.
+    std::vector<physics_detail::TriggerEvent> enters, stays, exits;
+    std::vector<physics_detail::CollisionEvent> collisionEvents;
+    std::vector<physics_detail::ColliderRec*> overlapScratch;
+    std::vector<physics_detail::Touch> touchScratch;
+
+    Impl();
+    ~Impl();
+
+    // Records (PhysicsWorld.cpp).
     physics_detail::BodyRec* AddBody(Rigidbody& rb);
     void RemoveBody(physics_detail::BodyRec* rec);
     physics_detail::ColliderRec* AddCollider(Collider& c);
@@ -188,30 +217,64 @@ struct PhysicsWorld::Impl {
     void RemoveWheel(physics_detail::WheelRec* rec);
     physics_detail::JointRec* AddJoint(Joint& j);
     void RemoveJoint(physics_detail::JointRec* rec);
-
-    void Sync(double dt);
+    void Forget(std::uint32_t id);
+    void Detach(physics_detail::ColliderRec& c);
     void CollectGarbage();
     physics_detail::BodyRec* FindBodyFor(const Component& c) const;
+    btTransform ObjectPose(const Transform& t) const;
+    btTransform BodyPose(const physics_detail::BodyRec& rec) const;
+    // After the step: what it left touching and overlapping, then the calls.
+    void Dispatch();
+
+    // Scene sync before the step, write-back after it (WorldSync.cpp).
+    void Sync(double dt);
+    void RelinkToBodies();
+    void SyncBody(physics_detail::BodyRec& b, double dt);
+    void PlaceMovedColliders();
+    void ApplySettings(physics_detail::BodyRec& rec);
+    void AddToWorld(physics_detail::BodyRec& rec);
+    void RemoveFromWorld(physics_detail::BodyRec& rec);
+    void KeepVelocities();
+    void WriteBack();
+
+    // Shape building (WorldShapes.cpp).
     void RefreshShapes();
     void RefreshShape(physics_detail::ColliderRec& c);
     void RebuildShape(physics_detail::ColliderRec& rec);
     void RebuildCompound(physics_detail::BodyRec& rec);
-    void ApplySettings(physics_detail::BodyRec& rec);
-    void AddToWorld(physics_detail::BodyRec& rec);
-    void RemoveFromWorld(physics_detail::BodyRec& rec);
     void PlaceStandalone(physics_detail::ColliderRec& rec);
     void AddTriggerProxy(physics_detail::ColliderRec& rec);
     void RemoveStandalone(physics_detail::ColliderRec& rec);
+
+    // Joints (WorldJoints.cpp).
     void SyncJoint(physics_detail::JointRec& rec);
+    void MakeConstraint(physics_detail::JointRec& rec, physics_detail::BodyRec* a, physics_detail::BodyRec* b,
+                        Rigidbody* target);
+    void KeepHingeLimits(physics_detail::JointRec& rec);
     void DropConstraint(physics_detail::JointRec& rec);
+    void BreakJoints();
+
+    // Wheel step (WorldWheels.cpp).
     void StepWheels(double dt);
-    void WriteBack();
-    void Dispatch();
-    btTransform BodyPose(const physics_detail::BodyRec& rec) const;
-    btTransform ObjectPose(const Transform& t) const;
+    void StepWheel(physics_detail::WheelRec& w, float h);
+
+    // Trigger overlaps (WorldTriggers.cpp).
+    void FindTriggerEvents(Engine* engine);
+    void GatherTriggerCandidates();
+    void FindOverlaps(physics_detail::ColliderRec& t, Engine* engine,
+                      std::vector<physics_detail::ColliderRec*>& now);
+    void CompareOverlaps(physics_detail::ColliderRec& t,
+                         const std::vector<physics_detail::ColliderRec*>& now);
+    void DeliverTriggerEvents();
+
+    // Contact events (WorldContacts.cpp).
+    void FindCollisionEvents();
+    void NoteManifold(btPersistentManifold& pm);
+    void NoteSeparations();
+    void DeliverCollisionEvents();
     physics_detail::ColliderRec* PartOf(const btCollisionObject* obj, int childIndex) const;
-    void Forget(std::uint32_t id);
-    void Detach(physics_detail::ColliderRec& c);
+
+    // Queries (WorldQueries.cpp).
     bool Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
              std::uint32_t layerMask, bool hitTriggers, const physics_detail::BodyRec* ignore) const;
 };

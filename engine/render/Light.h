@@ -27,8 +27,8 @@ public:
     Type type = Type::Point;
     glm::vec4 color{1, 1, 1, 1};
     float intensity = 1;
-    float range = 10;       // m, point and spot
-    float spotAngle = 30;   // full cone, degrees
+    float range = 10;      // m, point and spot
+    float spotAngle = 30;  // full cone, degrees
     RenderMode renderMode = RenderMode::Auto;
     std::uint32_t cullingMask = ~0u;
     FlareRef flare;

@@ -1,14 +1,18 @@
 #pragma once
-// How a surface looks. No textures: each look is drawn procedurally from the world position
-// (grass and dirt for terrain, wet ruts for mud, grain for asphalt, sheen for metal, see-through
-// glass). Renderers share a material unless they take their own copy.
+// How a surface looks: a lighting model (the look), a colour, and textures. The ground blends
+// four colour layers by its mesh's splat weights (or by noise and slope where it has none);
+// other looks multiply their colour with a detail texture. Renderers share a material unless they
+// take their own copy.
+#include <array>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
+#include "engine/render/Texture.h"
+
 namespace eng {
 
-enum class MaterialLook { Plain, Terrain, Mud, Asphalt, Metal, Glass, Unlit };
+enum class MaterialLook { Plain, Terrain, Mud, Asphalt, Metal, Glass, Unlit, Water };
 
 class Material {
 public:
@@ -17,7 +21,14 @@ public:
     glm::vec4 color{1, 1, 1, 1};
     glm::vec3 emissionColor{0, 0, 0};  // linear, may exceed 1 (glowing lamps feed the bloom)
     float smoothness = 0.3f;           // 0..1
-    float patternScale = 1;            // size of the procedural pattern, m
+    float patternScale = 1;            // m covered by one repeat of the texture or pattern
+    // Detail texture; empty: the look's own (mud, asphalt, metal) or none.
+    TextureRef texture;
+    // Take the texture coordinates from the mesh (tyres, whose tread runs round the rim) instead
+    // of projecting the texture onto the object's box.
+    bool meshUv = false;
+    // Terrain: grass, dirt, rock and sand layers, in splat order; empty ones take the meadow's.
+    std::array<TextureRef, 4> layers;
 
     static std::shared_ptr<Material> Make(std::string name, MaterialLook look, glm::vec4 color);
 };

@@ -20,7 +20,6 @@ void AddQuad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::v
 }
 }  // namespace
 
-
 void Mesh::FixWinding() {
     // Front faces run clockwise seen from outside (left-handed): cross(b - a, c - a) points out.
     if (normals.size() != vertices.size()) return;
@@ -85,8 +84,9 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
         glm::vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
         auto base = std::uint32_t(m->vertices.size());
         // Side: two vertices per edge with smooth normals.
-        m->vertices.insert(m->vertices.end(), {d0 * radius + glm::vec3(0, -hy, 0), d1 * radius + glm::vec3(0, -hy, 0),
-                                               d1 * radius + glm::vec3(0, hy, 0), d0 * radius + glm::vec3(0, hy, 0)});
+        m->vertices.insert(m->vertices.end(),
+                           {d0 * radius + glm::vec3(0, -hy, 0), d1 * radius + glm::vec3(0, -hy, 0),
+                            d1 * radius + glm::vec3(0, hy, 0), d0 * radius + glm::vec3(0, hy, 0)});
         m->normals.insert(m->normals.end(), {d0, d1, d1, d0});
         m->uv.insert(m->uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         m->indices.insert(m->indices.end(), {base, base + 3, base + 2, base, base + 2, base + 1});
@@ -149,11 +149,12 @@ std::shared_ptr<Mesh> Mesh::Ramp(float width, float height, float length) {
     auto m = std::make_shared<Mesh>();
     m->name = "Ramp";
     float hx = width * 0.5f, hz = length * 0.5f;
-    glm::vec3 a{-hx, 0, -hz}, b{hx, 0, -hz}, c{hx, 0, hz}, d{-hx, 0, hz}, e{hx, height, hz}, f{-hx, height, hz};
+    glm::vec3 a{-hx, 0, -hz}, b{hx, 0, -hz}, c{hx, 0, hz}, d{-hx, 0, hz}, e{hx, height, hz},
+        f{-hx, height, hz};
     glm::vec3 slope = glm::normalize(glm::vec3(0, length, -height));
-    AddQuad(*m, a, f, e, b, slope);               // the slope
-    AddQuad(*m, c, e, f, d, {0, 0, 1});           // the high end
-    AddQuad(*m, a, b, c, d, {0, -1, 0});          // underside
+    AddQuad(*m, a, f, e, b, slope);       // the slope
+    AddQuad(*m, c, e, f, d, {0, 0, 1});   // the high end
+    AddQuad(*m, a, b, c, d, {0, -1, 0});  // underside
     auto tri = [&](glm::vec3 p, glm::vec3 q, glm::vec3 r, glm::vec3 n) {
         auto base = std::uint32_t(m->vertices.size());
         m->vertices.insert(m->vertices.end(), {p, q, r});

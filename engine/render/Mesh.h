@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
-
-#include "engine/core/Bounds.h"
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace eng {
+#include "engine/core/Bounds.h"
 
+namespace eng {
 
 class Mesh {
 public:
@@ -20,6 +19,9 @@ public:
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uv;
     std::vector<std::uint32_t> indices;  // triangles
+    // Terrain: per-vertex weights of the material's four ground layers (grass, dirt, rock, sand);
+    // empty for every other mesh (the ground then blends by noise and slope).
+    std::vector<glm::vec4> splat;
 
 private:
     Bounds bounds_;

@@ -1,10 +1,25 @@
 #pragma once
-// The graphics level the player picks: 0 low, 1 medium, 2 high (the default). Low draws fewer
-// lights per object and no post-processing; high allows the bloom of an enabled PostProcessing.
+// The graphics level the player picks: 0 low, 1 medium, 2 high (the default). Each level is a
+// profile of what the renderer may spend: lights per object, the sun's shadow map, how far it
+// draws, particles, clouds and the bloom of an enabled PostProcessing. Switching takes effect on
+// the next drawn frame.
 #include <string>
 #include <vector>
 
 namespace eng {
+
+struct QualityProfile {
+    int pixelLights = 4;         // per object, the sun counts as one
+    int vertexLights = 4;        // further lights lit per vertex, diffuse only
+    int shadowMapSize = 2048;    // texels a side; 0: no shadow map (soft blobs under vehicles)
+    int shadowTaps = 9;          // filter taps per shadowed pixel (4 or 9)
+    float shadowDistance = 70;   // m of view the shadow map covers
+    float drawDistance = 1500;   // m; the far plane of every camera is clamped to it
+    float particleBudget = 1;    // share of each emitter's particles that are spawned, 0..1
+    bool clouds = true;          // moving clouds in the sky
+    bool terrainDetail = true;   // a second texture scale on the ground against visible tiling
+    bool postProcessing = true;  // the bloom and tone map of an enabled PostProcessing
+};
 
 class QualitySettings {
 public:
@@ -16,11 +31,14 @@ public:
     // Clamped to 0..2.
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
     static const std::vector<std::string>& names();
-    // Per-pixel lights each object may get at the current level (the sun counts as one).
-    static int pixelLightCount();
-    // Lights past the pixel ones, lit per vertex (diffuse only).
-    static int vertexLightCount();
-    static bool postProcessingAllowed() { return GetQualityLevel() >= kHigh; }
+    // The level named "low", "medium" or "high" (any case) or written as 0..2; -1 for anything else.
+    static int LevelFromName(const std::string& name);
+    // The profile of the current level, and of any level (clamped).
+    static const QualityProfile& profile() { return ProfileOf(GetQualityLevel()); }
+    static const QualityProfile& ProfileOf(int level);
+    static int pixelLightCount() { return profile().pixelLights; }
+    static int vertexLightCount() { return profile().vertexLights; }
+    static bool postProcessingAllowed() { return profile().postProcessing; }
 };
 
 }  // namespace eng

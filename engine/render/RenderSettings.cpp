@@ -1,10 +1,11 @@
 #include "engine/render/RenderSettings.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/core/Engine.h"
-#include "engine/render/LightGlow.h"
 #include "engine/render/Light.h"
+#include "engine/render/LightGlow.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 
@@ -16,10 +17,40 @@ struct QualityState {
     int level = QualitySettings::kHigh;
 };
 PerEngine<QualityState> g_quality;
-// Pixel lights per object at low, medium and high; further lights (up to 8) are lit per vertex.
-constexpr int kPixelLights[3] = {1, 2, 4};
-// Further lights lit per vertex, diffuse only, at low, medium and high.
-constexpr int kVertexLights[3] = {2, 4, 4};
+// Low is a phone without a fast GPU: one pixel light, blob shadows, a short view hidden by the
+// fog, a quarter of the particles. Medium keeps a small filtered shadow map; high doubles it.
+const QualityProfile kProfiles[3] = {
+    {.pixelLights = 1,
+     .vertexLights = 2,
+     .shadowMapSize = 0,
+     .shadowTaps = 0,
+     .shadowDistance = 0,
+     .drawDistance = 320,
+     .particleBudget = 0.25f,
+     .clouds = false,
+     .terrainDetail = false,
+     .postProcessing = false},
+    {.pixelLights = 2,
+     .vertexLights = 4,
+     .shadowMapSize = 1024,
+     .shadowTaps = 4,
+     .shadowDistance = 50,
+     .drawDistance = 700,
+     .particleBudget = 0.6f,
+     .clouds = true,
+     .terrainDetail = false,
+     .postProcessing = false},
+    {.pixelLights = 4,
+     .vertexLights = 4,
+     .shadowMapSize = 2048,
+     .shadowTaps = 9,
+     .shadowDistance = 70,
+     .drawDistance = 1500,
+     .particleBudget = 1,
+     .clouds = true,
+     .terrainDetail = true,
+     .postProcessing = true},
+};
 }  // namespace
 
 RenderEnvironment& RenderSettings::current() {
@@ -39,11 +70,16 @@ const std::vector<std::string>& QualitySettings::names() {
     static const std::vector<std::string> n{"Low", "Medium", "High"};
     return n;
 }
-int QualitySettings::pixelLightCount() {
-    return kPixelLights[GetQualityLevel()];
+const QualityProfile& QualitySettings::ProfileOf(int level) {
+    return kProfiles[std::clamp(level, kLow, kHigh)];
 }
-int QualitySettings::vertexLightCount() {
-    return kVertexLights[GetQualityLevel()];
+int QualitySettings::LevelFromName(const std::string& name) {
+    std::string n;
+    for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
+    if (n == "low" || n == "0") return kLow;
+    if (n == "medium" || n == "1") return kMedium;
+    if (n == "high" || n == "2") return kHigh;
+    return -1;
 }
 
 void LightGlow::LateUpdate() {

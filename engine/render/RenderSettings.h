@@ -1,6 +1,7 @@
 #pragma once
-// The look of the scene's surroundings: the sky gradient, fog and the ambient light. Each scene
-// builder sets them; a scene load puts them back to the defaults.
+// The look of the scene's surroundings: the sky gradient with the sun's disc, clouds and a far
+// mountain range, the fog and the ambient light. Each scene builder sets them; a scene load puts
+// them back to the defaults.
 #include <glm/glm.hpp>
 
 namespace eng {
@@ -18,6 +19,11 @@ struct RenderEnvironment {
     float fogDensity = 0.01f;
     float fogStartDistance = 0;
     float fogEndDistance = 300;
+    bool sunDisc = true;        // the sun shows in the sky (off at night)
+    float cloudCover = 0.45f;   // 0 clear .. 1 overcast
+    float cloudSpeed = 0.004f;  // drift of the cloud layer, sky units a second
+    glm::vec3 mountainColor{0.42f, 0.48f, 0.56f};
+    float mountainHeight = 0.05f;  // radians above the horizon; 0: a flat horizon
 };
 
 class RenderSettings {

@@ -19,8 +19,8 @@ public:
 class Renderer : public Component {
 public:
     MaterialRef material;
-    int lightmapIndex = -1;                        // -1: no baked lighting
-    glm::vec4 lightmapScaleOffset{1, 1, 0, 0};     // scale x, y then offset x, y
+    int lightmapIndex = -1;                     // -1: no baked lighting
+    glm::vec4 lightmapScaleOffset{1, 1, 0, 0};  // scale x, y then offset x, y
     bool castShadows = true;
     bool receiveShadows = true;
 
@@ -47,6 +47,8 @@ public:
     glm::vec4 startColor{1, 1, 1, 1};
     glm::vec4 endColor{1, 1, 1, 1};
     bool useWorldSpace = true;  // otherwise the points are in the object's space
+    // Drawn drop at the middle of a two-point line, per metre of its span: a slack rope hangs.
+    float sag = 0;
 
     int positionCount() const { return int(positions.size()); }
     void setPositionCount(int n) { positions.resize(std::size_t(n < 0 ? 0 : n)); }

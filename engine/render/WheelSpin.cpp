@@ -39,7 +39,8 @@ void WheelSpin::LateUpdate() {
     if (steers && dt > 0) {
         // Bicycle model: turn rate = speed / wheelbase * tan(steer).
         float speed = forward / dt;
-        float target = std::abs(speed) > 0.5f ? glm::degrees(std::atan(dyaw / dt * wheelbase / speed)) : steer_;
+        float target =
+            std::abs(speed) > 0.5f ? glm::degrees(std::atan(dyaw / dt * wheelbase / speed)) : steer_;
         target = std::clamp(target, -maxSteerAngle, maxSteerAngle);
         steer_ += (target - steer_) * std::min(1.0f, 10.0f * dt);
     }

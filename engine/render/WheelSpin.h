@@ -10,10 +10,10 @@ namespace eng {
 
 class WheelSpin : public Component {
 public:
-    float radius = 0.45f;         // m
-    bool steers = false;          // a front wheel
-    float maxSteerAngle = 30;     // degrees
-    float wheelbase = 3;          // m, front to rear axle, for the steering angle
+    float radius = 0.45f;      // m
+    bool steers = false;       // a front wheel
+    float maxSteerAngle = 30;  // degrees
+    float wheelbase = 3;       // m, front to rear axle, for the steering angle
 
 private:
     glm::vec3 lastPos_{0};

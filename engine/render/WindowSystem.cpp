@@ -275,6 +275,9 @@ bool WindowSystem::minimised() const {
 int WindowSystem::drawCalls() const {
     return impl_->scene ? impl_->scene->drawCalls() : 0;
 }
+int WindowSystem::shadowMapSize() const {
+    return impl_->scene ? impl_->scene->shadowMapSize() : 0;
+}
 UiEventSystem& WindowSystem::uiEvents() {
     return impl_->engine->ui();
 }

@@ -43,6 +43,8 @@ public:
     bool minimised() const;
     // Draw calls of the last drawn frame (scene and post-processing).
     int drawCalls() const;
+    // Texels a side of the sun's shadow map in the last frame (0: none at this quality level).
+    int shadowMapSize() const;
     UiEventSystem& uiEvents();
 
 private:

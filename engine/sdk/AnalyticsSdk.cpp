@@ -120,12 +120,11 @@ void AnalyticsSdk::SetConsent(
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     MaybeThrow("CheckAndFixDependenciesAsync");
-    Engine* e = Engine::TryCurrent();
-    std::int64_t frame = e ? e->time().frameCount : 0;
-    double now = e ? e->time().realtimeSinceStartup : 0;
-    pending_.push_back(Pending{frame + std::max(1, config_.dependencyDelayFrames),
-                               now + config_.dependencyDelaySeconds, config_.dependencyAnswer,
-                               std::move(done)});
+    pending_.Post(
+        [answer = config_.dependencyAnswer, done = std::move(done)] {
+            if (done) done(answer);
+        },
+        config_.dependencyDelaySeconds, config_.dependencyDelayFrames);
 }
 
 AnalyticsApp& AnalyticsSdk::DefaultInstance() {
@@ -134,24 +133,7 @@ AnalyticsApp& AnalyticsSdk::DefaultInstance() {
 }
 
 void AnalyticsSdk::OnFrameStart() {
-    if (pending_.empty()) return;
-    Engine& e = Engine::Current();
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->dueFrame <= e.time().frameCount && it->dueTime <= e.time().realtimeSinceStartup + 1e-9) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Pending& p : due) {
-        try {
-            if (p.done) p.done(p.answer);
-        } catch (const std::exception& ex) {
-            Log::error(std::string("Exception in an analytics completion: ") + ex.what());
-        }
-    }
+    pending_.RunDue(Engine::Current().time());
 }
 
 void AnalyticsSdk::LogEvent(std::string_view name) {

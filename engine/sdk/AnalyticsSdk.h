@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/sdk/NextFrameQueue.h"
 
 namespace eng {
 
@@ -73,13 +74,6 @@ public:
     };
 
 private:
-    struct Pending {
-        std::int64_t dueFrame;
-        double dueTime;
-        DependencyStatus answer;
-        std::function<void(DependencyStatus)> done;
-    };
-
     std::filesystem::path file_;
     Config config_;
     std::string sessionId_;
@@ -87,7 +81,7 @@ private:
     std::map<AnalyticsConsentType, AnalyticsConsentStatus> consent_;
     std::vector<std::vector<AnalyticsConsentType>> consentCalls_;
     std::vector<AnalyticsEvent> events_;
-    std::vector<Pending> pending_;
+    NextFrameQueue pending_{"an analytics completion"};
     bool fileChecked_ = false;
     bool fileWarned_ = false;
 

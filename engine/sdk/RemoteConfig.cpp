@@ -48,9 +48,9 @@ FetchStatus RemoteConfig::ReadSource() {
 void RemoteConfig::FetchAsync(std::function<void(FetchStatus)> done) {
     ++fetches_;
     FetchStatus status = ReadSource();
-    Engine* e = Engine::TryCurrent();
-    std::int64_t frame = e ? e->time().frameCount : 0;
-    pending_.push_back(Pending{frame + 1, status, std::move(done)});
+    pending_.Post([status, done = std::move(done)] {
+        if (done) done(status);
+    });
 }
 
 RemoteValue RemoteConfig::GetValue(std::string_view key) const {
@@ -60,24 +60,7 @@ RemoteValue RemoteConfig::GetValue(std::string_view key) const {
 }
 
 void RemoteConfig::OnFrameStart() {
-    if (pending_.empty()) return;
-    std::int64_t frame = Engine::Current().time().frameCount;
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->dueFrame <= frame) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Pending& p : due) {
-        try {
-            if (p.done) p.done(p.status);
-        } catch (const std::exception& ex) {
-            Log::error(std::string("Exception in a remote config completion: ") + ex.what());
-        }
-    }
+    pending_.RunDue(Engine::Current().time());
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/sdk/NextFrameQueue.h"
 
 namespace eng {
 
@@ -34,12 +35,7 @@ private:
     std::filesystem::path source_;
     std::map<std::string, std::string, std::less<>> defaults_;
     std::map<std::string, std::string, std::less<>> fetched_;
-    struct Pending {
-        std::int64_t dueFrame;
-        FetchStatus status;
-        std::function<void(FetchStatus)> done;
-    };
-    std::vector<Pending> pending_;
+    NextFrameQueue pending_{"a remote config completion"};
     int fetches_ = 0;
 
 public:

@@ -1,6 +1,6 @@
 #pragma once
-// What a UI element shows: a Graphic has a colour and may catch the pointer. Image shows a plain
-// colour or one of the game's procedural icons, optionally filled part way (bars, timers).
+// What a UI element shows: a Graphic has a colour and may catch the pointer. The sprites here are
+// the game's procedural icons, drawn with shapes; Image shows them.
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -49,25 +49,5 @@ struct Sprite {
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 SpriteRef MakeSprite(std::string name, SpriteShape shape, glm::vec4 tint = {1, 1, 1, 1});
-
-class Image : public Graphic {
-public:
-    enum class Type { Simple, Filled };
-    enum class FillMethod { Horizontal, Vertical, Radial360 };
-
-    SpriteRef sprite;  // empty: a plain rectangle of `color`
-    Type type = Type::Simple;
-    FillMethod fillMethod = FillMethod::Horizontal;
-    float fillAmount = 1;  // 0..1, used when Filled
-    bool fillOrigin = false;  // false: fills from the left / bottom / top of the circle
-};
-
-// Fades a whole branch of the UI and can make it ignore the pointer.
-class CanvasGroup : public Component {
-public:
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-};
 
 }  // namespace eng

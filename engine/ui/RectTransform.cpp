@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/services/Screen.h"
+#include "engine/ui/Canvas.h"
 
 namespace eng {
 
@@ -76,24 +77,6 @@ Rect RectTransform::screenRect() const {
     UiMapping m;
     Resolve(inParent, m);
     return m.Apply(inParent);
-}
-
-float Canvas::scaleFactor() const {
-    float w = float(Screen::width()), h = float(Screen::height());
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
-    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
-}
-
-Rect Canvas::rect() const {
-    float s = scaleFactor();
-    return {0, 0, float(Screen::width()) / s, float(Screen::height()) / s};
-}
-
-bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform().parent(); t; t = t->parent())
-        if (t->gameObject().GetComponent<Canvas>()) return false;
-    return true;
 }
 
 }  // namespace eng

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {

@@ -155,7 +155,7 @@ void CarController::Update() {
     }
 }
 
-void CarController::UpdateGearbox(float wheelRpm) {
+void CarController::UpdateGearbox(float wheelRpmFromSpeed) {
     if (!automaticGear || NGear || gearRatios.empty()) return;
     const DriverInput& in = input;
     if (currentGear == -1) {
@@ -168,7 +168,7 @@ void CarController::UpdateGearbox(float wheelRpm) {
         return;
     }
     if (Time::time() - lastShift_ < CarSettings::Instance().gearShiftingDelay) return;
-    float rpm = std::fabs(wheelRpm) * gearRatios[std::size_t(currentGear)] * finalRatio;
+    float rpm = std::fabs(wheelRpmFromSpeed) * gearRatios[std::size_t(currentGear)] * finalRatio;
     if (rpm > maxEngineRPM * kUpshiftShare && currentGear < int(gearRatios.size()) - 1) {
         ++currentGear;
         lastShift_ = Time::time();
@@ -211,7 +211,11 @@ void CarController::FixedUpdate() {
     else
         wheelRpm = speed_ / 3.6f / radius * 60.0f / (2.0f * glm::pi<float>());
 
-    if (canControl) UpdateGearbox(wheelRpm);
+    // The gearbox and the rev limit go by road speed. A driven wheel that spins on a steep climb,
+    // or hangs in the air over a crest, revs the engine; shifting up or cutting the drive on it
+    // would take away the pull the truck needs to get up.
+    const float roadWheelRpm = speed_ / 3.6f / radius * 60.0f / (2.0f * glm::pi<float>());
+    if (canControl) UpdateGearbox(roadWheelRpm);
     int gear = std::clamp(currentGear, -1, int(gearRatios.size()) - 1);
     float ratio = gearRatios.empty() ? 1.0f : gearRatios[std::size_t(std::max(gear, 0))];
     bool reverse = gear == -1;
@@ -231,8 +235,8 @@ void CarController::FixedUpdate() {
 
     float total = 0;
     if (engineRunning && !NGear && !gearRatios.empty()) {
-        float fromWheels = std::fabs(wheelRpm) * ratio * finalRatio;
-        bool limited = fromWheels >= maxEngineRPM || (!reverse && speed_ > maxspeed) ||
+        float fromRoad = std::fabs(roadWheelRpm) * ratio * finalRatio;
+        bool limited = fromRoad >= maxEngineRPM || (!reverse && speed_ > maxspeed) ||
                        (reverse && -speed_ > maxReverseSpeed);
         if (!limited) total = engineTorque * drive * (ratio / gearRatios.front()) * (reverse ? -1.0f : 1.0f);
     }

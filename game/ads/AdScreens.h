@@ -39,7 +39,6 @@ private:
 // Builds the ad screen, the banner layer and (when asked) the consent dialog as persistent objects
 // and hands them to the SDKs. Safe to call again: it does nothing for the ones that exist.
 void InstallAdScreens(eng::Scene& scene, bool withConsentDialog = true);
-// Only when the game has a window; headless the network's viewer model keeps answering.
-// The consent dialog stays with the SDK's own answer in the window for now: the scripted window
-// runs start on a fresh folder and do not answer a dialog yet.
+// Only when the game has a window, and then with the consent dialog: the player answers it there.
+// Headless the network's viewer model and the consent config's answer stand in for the player.
 void InstallAdScreensIfWindowed(eng::Scene& scene);

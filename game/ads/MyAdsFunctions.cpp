@@ -1,5 +1,7 @@
 #include "game/ads/MyAdsFunctions.h"
 
+#include <exception>
+
 #include "engine/core/Log.h"
 #include "engine/sdk/ads/AdNetwork.h"
 #include "engine/services/Prefs.h"
@@ -199,11 +201,14 @@ MyAdsFunctions* MyAdsFunctions::OfLiveFacade() {
     return facade ? facade->myAdsFunctions.get() : nullptr;
 }
 
-void MyAdsFunctions::CallLiveGuarded(const std::function<void(MyAdsFunctions&)>& call) {
+void MyAdsFunctions::CallLiveGuarded(const char* what, const std::function<void(MyAdsFunctions&)>& call) {
     MyAdsFunctions* f = OfLiveFacade();
     if (!f) return;
     try {
         call(*f);
+    } catch (const std::exception& ex) {
+        eng::Engine::ReportException(*f, what, ex.what());
     } catch (...) {
+        eng::Engine::ReportException(*f, what, "unknown exception");
     }
 }

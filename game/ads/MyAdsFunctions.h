@@ -19,9 +19,10 @@ public:
     // The game-facing calls of the live ads facade, or null when there is no facade (a scene
     // opened directly, a test without the ads object): menus and levels call through this.
     static MyAdsFunctions* OfLiveFacade();
-    // Runs `call` on them when the facade exists; an exception inside is caught and ignored, as
-    // analytics never stops a button or a level.
-    static void CallLiveGuarded(const std::function<void(MyAdsFunctions&)>& call);
+    // Runs `call` on them when the facade exists. An exception inside is logged as the engine's
+    // boundary logs one, naming `what` was called, and goes no further: analytics never stops a
+    // button or a level.
+    static void CallLiveGuarded(const char* what, const std::function<void(MyAdsFunctions&)>& call);
 
     eng::Ref<InappReviewManager> inappReviewManager;
     eng::Ref<VaskAnalysisManager> vaskAnalysisManager;

@@ -5,6 +5,7 @@
 
 #include "engine/sdk/ads/AdNetwork.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdController.h"
 #include "game/ads/ThreeTierManager.h"

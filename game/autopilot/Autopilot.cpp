@@ -3,20 +3,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/TankController.h"
 #include "engine/vehicle/UIController.h"
+
+// The driving side of the player's vehicle as the autopilot sees it, read afresh every frame.
+struct DrivenVehicle {
+    const eng::Transform* transform = nullptr;
+    float speed = 0;        // km/h along its forward axis, negative backing up
+    bool tracks = false;    // the tank's hull drive: turns on the spot, no gearbox, no heat
+    glm::vec2 axles{0, 0};  // m along the vehicle: its rearmost and its front axle
+    float halfLength = 0;   // m from its middle to its front bumper
+    float steerLimit = 0;   // degrees the front wheels turn at this speed (a car)
+    float pull = 1;         // g the drive gives at full throttle from a standstill
+    float yawRate = 0;      // degrees/s, positive turning right
+    bool heat = false;      // the engine heat is simulated
+    float engineHeat = 0;   // degrees
+};
 
 namespace {
 
@@ -24,6 +42,12 @@ constexpr float kStandstill = 0.3f;        // m/s that counts as stopped
 constexpr float kHeatCutAbove = 90;        // degrees: ease off the throttle here...
 constexpr float kHeatResumeBelow = 80;     // ...and drive on once the engine is back below this
 constexpr float kDefaultWheelbase = 3.2f;  // m, when the truck's wheels say nothing
+constexpr float kGravity = 9.81f;          // m/s²
+constexpr float kTankFullLock = 20;        // degrees off the aim at which the tank turns at full rate
+constexpr float kTankYawDamping = 0.3f;  // s: the turn the hull is already making counts as this much heading
+constexpr float kTankSlowAngle = 30;     // degrees off the aim at which the tank has slowed to its slowest
+constexpr float kTankSlowest = 0.15f;    // of the leg's speed
+constexpr float kGradeSmoothing = 1.0f;  // s over which the slope under the truck is averaged
 
 double Now() {
     return eng::Engine::Current().time().time;
@@ -63,18 +87,24 @@ int SelectorPosition() {
     return std::clamp(int(std::floor(s->value() * 2)), 0, 2);
 }
 
-// The wheels' extent along the truck: the rear axle and the front axle, in its own z.
-glm::vec2 AxleSpan(const eng::CarController& car) {
+// The wheels' extent along the vehicle: the rear axle and the front axle, in its own z; and a
+// wheel's radius.
+struct WheelSpan {
+    glm::vec2 axles{-kDefaultWheelbase / 2, kDefaultWheelbase / 2};
+    float radius = 0.4f;
+};
+
+WheelSpan SpanOf(const eng::Transform& t, const std::vector<const eng::WheelCollider*>& wheels) {
+    WheelSpan span;
     float lo = 1e9f, hi = -1e9f;
-    for (const eng::CarWheel& w : car.wheels) {
-        const eng::WheelCollider* c = w.collider.get();
-        if (!c) continue;
-        float z = car.transform().InverseTransformPoint(c->transform().position()).z;
+    for (const eng::WheelCollider* c : wheels) {
+        float z = t.InverseTransformPoint(c->transform().position()).z;
         lo = std::min(lo, z);
         hi = std::max(hi, z);
+        span.radius = c->radius;
     }
-    if (hi - lo <= 0.5f) return {-kDefaultWheelbase / 2, kDefaultWheelbase / 2};
-    return {lo, hi};
+    if (hi - lo > 0.5f) span.axles = {lo, hi};
+    return span;
 }
 
 float SteerLimit(const eng::CarController& car) {
@@ -82,6 +112,53 @@ float SteerLimit(const eng::CarController& car) {
                   ? std::clamp(std::fabs(car.speed()) / car.highspeedsteerAngleAtspeed, 0.0f, 1.0f)
                   : 1.0f;
     return car.steerAngle + (car.highspeedsteerAngle - car.steerAngle) * t;
+}
+
+// The pull of a drive, in g: its force at the ground at full throttle over the vehicle's weight.
+float PullOf(float torqueAtTheWheels, float radius, const eng::Rigidbody* body) {
+    const float mass = body ? body->mass : 0;
+    if (mass <= 0 || radius <= 0) return 1;
+    return std::max(0.05f, torqueAtTheWheels / radius / (mass * kGravity));
+}
+
+void FillBody(DrivenVehicle& v, const eng::Component& drive,
+              const std::vector<const eng::WheelCollider*>& wheels) {
+    v.transform = &drive.transform();
+    const WheelSpan span = SpanOf(drive.transform(), wheels);
+    v.axles = span.axles;
+    const eng::BoxCollider* box = drive.GetComponent<eng::BoxCollider>();
+    v.halfLength = box ? box->size.z * 0.5f : span.axles.y;
+}
+
+// The player's car of the kit, or else the player's tank; nothing while neither is in the scene.
+std::optional<DrivenVehicle> FindPlayerVehicle() {
+    DrivenVehicle v;
+    if (const eng::CarController* car = eng::CarController::PlayerCar()) {
+        std::vector<const eng::WheelCollider*> wheels;
+        for (const eng::CarWheel& w : car->wheels)
+            if (const eng::WheelCollider* c = w.collider.get()) wheels.push_back(c);
+        FillBody(v, *car, wheels);
+        v.speed = car->speed();
+        v.steerLimit = SteerLimit(*car);
+        v.pull = PullOf(car->engineTorque, SpanOf(car->transform(), wheels).radius, car->rigid.get());
+        v.heat = car->useEngineHeat;
+        v.engineHeat = car->engineHeat;
+        return v;
+    }
+    eng::GameObject* player = eng::GameObject::FindWithTag("Player");
+    const eng::TankController* tank = player ? player->GetComponent<eng::TankController>() : nullptr;
+    if (!tank || !tank->isActiveAndEnabled()) return std::nullopt;
+    std::vector<const eng::WheelCollider*> wheels;
+    for (const auto* track : {&tank->leftTrack, &tank->rightTrack})
+        for (const eng::Ref<eng::WheelCollider>& w : *track)
+            if (const eng::WheelCollider* c = w.get()) wheels.push_back(c);
+    FillBody(v, *tank, wheels);
+    v.tracks = true;
+    v.speed = tank->speed();
+    if (const eng::Rigidbody* body = tank->rigid.get()) v.yawRate = glm::degrees(body->angularVelocity().y);
+    // Both tracks pull at full throttle, each with the hull drive's torque.
+    v.pull = PullOf(2 * tank->engineTorque, SpanOf(tank->transform(), wheels).radius, tank->rigid.get());
+    return v;
 }
 
 glm::vec2 Flat(const glm::vec3& v) {
@@ -145,6 +222,25 @@ float Autopilot::PursuitSteer(const glm::vec3& position, const glm::quat& rotati
     float curvature = 2 * lx / d2;
     float degrees = glm::degrees(std::atan(wheelbase * curvature));
     return std::clamp(degrees / maxSteerDegrees, -1.0f, 1.0f);
+}
+
+float Autopilot::HeadingSteer(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target,
+                              bool backwards, float fullLockDegrees) {
+    const glm::vec2 offset = Flat(target - position);
+    glm::vec2 ahead = Flat(rotation * glm::vec3(0, 0, 1));
+    if (glm::dot(ahead, ahead) < 1e-8f || glm::dot(offset, offset) < 1e-4f || fullLockDegrees <= 0) return 0;
+    ahead = glm::normalize(ahead);
+    const glm::vec2 right(ahead.y, -ahead.x);
+    // The angle off the way it goes: ahead, or straight back when backing up; positive to its right.
+    const float way = backwards ? -1.0f : 1.0f;
+    const float off = glm::degrees(std::atan2(glm::dot(offset, right), way * glm::dot(offset, ahead)));
+    const float steer = std::clamp(off / fullLockDegrees, -1.0f, 1.0f);
+    // Tracks turning the hull right send its tail left: backing up, the steer goes the other way.
+    return backwards ? -steer : steer;
+}
+
+bool Autopilot::PlayerVehicleShowing() {
+    return FindPlayerVehicle().has_value();
 }
 
 glm::vec3 Autopilot::ToWorld(glm::vec2 routePoint) const {
@@ -215,15 +311,23 @@ void Autopilot::SetPedals(float vertical, bool brakePedal) {
     }
 }
 
-void Autopilot::HoldStill(eng::CarController& car) {
+void Autopilot::HoldStill(const DrivenVehicle& v) {
     eng::Engine& e = eng::Engine::Current();
     e.input().SetAxis("Horizontal", 0);
-    float v = car.speed() / 3.6f;
+    const bool rolling = std::fabs(v.speed) / 3.6f > kStandstill;
+    if (v.tracks) {
+        // The hull drive takes a held brake at rest for reverse: it stands on the handbrake, with
+        // the stick braking against the way it rolls.
+        SetPedals(0, false);
+        e.input().SetAxis("Vertical", rolling ? (v.speed > 0 ? -1.0f : 1.0f) : 0.0f);
+        SetHandbrake(true);
+        integral_ = 0;
+        return;
+    }
     SetPedals(0, true);
     if (!pedalHeld_) {
         // No pedal on screen: brake with the stick while rolling, then the handbrake, so that an
         // automatic box does not take a held brake at a standstill for reverse.
-        bool rolling = std::fabs(v) > kStandstill;
         e.input().SetAxis("Vertical", rolling ? -1.0f : 0.0f);
         SetHandbrake(!rolling);
     }
@@ -242,6 +346,7 @@ void Autopilot::BeginLeg(int leg) {
     readyFrames_ = 0;
     phaseStart_ = Now();
     integral_ = 0;
+    stalledSince_ = -1;
     if (leg >= int(route.size())) {
         phase_ = Phase::Done;
         eng::Log::info("autopilot: route done");
@@ -250,7 +355,7 @@ void Autopilot::BeginLeg(int leg) {
     phase_ = NeedsStop(route[std::size_t(leg)]) ? Phase::Stopping : Phase::Actions;
 }
 
-Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string& action) {
+Autopilot::Step Autopilot::RunAction(const DrivenVehicle& v, const std::string& action) {
     const double waited = Now() - phaseStart_;
     auto giveUp = [&](const char* name, const std::string& what) {
         if (!InScene(name)) {
@@ -265,7 +370,7 @@ Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string&
         return Step::Done;
     };
     if (IsWait(action)) return waited >= std::strtod(action.c_str() + 5, nullptr) ? Step::Done : Step::Busy;
-    if (action == "brake") return std::fabs(car.speed()) / 3.6f <= kStandstill ? Step::Done : Step::Busy;
+    if (action == "brake") return std::fabs(v.speed) / 3.6f <= kStandstill ? Step::Done : Step::Busy;
 
     if (action == "start" || action == "hook") {
         const char* name = action == "start" ? "startenginebutton" : "hookbutton";
@@ -297,9 +402,9 @@ Autopilot::Step Autopilot::RunAction(eng::CarController& car, const std::string&
     return Step::Done;
 }
 
-void Autopilot::Drive(eng::CarController& car) {
+void Autopilot::Drive(const DrivenVehicle& v) {
     const RouteLeg& leg = route[std::size_t(leg_)];
-    const eng::Transform& t = car.transform();
+    const eng::Transform& t = *v.transform;
     const glm::vec3 at = t.position();
     const glm::vec3 a = LegStart(leg_), b = ToWorld(leg.to);
 
@@ -308,49 +413,88 @@ void Autopilot::Drive(eng::CarController& car) {
     float progress = len2 > 1e-6f ? glm::dot(Flat(at - a), d) / len2 : 1.0f;
     float distance = glm::length(Flat(b - at));
     const bool stopsThere = EndsStopped(leg_);
-    if (progress >= 1 || distance < (stopsThere ? stopRadius : arriveRadius)) {
+    // Held fast with the point under the truck (mud at its front bumper): as near as it gets.
+    const bool heldThere =
+        stalledSince_ >= 0 && Now() - stalledSince_ >= stallTime && distance <= v.halfLength;
+    if (progress >= 1 || distance < (stopsThere ? stopRadius : arriveRadius) || heldThere) {
         BeginLeg(leg_ + 1);
         if (phase_ == Phase::Driving || phase_ == Phase::Actions) return;  // next frame drives on
-        HoldStill(car);
+        HoldStill(v);
         return;
     }
 
     const bool backwards = leg.speed < 0;
-    // Pure pursuit steers the rear axle, the point that the truck turns about either way.
-    const glm::vec2 axles = AxleSpan(car);
-    const glm::vec3 rear = at + t.forward() * axles.x;
-    const float ahead = std::clamp(std::fabs(car.speed()) / 3.6f + 2.5f, 3.5f, lookahead);
-    const glm::vec3 aim = AimPoint(rear, leg_, ahead);
-    const float steer = PursuitSteer(rear, t.rotation(), aim, backwards, axles.y - axles.x, SteerLimit(car));
+    float steer = 0;
+    glm::vec3 from = at, aim;
+    if (v.tracks) {
+        // A hull on tracks turns about its middle.
+        const float ahead = std::clamp(std::fabs(v.speed) / 3.6f + 2.5f, 3.5f, lookahead);
+        aim = AimPoint(at, leg_, ahead);
+        // The hull swings on after the tracks stop turning it: steer for the heading it will have.
+        const float turning = v.yawRate * kTankYawDamping / kTankFullLock;
+        steer =
+            std::clamp(HeadingSteer(at, t.rotation(), aim, backwards, kTankFullLock) - turning, -1.0f, 1.0f);
+    } else {
+        // Pure pursuit steers the rear axle, the point that the truck turns about either way.
+        from = at + t.forward() * v.axles.x;
+        const float ahead = std::clamp(std::fabs(v.speed) / 3.6f + 2.5f, 3.5f, lookahead);
+        aim = AimPoint(from, leg_, ahead);
+        steer = PursuitSteer(from, t.rotation(), aim, backwards, v.axles.y - v.axles.x, v.steerLimit);
+    }
 
     // The speed to hold: the leg's, slower into a stop and round a tight turn.
     float target = std::fabs(leg.speed);
     if (stopsThere)
         target = std::min(target, std::sqrt(2 * stopDecel * std::max(0.0f, distance - 0.3f)) + 0.3f);
-    glm::vec3 local = glm::inverse(t.rotation()) * (aim - rear);
-    float along = backwards ? -local.z : local.z;
-    float cosine = along / std::max(1e-3f, std::sqrt(local.x * local.x + local.z * local.z));
-    target *= std::clamp(cosine, 0.4f, 1.0f);
+    // How far the aim lies off the way the truck points, on the ground plan: the route's points
+    // sit at the spawn's height, far below a truck half way up a wall.
+    const glm::vec2 toAim = Flat(aim - from), heading = Flat(t.forward()) * (backwards ? -1.0f : 1.0f);
+    const float cosine = glm::dot(toAim, heading) /
+                         std::max(1e-3f, glm::length(toAim) * std::max(1e-3f, glm::length(heading)));
+    if (v.tracks) {
+        // A hull on tracks turns best slowly, and pulls up a wall best straight: slow down to
+        // line up, as a tank driver does before a gap or a climb.
+        const float offDegrees = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+        target *= std::clamp(1.0f - offDegrees / kTankSlowAngle, kTankSlowest, 1.0f);
+    } else {
+        target *= std::clamp(cosine, 0.4f, 1.0f);
+    }
 
-    const float v = car.speed() / 3.6f * (backwards ? -1.0f : 1.0f);  // along the way it should go
+    const float speed = v.speed / 3.6f * (backwards ? -1.0f : 1.0f);  // along the way it should go
     const float dt = eng::Time::deltaTime();
-    const float err = target - v;
+    const float err = target - speed;
+    // On a climb, the throttle that holds the truck against the slope, as a driver's foot goes
+    // down at the foot of a hill before the truck has slowed: a heavy truck that loses its way
+    // on a steep wall does not get it back. The slope is smoothed over a second or so, so that
+    // bumps and washboard, which go down as often as up, ask for nothing.
+    const float slope = t.forward().y * (backwards ? -1.0f : 1.0f);
+    grade_ += (slope - grade_) * std::clamp(dt / kGradeSmoothing, 0.0f, 1.0f);
+    const float hold = std::min(1.0f, std::max(0.0f, grade_) / v.pull);
     float vertical = 0;
-    if (v < -kStandstill - 0.2f) {
-        vertical = -1;  // rolling the wrong way
+    if (speed < -kStandstill - 0.2f) {
+        // Rolling the wrong way: a car brakes, the hull drive pulls its tracks the right way.
+        vertical = v.tracks ? 1.0f : -1.0f;
         integral_ = 0;
     } else {
         // PI on the speed; the integral stops growing while the pedal is at its end.
-        float u = 0.4f * err + 0.3f * integral_;
+        float u = hold + 0.4f * err + 0.3f * integral_;
         if ((u < 1 || err < 0) && (u > -1 || err > 0))
             integral_ = std::clamp(integral_ + err * dt, -2.0f, 4.0f);
         vertical = u > 0 ? std::min(u, 1.0f) : (err < -0.5f ? std::max(u, -1.0f) : 0.0f);
     }
-    if (car.useEngineHeat) {
-        if (car.engineHeat > kHeatCutAbove) heatCut_ = true;
-        if (car.engineHeat < kHeatResumeBelow) heatCut_ = false;
+    if (v.heat) {
+        if (v.engineHeat > kHeatCutAbove) heatCut_ = true;
+        if (v.engineHeat < kHeatResumeBelow) heatCut_ = false;
         if (heatCut_) vertical = std::min(vertical, 0.0f);
     }
+    if (vertical > 0.5f && std::fabs(v.speed) / 3.6f < kStandstill) {
+        if (stalledSince_ < 0) stalledSince_ = Now();
+    } else {
+        stalledSince_ = -1;
+    }
+    // Backing up on the hull drive is the stick pulled back; the gearbox of a car at R takes the
+    // throttle for it.
+    if (v.tracks && backwards) vertical = -vertical;
     eng::Engine& e = eng::Engine::Current();
     e.input().SetAxis("Horizontal", steer);
     SetHandbrake(false);
@@ -358,27 +502,28 @@ void Autopilot::Drive(eng::CarController& car) {
 }
 
 void Autopilot::Update() {
-    eng::CarController* car = eng::CarController::PlayerCar();
-    if (!car || eng::Time::timeScale() == 0) return;
+    const std::optional<DrivenVehicle> found = FindPlayerVehicle();
+    if (!found || eng::Time::timeScale() == 0) return;
+    const DrivenVehicle& car = *found;
     if (phase_ == Phase::Boot) {
         if (firstSeen_ < 0) {
             firstSeen_ = Now();
             const eng::GameObject* frame =
                 frameName.empty() ? nullptr : eng::Engine::Current().FindByName(frameName);
-            const eng::Transform& pose = frame ? frame->transform() : car->transform();
+            const eng::Transform& pose = frame ? frame->transform() : *car.transform;
             origin_ = pose.position();
             rotation_ = pose.rotation();
             std::string why = CheckRoute(route);
             if (!why.empty()) eng::Log::error("autopilot: " + why);
         }
-        HoldStill(*car);
+        HoldStill(car);
         if (Now() - firstSeen_ >= startDelay) BeginLeg(0);
         return;
     }
     switch (phase_) {
         case Phase::Stopping:
-            HoldStill(*car);
-            if (std::fabs(car->speed()) / 3.6f <= kStandstill) {
+            HoldStill(car);
+            if (std::fabs(car.speed) / 3.6f <= kStandstill) {
                 phase_ = Phase::Actions;
                 phaseStart_ = Now();
             }
@@ -387,11 +532,11 @@ void Autopilot::Update() {
             const RouteLeg& leg = route[std::size_t(leg_)];
             if (action_ >= leg.actions.size()) {
                 phase_ = Phase::Driving;
-                Drive(*car);
+                Drive(car);
                 break;
             }
-            HoldStill(*car);
-            if (RunAction(*car, leg.actions[action_]) == Step::Done) {
+            HoldStill(car);
+            if (RunAction(car, leg.actions[action_]) == Step::Done) {
                 ++action_;
                 readyFrames_ = 0;
                 phaseStart_ = Now();
@@ -399,10 +544,10 @@ void Autopilot::Update() {
             break;
         }
         case Phase::Driving:
-            Drive(*car);
+            Drive(car);
             break;
         case Phase::Done:
-            HoldStill(*car);
+            HoldStill(car);
             break;
         case Phase::Boot:
             break;
@@ -423,10 +568,10 @@ void Autopilot::OnDisable() {
 std::string Autopilot::Describe() const {
     static const char* phases[] = {"waiting to begin", "stopping", "running actions", "driving", "done"};
     std::string where;
-    if (const eng::CarController* car = eng::CarController::PlayerCar()) {
-        glm::vec3 local = glm::inverse(rotation_) * (car->transform().position() - origin_);
+    if (const std::optional<DrivenVehicle> car = FindPlayerVehicle()) {
+        glm::vec3 local = glm::inverse(rotation_) * (car->transform->position() - origin_);
         char buf[96];
-        std::snprintf(buf, sizeof buf, ", truck at (%.1f, %.1f), %.1f km/h", local.x, local.z, car->speed());
+        std::snprintf(buf, sizeof buf, ", truck at (%.1f, %.1f), %.1f km/h", local.x, local.z, car->speed);
         where = buf;
     }
     return "leg " + std::to_string(leg_) + " of " + std::to_string(route.size()) + " (" +

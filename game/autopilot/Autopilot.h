@@ -8,6 +8,12 @@
 // truck drives to the leg's point, steering pure-pursuit style along the line from the previous
 // point and holding the leg's speed. Before a gear change, a hook, a wait or a brake the truck is
 // brought to a standstill. It uses no randomness: the same scene and seed drive the same run.
+//
+// It drives whatever the player has: a car of the kit, steered by pure pursuit about its rear
+// axle, or the tank on its hull drive, which turns on the spot by running its tracks against each
+// other and so is steered by its heading. A long truck that the ground stops short of a leg's point
+// (mud takes its pull at the front bumper, well before its middle gets there) counts as there once
+// the point is under it.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -17,8 +23,10 @@
 #include "game/autopilot/RouteLeg.h"
 
 namespace eng {
-class CarController;
+class Transform;
 }
+
+struct DrivenVehicle;  // what the autopilot reads of the car or the tank it drives
 
 class Autopilot : public eng::Component {
 public:
@@ -32,6 +40,8 @@ public:
     float lookahead = 6.0f;     // m ahead along the line that the steering aims at, at most
     float stopDecel = 2.5f;     // m/s² planned when a leg must end at a standstill
     float controlWait = 10.0f;  // s an action waits for its control to appear
+    float stallTime =
+        2.0f;  // s on the throttle without moving before a stop is taken as where the ground holds it
 
     void Update() override;
     void OnDisable() override;
@@ -51,15 +61,21 @@ public:
     // `position` turned by `rotation`; `backwards` when it is backing up.
     static float PursuitSteer(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target,
                               bool backwards, float wheelbase, float maxSteerDegrees);
+    // The same for a hull that turns on the spot: steering by the angle to `target`, full lock at
+    // `fullLockDegrees` and beyond. Backing up, a track drive turns the other way round.
+    static float HeadingSteer(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target,
+                              bool backwards, float fullLockDegrees);
+    // Whether the scene has a player vehicle the autopilot can drive.
+    static bool PlayerVehicleShowing();
 
 private:
     enum class Phase { Boot, Stopping, Actions, Driving, Done };
     enum class Step { Done, Busy };
 
-    Step RunAction(eng::CarController& car, const std::string& action);
+    Step RunAction(const DrivenVehicle& v, const std::string& action);
     void BeginLeg(int leg);
-    void Drive(eng::CarController& car);
-    void HoldStill(eng::CarController& car);
+    void Drive(const DrivenVehicle& v);
+    void HoldStill(const DrivenVehicle& v);
     void SetPedals(float vertical, bool brakePedal);
     void SetHandbrake(bool on);  // the "space" key, for a scene without a brake pedal
     bool NeedsStop(const RouteLeg& leg) const;
@@ -76,6 +92,8 @@ private:
     glm::vec3 origin_{0};
     glm::quat rotation_{1, 0, 0, 0};
     float integral_ = 0;
+    float grade_ = 0;           // the slope under the truck, smoothed (sine of the climb)
+    double stalledSince_ = -1;  // game time the truck stopped moving under throttle, or -1
     bool heatCut_ = false;
     bool pedalHeld_ = false;
     bool handbrakeHeld_ = false;

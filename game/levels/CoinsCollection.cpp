@@ -2,9 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/services/Prefs.h"
 #include "engine/ui/Animator.h"
-#include "game/shell/PrefKeys.h"
+#include "game/shell/CoinWallet.h"
 
 void CoinsCollection::OnTriggerEnter(eng::Collider& other) {
     // An inactive coin was already taken (two colliders of the truck can arrive in one step).
@@ -12,7 +11,7 @@ void CoinsCollection::OnTriggerEnter(eng::Collider& other) {
     if (eng::AudioSource* s = coins.get()) s->Play();
     if (eng::GameObject* label = Coins_add.get()) label->SetActive(true);
     if (eng::Animator* a = text_anim.get()) a->Play("coinsadd");
-    getcoin = eng::Prefs::getInt(keys::kPlayerCoins) + kCoinValue;
-    eng::Prefs::setInt(keys::kPlayerCoins, getcoin);
+    CoinWallet::Earn(kCoinValue, CoinReason::CoinPickup);
+    getcoin = CoinWallet::Balance();
     gameObject().SetActive(false);
 }

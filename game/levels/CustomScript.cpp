@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/vehicle/CarController.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/levels/HookStart.h"

@@ -13,6 +13,7 @@
 #include "engine/vehicle/UIController.h"
 #include "game/levels/LevelAds.h"
 #include "game/match/KDX_GameplayHandler.h"
+#include "game/shell/CoinWallet.h"
 #include "game/shell/PrefKeys.h"
 
 namespace {
@@ -75,7 +76,7 @@ void GamePlayHandler::Start() {
         "FindPlayer", [this] { FindPlayer(); }, kFindPlayerDelay);
 
     rcui = PedalOn(brakebutton);
-    coins = eng::Prefs::getInt(keys::kPlayerCoins);
+    coins = CoinWallet::Balance();
     KDXGPH = KDX_GameplayHandler::Instance();
 
     if (offroadenv) eng::Instantiate(offroadenv);
@@ -141,8 +142,8 @@ void GamePlayHandler::LevelWin() {
     levels::ads::ShowInterstitialAd();
     if (Level() >= kFirstRatedLevel && eng::Prefs::getInt(keys::kRateUs) == 0) Show(rateus, true);
     eng::Time::setTimeScale(0);
-    coins = eng::Prefs::getInt(keys::kPlayerCoins) + kWinCoins;
-    eng::Prefs::setInt(keys::kPlayerCoins, coins);
+    CoinWallet::Earn(kWinCoins, CoinReason::LevelReward);
+    coins = CoinWallet::Balance();
     levels::ads::LevelWinAnalytics(Level());
     if (KDX_GameplayHandler* match = KDXGPH.get()) match->GameWinDialouge();
     eng::Log::info("Level win");

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Animation.h"
 #include "engine/ui/Animator.h"
 
 void StickManController::Update() {

@@ -12,6 +12,7 @@
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_Viewport.h"
 #include "game/match/MatchVehicle.h"
+#include "game/shell/CoinWallet.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
 
@@ -211,6 +212,6 @@ void KDX_PlayerHandler::PlayOnce(const eng::AudioClipRef& clip, float volume) {
 void KDX_PlayerHandler::OnDisable() {
     int unpaid = totalCoins - creditedCoins_;
     if (unpaid <= 0) return;
-    eng::Prefs::setInt(keys::kPlayerCoins, eng::Prefs::getInt(keys::kPlayerCoins) + unpaid);
+    CoinWallet::Earn(unpaid, CoinReason::MatchPoints);
     creditedCoins_ = totalCoins;
 }

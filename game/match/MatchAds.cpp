@@ -24,10 +24,12 @@ void ShowInterstitialAd() {
     if (MyAdsFunctions* f = MyAdsFunctions::OfLiveFacade()) f->ShowInterstitialAd();
 }
 void Onpausepressed(int mode, int level, int freeLevel) {
-    MyAdsFunctions::CallLiveGuarded([&](MyAdsFunctions& f) { f.Onpausepressed(mode, level, freeLevel); });
+    MyAdsFunctions::CallLiveGuarded("Onpausepressed",
+                                    [&](MyAdsFunctions& f) { f.Onpausepressed(mode, level, freeLevel); });
 }
 void backToHome(int mode, int level, int freeLevel) {
-    MyAdsFunctions::CallLiveGuarded([&](MyAdsFunctions& f) { f.backToHome(mode, level, freeLevel); });
+    MyAdsFunctions::CallLiveGuarded("backToHome",
+                                    [&](MyAdsFunctions& f) { f.backToHome(mode, level, freeLevel); });
 }
 
 }  // namespace match::ads

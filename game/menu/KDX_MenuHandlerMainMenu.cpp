@@ -14,6 +14,7 @@
 #include "game/ads/MyAdsFunctions.h"
 #include "game/menu/KDX_Error.h"
 #include "game/menu/KDX_LevelHandler.h"
+#include "game/shell/CoinWallet.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
@@ -63,7 +64,7 @@ KDX_MenuHandlerMainMenu* KDX_MenuHandlerMainMenu::Instance() {
 }
 
 int KDX_MenuHandlerMainMenu::playerCoins() {
-    return Prefs::getInt(keys::kPlayerCoins);
+    return CoinWallet::Balance();
 }
 
 std::string KDX_MenuHandlerMainMenu::NotEnoughCoinsText(float shortfall) {
@@ -144,11 +145,14 @@ void KDX_MenuHandlerMainMenu::Start() {
     }
 }
 
-void KDX_MenuHandlerMainMenu::Update() {
-    eng::Text* t = coinsText.get();
-    if (!t) return;
-    std::string balance = std::to_string(playerCoins());
-    if (t->text != balance) t->text = balance;
+void KDX_MenuHandlerMainMenu::OnEnable() {
+    UpdateCoinsText();
+    walletListener_ = CoinWallet::Changed().Subscribe([this](int) { UpdateCoinsText(); });
+}
+
+void KDX_MenuHandlerMainMenu::OnDisable() {
+    CoinWallet::Changed().Unsubscribe(walletListener_);
+    walletListener_ = 0;
 }
 
 void KDX_MenuHandlerMainMenu::UpdateCoinsText() {
@@ -321,8 +325,8 @@ void KDX_MenuHandlerMainMenu::BuyVehicle() {
             error->ShowError(NotEnoughCoinsText(shortfall), KDX_Error::ErrorType::NotEnoughCoins);
         return;
     }
+    if (!CoinWallet::Spend(price, CoinReason::Purchase)) return;
     Prefs::setInt(keys::IndexedKey(keys::kOwnedCarIndex, vehicleIndex), 1);
-    Prefs::setInt(keys::kPlayerCoins, coins - price);
     SpawnCar();
 }
 
@@ -362,7 +366,7 @@ void KDX_MenuHandlerMainMenu::ShowBigBannerLoading() {
 }
 
 void KDX_MenuHandlerMainMenu::EarnVirtualItem(bool successful) {
-    if (successful) Prefs::setInt(keys::kPlayerCoins, playerCoins() + kRewardedCoins);
+    if (successful) CoinWallet::Earn(kRewardedCoins, CoinReason::RewardedVideo);
 }
 
 void KDX_MenuHandlerMainMenu::WatchVideoForCoins() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
@@ -62,8 +63,9 @@ public:
     // The menu of the loaded scene (null, with an error logged, when there is none).
     static KDX_MenuHandlerMainMenu* Instance();
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
-    void Update() override;
 
     // ---- operations bound to the menu's controls
     void EnableMenu(eng::GameObject* panel);
@@ -129,5 +131,6 @@ private:
     static void SetActive(const eng::Ref<eng::GameObject>& go, bool active);
 
     GameType _gameType = GameType::freeRoamMode;
+    eng::Event<int>::Token walletListener_ = 0;  // keeps coinsText on the balance while enabled
     std::vector<eng::Ref<eng::GameObject>> spawnedPlayerVehicles;
 };

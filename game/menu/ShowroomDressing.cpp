@@ -13,7 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/services/Prefs.h"
 #include "engine/services/Screen.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/menu/KDX_LightsShowroom.h"
 #include "game/menu/KDX_MenuHandlerMainMenu.h"

@@ -100,6 +100,7 @@ TEST_F(CommandLineTest, BadInputGetsAOneLineErrorAndExitCodeTwo) {
         {"--headless --script " + unknownStep, "s.towline:2: unknown step 'jump'"},
         {"--headless --data-dir /proc/forbidden/here", "cannot create the data folder"},
         {"prefs reset " + dataDir(), "--yes"},
+        {"--headless --ads-config /nonexistent/network.json " + dataDir(), "--ads-config"},
         {"prefs set Coins int twelve " + dataDir(), "not a 32-bit integer"},
     };
     for (const Case& c : cases) {
@@ -107,6 +108,22 @@ TEST_F(CommandLineTest, BadInputGetsAOneLineErrorAndExitCodeTwo) {
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+// The ad network's behaviour comes from the file given: offline, every load the game makes is
+// answered with the network error instead of the shipped file's fills and no-fills.
+TEST_F(CommandLineTest, AdsConfigFileSetsTheNetworksBehaviour) {
+    const auto config = dir.path() / "offline.json";
+    std::ofstream(config) << R"({"offline": true})";
+    Result shipped = RunTowline("--headless --seconds 8 --log " + dataDir());
+    ASSERT_EQ(shipped.code, 0) << shipped.out;
+    EXPECT_EQ(shipped.out.find("Network error."), std::string::npos) << shipped.out;
+    Result offline =
+        RunTowline("--headless --seconds 8 --log " + dataDir() + " --ads-config " + config.string());
+    ASSERT_EQ(offline.code, 0) << offline.out;
+    EXPECT_NE(offline.out.find("failed to load an ad with error"), std::string::npos) << offline.out;
+    EXPECT_NE(offline.out.find("Network error."), std::string::npos) << offline.out;
+    EXPECT_EQ(offline.out.find("No fill."), std::string::npos) << offline.out;
 }
 
 TEST_F(CommandLineTest, PrefsSetGetAndReset) {

@@ -15,7 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Animator.h"
+#include "engine/ui/Animation.h"
 #include "engine/vehicle/CarController.h"
 #include "game/levels/CheckPointsHandler.h"
 #include "game/levels/HookDetector.h"

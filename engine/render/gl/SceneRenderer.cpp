@@ -3,65 +3,40 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ContactShadow.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/gl/Shaders.h"
 
 namespace eng::gl {
 
 namespace {
 
-const char* kVersion = "#version 330 core\n";
-
-unsigned Compile(GLenum kind, const std::string& prefix, const char* src, std::string& error) {
-    unsigned s = glCreateShader(kind);
-    const char* parts[3] = {kVersion, prefix.c_str(), src};
-    glShaderSource(s, 3, parts, nullptr);
-    glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-bool Link(Program& p, const char* vs, const char* fs, std::string& error, const std::string& prefix = "") {
-    unsigned v = Compile(GL_VERTEX_SHADER, prefix, vs, error);
-    if (!v) return false;
-    unsigned f = Compile(GL_FRAGMENT_SHADER, prefix, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        error = log;
-        return false;
-    }
-    return true;
-}
+constexpr int kMaxLights = 8;
+constexpr int kMaxPixelLights = 3;  // besides the sun
+// Metres one repeat of a look's texture covers, times the material's patternScale.
+constexpr float kLookTile[8] = {1, 6, 3, 4, 2, 1, 1, 8};
+// Texture units: the detail texture, the four ground layers, the shadow map.
+constexpr int kUnitDetail = 0;
+constexpr int kUnitLayer0 = 1;
+constexpr int kUnitShadow = 5;
+// The sun's camera stands this far back from what it shadows (m), and sees this deep.
+constexpr float kShadowBack = 250;
+constexpr float kShadowDepth = 600;
+// Fog this thick at the draw distance hides the far plane: visibility e^-(1.9^2) is under 3%.
+constexpr float kFogAtDrawDistance = 1.9f;
+constexpr int kTubeSides = 6;            // sides of a rope's tube
+constexpr float kMinRopeRadius = 0.02f;  // m; thinner ropes would flicker at a distance
 
 int FogMode(const RenderEnvironment& env) {
     if (!env.fog) return 0;
@@ -102,30 +77,41 @@ bool Transparent(const Material& m) {
     return m.look == MaterialLook::Glass || m.color.w < 0.999f;
 }
 
-}  // namespace
-
-int Program::Loc(const char* name) {
-    auto it = locations.find(name);
-    if (it != locations.end()) return it->second;
-    int l = glGetUniformLocation(id, name);
-    locations.emplace(name, l);
-    return l;
+std::vector<std::string> Files(std::initializer_list<const char*> names) {
+    return std::vector<std::string>(names.begin(), names.end());
 }
+
+bool LinkFiles(Program& p, const std::string& defines, std::initializer_list<const char*> vs,
+               std::initializer_list<const char*> fs, std::string& error) {
+    return BuildProgram(p, ShaderParts(defines, Files(vs)), ShaderParts(defines, Files(fs)), error);
+}
+
+}  // namespace
 
 SceneRenderer::SceneRenderer() = default;
 
 Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
-    int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 1 : vertexLights <= 4 ? 2 : 3;
-    Program& p = lit_[look][pixelLights][bucket];
-    if (p.id || litFailed_[look][pixelLights][bucket]) return p;
-    static const int kBound[kVertexBuckets] = {0, 2, 4, 8};
-    std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " + std::to_string(pixelLights) +
-                          "\n#define VERTEX_LIGHTS " + std::to_string(kBound[bucket]) + "\n";
-    if (!Link(p, kLitVertex, kLitFragment, litError_, defines + kNoise)) {
+    const QualityProfile& q = QualitySettings::profile();
+    int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 2 : vertexLights <= 4 ? 4 : 8;
+    int taps = q.shadowMapSize > 0 ? q.shadowTaps : 0;
+    int detail = q.terrainDetail && look == int(MaterialLook::Terrain) ? 1 : 0;
+    std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " +
+                          std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " + std::to_string(bucket) +
+                          "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TERRAIN_DETAIL " +
+                          std::to_string(detail) + "\n";
+    Program& p = lit_[defines];
+    if (p.id || litFailed_.count(defines)) return p;
+    if (!LinkFiles(p, defines, {"common.glsl", "lit.vert.glsl"}, {"common.glsl", "lit.frag.glsl"},
+                   litError_)) {
         Log::error("Renderer: lit shader failed: " + litError_);
-        litFailed_[look][pixelLights][bucket] = true;
+        litFailed_.insert(defines);
         p.id = 0;
+        return p;
     }
+    glUseProgram(p.id);
+    glUniform1i(p.Loc("uTex"), kUnitDetail);
+    for (int i = 0; i < 4; ++i) glUniform1i(p.Loc(("uLayer" + std::to_string(i)).c_str()), kUnitLayer0 + i);
+    glUniform1i(p.Loc("uShadowMap"), kUnitShadow);
     return p;
 }
 
@@ -135,20 +121,22 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
+    for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
     for (RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_}) {
         if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
         if (t->color) glDeleteTextures(1, &t->color);
         if (t->depth) glDeleteRenderbuffers(1, &t->depth);
     }
-    for (Program* p : {&sky_, &color_, &bright_, &blur_, &composite_})
+    if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
+    if (shadow_.depth) glDeleteTextures(1, &shadow_.depth);
+    for (Program* p : {&sky_[0], &sky_[1], &color_, &sprite_, &shadowProgram_, &bright_, &blur_, &composite_})
         if (p->id) glDeleteProgram(p->id);
-    for (auto& byLook : lit_)
-        for (auto& byPixel : byLook)
-            for (Program& p : byPixel)
-                if (p.id) glDeleteProgram(p.id);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
-    if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
+    for (auto& [_, p] : lit_)
+        if (p.id) glDeleteProgram(p.id);
+    for (unsigned* vao : {&emptyVao_, &lineVao_, &spriteVao_})
+        if (*vao) glDeleteVertexArrays(1, vao);
+    for (unsigned* vbo : {&lineVbo_, &spriteVbo_})
+        if (*vbo) glDeleteBuffers(1, vbo);
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -157,10 +145,17 @@ bool SceneRenderer::Init(std::string& error) {
         error = "shader: " + litError_;
         return false;
     }
-    if (!Link(sky_, kSkyVertex, kSkyFragment, error) ||
-        !Link(color_, kColorVertex, kColorFragment, error) || !Link(bright_, kFullscreenVertex, kBrightFragment, error) ||
-        !Link(blur_, kFullscreenVertex, kBlurFragment, error) ||
-        !Link(composite_, kFullscreenVertex, kCompositeFragment, error)) {
+    bool ok = LinkFiles(sky_[0], "#define CLOUD_OCTAVES 0\n", {"sky.vert.glsl"},
+                        {"common.glsl", "sky.frag.glsl"}, error) &&
+              LinkFiles(sky_[1], "#define CLOUD_OCTAVES 4\n", {"sky.vert.glsl"},
+                        {"common.glsl", "sky.frag.glsl"}, error) &&
+              LinkFiles(color_, "", {"color.vert.glsl"}, {"color.frag.glsl"}, error) &&
+              LinkFiles(sprite_, "", {"sprite.vert.glsl"}, {"sprite.frag.glsl"}, error) &&
+              LinkFiles(shadowProgram_, "", {"shadow.vert.glsl"}, {"shadow.frag.glsl"}, error) &&
+              LinkFiles(bright_, "", {"fullscreen.vert.glsl"}, {"bright.frag.glsl"}, error) &&
+              LinkFiles(blur_, "", {"fullscreen.vert.glsl"}, {"blur.frag.glsl"}, error) &&
+              LinkFiles(composite_, "", {"fullscreen.vert.glsl"}, {"composite.frag.glsl"}, error);
+    if (!ok) {
         error = "shader: " + error;
         return false;
     }
@@ -172,7 +167,20 @@ bool SceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -188,11 +196,16 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     }
     g.source = mesh;
     g.version = mesh->version();
+    g.hasSplat = mesh->splat.size() == mesh->vertices.size();
+    constexpr int kFloats = 12;  // position, normal, uv, splat
     std::vector<float> data;
-    data.reserve(mesh->vertices.size() * 6);
+    data.reserve(mesh->vertices.size() * kFloats);
     for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
         glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
-        data.insert(data.end(), {mesh->vertices[i].x, mesh->vertices[i].y, mesh->vertices[i].z, n.x, n.y, n.z});
+        glm::vec2 t = i < mesh->uv.size() ? mesh->uv[i] : glm::vec2(0);
+        glm::vec4 s = g.hasSplat ? mesh->splat[i] : glm::vec4(1, 0, 0, 0);
+        data.insert(data.end(), {mesh->vertices[i].x, mesh->vertices[i].y, mesh->vertices[i].z, n.x, n.y, n.z,
+                                 t.x, t.y, s.x, s.y, s.z, s.w});
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -200,13 +213,41 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(std::uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    const GLsizei stride = kFloats * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    std::size_t offset = 0;
+    for (int a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(GLuint(a));
+        glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset));
+        offset += std::size_t(sizes[a]) * sizeof(float);
+    }
     glBindVertexArray(0);
     g.indexCount = int(mesh->indices.size());
     return &g;
+}
+
+unsigned SceneRenderer::TextureId(const TextureRef& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->pixels.size() < std::size_t(texture->width) * std::size_t(texture->height) * 4)
+        return 0;
+    GpuTexture& g = textures_[texture.get()];
+    if (g.id && g.version == texture->version() && g.source.lock() == texture) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.source = texture;
+    g.version = texture->version();
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // The fallback checker stays crisp: it should look wrong, not blurred into a pink haze.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    texture->fallback ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->fallback ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return g.id;
 }
 
 void SceneRenderer::CollectGarbage() {
@@ -216,6 +257,14 @@ void SceneRenderer::CollectGarbage() {
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
             it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
         } else {
             ++it;
         }
@@ -257,12 +306,69 @@ void SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool SceneRenderer::EnsureShadowMap(int size) {
+    if (shadow_.fbo && shadow_.width == size) return true;
+    if (!shadow_.fbo) {
+        glGenFramebuffers(1, &shadow_.fbo);
+        glGenTextures(1, &shadow_.depth);
+    }
+    shadow_.width = shadow_.height = size;
+    glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Compared in the sampler, filtered between texels: four comparisons for the price of one tap.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::warning("Renderer: no depth texture for the shadow map; drawing without sun shadows");
+        shadow_.width = 0;
+    }
+    return ok;
+}
+
+glm::mat4 SceneRenderer::Projection(const Camera& cam) const {
+    float farPlane = std::min(std::max(cam.farClipPlane, cam.nearClipPlane + 1e-3f),
+                              QualitySettings::profile().drawDistance);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), cam.aspect(),
+                                 std::max(cam.nearClipPlane, 1e-3f),
+                                 std::max(farPlane, cam.nearClipPlane + 1e-3f));
+}
+
+void SceneRenderer::EffectiveFog(const RenderEnvironment& env, int& mode, glm::vec3& params) const {
+    mode = FogMode(env);
+    params = {env.fogDensity, env.fogStartDistance, env.fogEndDistance};
+    float draw = QualitySettings::profile().drawDistance;
+    if (draw >= 1000) return;
+    // A short view ends in haze, not at a visible edge.
+    if (mode == 0 || mode == 3) {
+        mode = 3;
+        params.x = std::max(mode == 3 && env.fog ? env.fogDensity : 0.0f, kFogAtDrawDistance / draw);
+    } else if (mode == 1) {
+        params.z = std::min(params.z, draw);
+        params.y = std::min(params.y, params.z * 0.5f);
+    } else {
+        params.x = std::max(params.x, kFogAtDrawDistance * kFogAtDrawDistance / draw);
+    }
+}
+
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
     drawCalls_ = 0;
-    if (++frame_ % 300 == 0) CollectGarbage();
+    particlesDrawn_ = 0;
+    if (++frameCount_ % 300 == 0) CollectGarbage();
+    const QualityProfile& quality = QualitySettings::profile();
 
     PostProcessing* post = nullptr;
-    if (QualitySettings::postProcessingAllowed())
+    if (quality.postProcessing)
         for (PostProcessing* p : engine.FindObjectsOfType<PostProcessing>())
             if (p->enabled()) {
                 post = p;
@@ -283,7 +389,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         else
             info.pos = glm::vec4(t.position(), l->type == Light::Type::Spot ? 2.0f : 1.0f);
         info.color = glm::vec4(glm::vec3(l->color) * l->intensity, l->range);
-        info.dir = glm::vec4(t.forward(), std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)));
+        info.dir =
+            glm::vec4(t.forward(), std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)));
         lights_.push_back(info);
     }
     // Forced pixel lights first, then suns, so they win the budget.
@@ -293,15 +400,48 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         };
         return rank(a) < rank(b);
     });
+    // The scene's sun: the brightest directional light. It draws the sky's disc and the shadows.
+    frame_ = Frame{};
+    frame_.time = float(engine.time().time);
+    float brightest = 0;
+    const LightInfo* sun = nullptr;
+    for (const LightInfo& l : lights_) {
+        float b = glm::length(glm::vec3(l.color));
+        if (l.directional && b > brightest) {
+            brightest = b;
+            sun = &l;
+        }
+    }
+    if (sun) {
+        frame_.hasSun = true;
+        frame_.sunDir = glm::normalize(glm::vec3(sun->pos));
+        frame_.sunColor = glm::vec3(sun->color);
+    }
 
     renderers_.clear();
     for (Renderer* r : engine.FindObjectsOfType<Renderer>())
         if (r->enabled()) renderers_.push_back(r);
+    emitters_.clear();
+    for (ParticleSystem* p : engine.FindObjectsOfType<ParticleSystem>())
+        if (!p->particles().empty()) emitters_.push_back(p);
+    blobs_.clear();
+    if (quality.shadowMapSize == 0)
+        for (ContactShadow* c : engine.FindObjectsOfType<ContactShadow>())
+            if (c->enabled()) blobs_.push_back(c);
 
     std::vector<Camera*> cams;
     for (Camera* c : engine.FindObjectsOfType<Camera>())
         if (c->enabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    // One shadow map a frame, laid round what the main camera looks at.
+    shadowDrawn_ = false;
+    Camera* main = Camera::main();
+    if (!main && !cams.empty()) main = cams.front();
+    if (quality.shadowMapSize > 0 && sun && sun->light->shadows && main &&
+        EnsureShadowMap(quality.shadowMapSize))
+        DrawShadowMap(*main);
 
     bool hdr = post != nullptr;
     if (hdr) {
@@ -325,13 +465,74 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+void SceneRenderer::DrawShadowMap(Camera& cam) {
+    const QualityProfile& quality = QualitySettings::profile();
+    const Transform& ct = cam.transform();
+    float reach = quality.shadowDistance;
+    float radius = reach * 0.6f;
+    glm::vec3 forward = ct.forward();
+    forward.y = 0;
+    forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+    glm::vec3 focus = ct.position() + forward * (reach * 0.4f);
+    glm::vec3 up = std::abs(frame_.sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(focus + frame_.sunDir * kShadowBack, focus, up);
+    // Whole texels only: the map moves with the camera without its edges crawling.
+    float texel = 2 * radius / float(shadow_.width);
+    glm::vec4 origin = view * glm::vec4(focus, 1);
+    glm::vec2 snap = glm::vec2(origin) - glm::floor(glm::vec2(origin) / texel) * texel;
+    view = glm::translate(glm::mat4(1), glm::vec3(-snap, 0)) * view;
+    glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 1.0f, kShadowDepth);
+    glm::mat4 lightViewProj = proj * view;
+    glm::mat4 bias =
+        glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    frame_.shadowMatrix = bias * lightViewProj;
+    frame_.shadowStrength = 0.8f;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    glViewport(0, 0, shadow_.width, shadow_.height);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_.id);
+    glUniformMatrix4fv(shadowProgram_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    Frustum frustum(lightViewProj);
+    for (Renderer* r : renderers_) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr || !r->castShadows) continue;
+        const Material* m = r->material.get();
+        if (m && (Transparent(*m) || m->look == MaterialLook::Unlit || m->look == MaterialLook::Water))
+            continue;
+        auto* filter = r->GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh || !frustum.Visible(r->bounds())) continue;
+        GpuMesh* g = Upload(filter->mesh);
+        if (!g) continue;
+        glUniformMatrix4fv(shadowProgram_.Loc("uModel"), 1, GL_FALSE,
+                           glm::value_ptr(r->transform().localToWorldMatrix()));
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowDrawn_ = true;
+}
+
 void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
     int vx = int(cam.rect.x * float(width)), vy = int(cam.rect.y * float(height));
-    int vw = std::max(1, int(cam.rect.width * float(width))), vh = std::max(1, int(cam.rect.height * float(height)));
+    int vw = std::max(1, int(cam.rect.width * float(width))),
+        vh = std::max(1, int(cam.rect.height * float(height)));
+    glBindFramebuffer(GL_FRAMEBUFFER, hdr ? scene_.fbo : 0);
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    glm::mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    glm::mat4 viewProj = Projection(cam) * cam.worldToCameraMatrix();
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
@@ -349,23 +550,35 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
     }
     DrawRenderers(cam, viewProj, hdr);
     DrawLines(cam, viewProj);
+    DrawSprites(cam, viewProj);
     glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::DrawSky(const glm::mat4& viewProj, Camera&) {
+void SceneRenderer::DrawSky(const glm::mat4& viewProj) {
     const RenderEnvironment& env = RenderSettings::current();
+    Program& sky = sky_[QualitySettings::profile().clouds ? 1 : 0];
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(sky_.id);
-    glUniformMatrix4fv(sky_.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(sky_.Loc("uTop"), 1, glm::value_ptr(env.skyTopColor));
-    glUniform3fv(sky_.Loc("uHorizon"), 1, glm::value_ptr(env.skyHorizonColor));
-    glUniform3fv(sky_.Loc("uGround"), 1, glm::value_ptr(env.groundColor));
-    glUniform1i(sky_.Loc("uFog"), env.fog ? 1 : 0);
-    glUniform3fv(sky_.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
+    glUseProgram(sky.id);
+    glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(sky.Loc("uTop"), 1, glm::value_ptr(env.skyTopColor));
+    glUniform3fv(sky.Loc("uHorizon"), 1, glm::value_ptr(env.skyHorizonColor));
+    glUniform3fv(sky.Loc("uGround"), 1, glm::value_ptr(env.groundColor));
+    int fogMode = 0;
+    glm::vec3 fogParams{0};
+    EffectiveFog(env, fogMode, fogParams);
+    glUniform1i(sky.Loc("uFog"), fogMode);
+    glUniform3fv(sky.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
+    glUniform3fv(sky.Loc("uSunDir"), 1, glm::value_ptr(frame_.sunDir));
+    glm::vec3 sunColor = env.sunDisc ? frame_.sunColor : glm::vec3(0);
+    glUniform3fv(sky.Loc("uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform1f(sky.Loc("uTime"), frame_.time);
+    glUniform2f(sky.Loc("uClouds"), env.cloudCover, env.cloudSpeed);
+    glUniform3fv(sky.Loc("uMountains"), 1, glm::value_ptr(env.mountainColor));
+    glUniform1f(sky.Loc("uMountainHeight"), env.mountainHeight);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -447,14 +660,23 @@ void SceneRenderer::UploadLights(Program& p, const LightSet& set) {
 
 void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr) {
     const RenderEnvironment& env = RenderSettings::current();
+    const QualityProfile& quality = QualitySettings::profile();
     glm::vec3 camPos = cam.transform().position();
+    int fogMode = 0;
+    glm::vec3 fogParams{0};
+    EffectiveFog(env, fogMode, fogParams);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // left-handed meshes: front faces run clockwise on screen
     glCullFace(GL_BACK);
     Frustum frustum(viewProj);
-    // The per-camera uniforms go to each look's program the first time it draws.
+    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+    glBindTexture(GL_TEXTURE_2D, shadowDrawn_ ? shadow_.depth : 0);
+    glm::vec4 shadowParams{shadowDrawn_ ? 1.0f / float(shadow_.width) : 0.0f,
+                           shadowDrawn_ ? frame_.shadowStrength : 0.0f, quality.shadowDistance * 0.5f,
+                           quality.shadowDistance * 0.62f};
+    // The per-camera uniforms go to each program the first time it draws.
     std::vector<const Program*> primed;
     Program* current = nullptr;
     auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
@@ -469,10 +691,14 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
         glUniform3fv(p.Loc("uSky"), 1, glm::value_ptr(env.skyHorizonColor));
         glUniform3fv(p.Loc("uGround"), 1, glm::value_ptr(env.groundColor));
-        glUniform1i(p.Loc("uFog"), FogMode(env));
+        glUniform1i(p.Loc("uFog"), fogMode);
         glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
-        glUniform3f(p.Loc("uFogParams"), env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+        glUniform3fv(p.Loc("uFogParams"), 1, glm::value_ptr(fogParams));
+        glUniform3fv(p.Loc("uHazeSunDir"), 1, glm::value_ptr(frame_.sunDir));
+        glUniform3fv(p.Loc("uHazeSunColor"), 1, glm::value_ptr(frame_.sunColor));
         glUniform1i(p.Loc("uHdr"), hdr ? 1 : 0);
+        glUniformMatrix4fv(p.Loc("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(frame_.shadowMatrix));
+        glUniform1f(p.Loc("uTime"), frame_.time);
         return true;
     };
 
@@ -494,16 +720,28 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         if (!g) continue;
         const Material& m = r->material ? *r->material : kDefault;
         float d = glm::length(r->transform().position() - camPos);
-        (Transparent(m) ? clear : opaque).push_back({mr, g, d});
+        (Transparent(m) || m.look == MaterialLook::Water ? clear : opaque).push_back({mr, g, d});
     }
     // Near to far for the opaque ones (hidden pixels are not shaded), far to near for blending.
-    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    std::sort(clear.begin(), clear.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::sort(clear.begin(), clear.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
+    static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
+                                                        ProceduralTexture::Rock, ProceduralTexture::Sand};
+    unsigned boundDetail = ~0u, boundLayers[4] = {~0u, ~0u, ~0u, ~0u};
+    auto bind = [](int unit, unsigned id, unsigned& bound) {
+        if (bound == id) return;
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, id);
+        bound = id;
+    };
     auto draw = [&](const Item& it) {
         const Material& m = it.r->material ? *it.r->material : kDefault;
         LightSet lights = ChooseLights(*it.r, it.r->gameObject().layer());
-        if (!use(std::clamp(int(m.look), 0, kLooks - 1), lights.pixel, lights.count - lights.pixel)) return;
+        int look = std::clamp(int(m.look), 0, kLooks - 1);
+        if (!use(look, lights.pixel, lights.count - lights.pixel)) return;
         Program& p = *current;
         const glm::mat4& model = it.r->transform().localToWorldMatrix();
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -512,7 +750,26 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         glUniform4fv(p.Loc("uColor"), 1, glm::value_ptr(m.color));
         glUniform3fv(p.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
         glUniform1f(p.Loc("uSmooth"), m.smoothness);
-        glUniform1f(p.Loc("uPattern"), m.patternScale);
+        glUniform1f(p.Loc("uPattern"), m.patternScale * kLookTile[look]);
+        glUniform1i(p.Loc("uMeshUv"), m.meshUv ? 1 : 0);
+        glUniform1i(p.Loc("uHasSplat"), it.mesh->hasSplat ? 1 : 0);
+        glm::vec4 sp = shadowParams;
+        if (!it.r->receiveShadows) sp.y = 0;
+        glUniform4fv(p.Loc("uShadowParams"), 1, glm::value_ptr(sp));
+        TextureRef detail = m.texture;
+        if (!detail && m.look == MaterialLook::Mud) detail = Texture::Procedural(ProceduralTexture::Mud);
+        if (!detail && m.look == MaterialLook::Asphalt)
+            detail = Texture::Procedural(ProceduralTexture::Asphalt);
+        if (!detail && m.look == MaterialLook::Metal) detail = Texture::Procedural(ProceduralTexture::Metal);
+        unsigned detailId = TextureId(detail);
+        glUniform1i(p.Loc("uHasTex"), detailId ? 1 : 0);
+        if (detailId) bind(kUnitDetail, detailId, boundDetail);
+        if (m.look == MaterialLook::Terrain)
+            for (int i = 0; i < 4; ++i) {
+                const TextureRef& layer = m.layers[std::size_t(i)];
+                bind(kUnitLayer0 + i, TextureId(layer ? layer : Texture::Procedural(kDefaultLayers[i])),
+                     boundLayers[i]);
+            }
         UploadLights(p, lights);
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -522,7 +779,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     for (const Item& it : opaque) draw(it);
     glDisable(GL_CULL_FACE);
     if (cam.clearFlags == Camera::ClearFlags::Skybox) {
-        DrawSky(viewProj, cam);
+        DrawSky(viewProj);
         current = nullptr;
     }
     glEnable(GL_CULL_FACE);
@@ -533,41 +790,66 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
 }
 
 void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
     std::vector<float> data;
-    glm::vec3 camPos = cam.transform().position();
+    const RenderEnvironment& env = RenderSettings::current();
+    // Ropes are tubes lit by the sun and the sky: a rope reads as a rope from any side.
+    glm::vec3 light = frame_.hasSun ? frame_.sunDir : glm::vec3(0, 1, 0);
+    glm::vec3 sunColor = glm::min(frame_.sunColor, glm::vec3(1.5f));
     for (Renderer* r : renderers_) {
         auto* line = dynamic_cast<LineRenderer*>(r);
         if (!line || line->positions.size() < 2) continue;
         if (!((cam.cullingMask >> (r->gameObject().layer() & 31)) & 1u)) continue;
-        std::size_t count = line->positions.size();
-        auto world = [&](std::size_t i) {
-            return line->useWorldSpace ? line->positions[i] : line->transform().TransformPoint(line->positions[i]);
-        };
+        std::vector<glm::vec3> points;
+        for (std::size_t i = 0; i < line->positions.size(); ++i)
+            points.push_back(line->useWorldSpace ? line->positions[i]
+                                                 : line->transform().TransformPoint(line->positions[i]));
+        // A slack rope hangs: a two-point line with sag gets a parabola through its ends.
+        if (points.size() == 2 && line->sag > 0) {
+            glm::vec3 a = points[0], b = points[1];
+            float drop = line->sag * glm::length(b - a);
+            points.clear();
+            constexpr int kSteps = 12;
+            for (int k = 0; k <= kSteps; ++k) {
+                float t = float(k) / kSteps;
+                points.push_back(glm::mix(a, b, t) - glm::vec3(0, drop * 4 * t * (1 - t), 0));
+            }
+        }
+        std::size_t count = points.size();
         glm::vec4 tint = line->material ? line->material->color : glm::vec4(1);
         for (std::size_t i = 0; i + 1 < count; ++i) {
-            glm::vec3 a = world(i), b = world(i + 1);
+            glm::vec3 a = points[i], b = points[i + 1];
+            glm::vec3 along = b - a;
+            if (glm::length(along) < 1e-5f) continue;
+            along = glm::normalize(along);
             float ta = float(i) / float(count - 1), tb = float(i + 1) / float(count - 1);
-            float wa = glm::mix(line->startWidth, line->endWidth, ta) * 0.5f;
-            float wb = glm::mix(line->startWidth, line->endWidth, tb) * 0.5f;
+            float ra = std::max(glm::mix(line->startWidth, line->endWidth, ta) * 0.5f, kMinRopeRadius);
+            float rb = std::max(glm::mix(line->startWidth, line->endWidth, tb) * 0.5f, kMinRopeRadius);
             glm::vec4 ca = glm::mix(line->startColor, line->endColor, ta) * tint;
             glm::vec4 cb = glm::mix(line->startColor, line->endColor, tb) * tint;
-            // A ribbon facing the camera.
-            glm::vec3 along = b - a;
-            glm::vec3 side = glm::cross(along, camPos - (a + b) * 0.5f);
-            if (glm::length(side) < 1e-6f) continue;
-            side = glm::normalize(side);
-            glm::vec3 q[4] = {a - side * wa, a + side * wa, b + side * wb, b - side * wb};
-            glm::vec4 c[4] = {ca, ca, cb, cb};
-            for (int k : {0, 1, 2, 0, 2, 3})
-                data.insert(data.end(), {q[k].x, q[k].y, q[k].z, c[k].x, c[k].y, c[k].z, c[k].w});
+            glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            glm::vec3 u = glm::normalize(glm::cross(along, side)), w = glm::cross(along, u);
+            auto shade = [&](glm::vec4 c, glm::vec3 n) {
+                glm::vec3 lit = env.ambientLight * 1.3f + sunColor * std::max(glm::dot(n, light), 0.0f);
+                return glm::vec4(glm::vec3(c) * lit, c.w);
+            };
+            for (int s = 0; s < kTubeSides; ++s) {
+                float a0 = 6.2831853f * float(s) / kTubeSides, a1 = 6.2831853f * float(s + 1) / kTubeSides;
+                glm::vec3 n0 = u * std::cos(a0) + w * std::sin(a0), n1 = u * std::cos(a1) + w * std::sin(a1);
+                glm::vec3 q[4] = {a + n0 * ra, a + n1 * ra, b + n1 * rb, b + n0 * rb};
+                glm::vec4 c[4] = {shade(ca, n0), shade(ca, n1), shade(cb, n1), shade(cb, n0)};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    data.insert(data.end(), {q[k].x, q[k].y, q[k].z, c[k].x, c[k].y, c[k].z, c[k].w});
+            }
         }
     }
     if (data.empty()) return;
     glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(color_.id);
@@ -579,6 +861,65 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
     ++drawCalls_;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
+    if (emitters_.empty() && blobs_.empty()) return;
+    const RenderEnvironment& env = RenderSettings::current();
+    std::vector<float> data;
+    auto quad = [&](const glm::vec3 corners[4], glm::vec4 c) {
+        static const glm::vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3})
+            data.insert(data.end(),
+                        {corners[k].x, corners[k].y, corners[k].z, c.x, c.y, c.z, c.w, uv[k].x, uv[k].y});
+    };
+    // Soft patches under vehicles first: the particles over them blend on top.
+    for (ContactShadow* s : blobs_) {
+        const Transform& t = s->transform();
+        float hx = s->size.x * 0.5f, hz = s->size.y * 0.5f;
+        glm::vec3 corners[4] = {t.TransformPoint({-hx, s->lift, -hz}), t.TransformPoint({hx, s->lift, -hz}),
+                                t.TransformPoint({hx, s->lift, hz}), t.TransformPoint({-hx, s->lift, hz})};
+        quad(corners, {0, 0, 0, s->opacity});
+    }
+    glm::vec3 right = cam.transform().right(), up = cam.transform().up();
+    // Particles take the scene's light: bright in the sun, dim at night.
+    glm::vec3 light = glm::min(env.ambientLight * 1.5f + frame_.sunColor * 0.6f, glm::vec3(1.3f));
+    for (ParticleSystem* e : emitters_) {
+        for (const Particle& p : e->particles()) {
+            float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
+            float size = glm::mix(p.size, e->endSize * p.size / std::max(e->startSize, 1e-3f), t) * 0.5f;
+            glm::vec4 c = glm::mix(e->startColor, e->endColor, t);
+            c = glm::vec4(glm::vec3(c) * light, c.w);
+            glm::vec3 corners[4] = {
+                p.position - right * size - up * size, p.position + right * size - up * size,
+                p.position + right * size + up * size, p.position - right * size + up * size};
+            quad(corners, c);
+            ++particlesDrawn_;
+        }
+    }
+    if (data.empty()) return;
+    int fogMode = 0;
+    glm::vec3 fogParams{0};
+    EffectiveFog(env, fogMode, fogParams);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(sprite_.id);
+    glUniformMatrix4fv(sprite_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(sprite_.Loc("uCamPos"), 1, glm::value_ptr(cam.transform().position()));
+    glUniform1i(sprite_.Loc("uFog"), fogMode);
+    glUniform3fv(sprite_.Loc("uFogParams"), 1, glm::value_ptr(fogParams));
+    glUniform3fv(sprite_.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int height) {

@@ -111,9 +111,7 @@ AdNetwork& AdNetwork::Install(Engine& engine, AdNetworkConfig config) {
 }
 
 void AdNetwork::Post(std::function<void()> fn, double delay) {
-    const TimeState& t = Engine::Current().time();
-    pending_.push_back(Pending{nextOrder_++, t.frameCount + 1, t.realtimeSinceStartup + std::max(0.0, delay),
-                               std::move(fn)});
+    pending_.Post(std::move(fn), delay);
 }
 
 void AdNetwork::Note(std::string what, AdFormat format, std::string unit, std::string detail) {
@@ -159,29 +157,7 @@ std::vector<std::shared_ptr<BannerView>> AdNetwork::VisibleBanners() const {
 }
 
 void AdNetwork::OnFrameStart() {
-    const TimeState& t = Engine::Current().time();
-    // Take out what is due; anything posted while these run waits for a later frame.
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->dueFrame <= t.frameCount && it->dueTime <= t.realtimeSinceStartup + 1e-9) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.order < b.order;
-    });
-    for (auto& p : due) {
-        try {
-            p.fn();
-        } catch (const std::exception& ex) {
-            Log::error(std::string("Exception in an ad network callback: ") + ex.what());
-        } catch (...) {
-            Log::error("Exception in an ad network callback: unknown exception");
-        }
-    }
+    pending_.RunDue(Engine::Current().time());
     std::erase_if(banners_, [](const std::weak_ptr<BannerView>& b) { return b.expired(); });
     RunViewer();
 }

@@ -17,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
+#include "engine/sdk/NextFrameQueue.h"
 #include "engine/sdk/ads/AdNetworkConfig.h"
 #include "engine/sdk/ads/AdTypes.h"
 
@@ -212,18 +213,10 @@ private:
     friend class FullScreenAd;
     friend class AdScreen;
     friend class BannerView;
-    struct Pending {
-        std::uint64_t order;
-        std::int64_t dueFrame;
-        double dueTime;
-        std::function<void()> fn;
-    };
-
     AdNetworkConfig config_;
     std::shared_ptr<NetworkState> state_;
     std::mt19937_64 random_;
-    std::vector<Pending> pending_;
-    std::uint64_t nextOrder_ = 0;
+    NextFrameQueue pending_{"an ad network callback"};
     std::vector<NetworkRecord> record_;
     std::vector<std::weak_ptr<BannerView>> banners_;
     std::shared_ptr<AdScreen> screen_;

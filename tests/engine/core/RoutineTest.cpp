@@ -20,6 +20,10 @@ public:
         co_await WaitForSeconds{s};
         ++gameTimeDone;
     }
+    Routine SetAfter(float s, bool& flag) {
+        co_await WaitForSeconds{s};
+        flag = true;
+    }
     Routine RealTime(float s) {
         co_await WaitForSecondsRealtime{s};
         ++realTimeDone;
@@ -99,11 +103,15 @@ TEST_F(RoutineTest, RoutinesEndWithTheirOwnerAndWhenItsObjectIsDeactivated) {
     world.RunFrames(2);
     EXPECT_EQ(w.frames, 2);
 
+    // A routine of a destroyed component is dropped, never resumed into freed memory (the
+    // sanitizer build checks the memory; the flag that outlives it, that it did not run).
+    bool resumed = false;
     Waiter& other = GameObject::Create("O").AddComponent<Waiter>();
-    other.StartCoroutine(other.GameTime(0.5f));
+    other.StartCoroutine(other.SetAfter(0.5f, resumed));
     Destroy(other.gameObject());
-    world.RunSeconds(1.0);  // must not resume into freed memory (the sanitizer build checks)
-    SUCCEED();
+    world.RunSeconds(1.0);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(w.frames, 2) << "the other object's end left this routine alone";
 }
 
 TEST_F(RoutineTest, StopCoroutineAndExceptionsInRoutines) {

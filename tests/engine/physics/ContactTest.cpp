@@ -183,3 +183,53 @@ TEST_F(ContactTest, TriggerBoundsFollowTheObject) {
     EXPECT_NEAR(b.extents.x, 3, 1e-4f);
     EXPECT_NEAR(b.extents.z, 1, 1e-4f);
 }
+
+namespace {
+// Writes down the kind of every contact call it hears, in the order heard.
+class OrderProbe : public Component {
+public:
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter(Collider&) override { out->push_back("enter"); }
+    void OnTriggerStay(Collider&) override { out->push_back("stay"); }
+    void OnTriggerExit(Collider&) override { out->push_back("exit"); }
+    void OnCollisionEnter(const Collision&) override { out->push_back("hit"); }
+    void OnCollisionExit(const Collision&) override { out->push_back("leave"); }
+};
+}  // namespace
+
+TEST_F(ContactTest, OneStepDeliversTriggersBeforeCollisionsEachKindTogether) {
+    std::vector<std::string> heard;
+    auto listen = [&](GameObject& go) { go.AddComponent<OrderProbe>().out = &heard; };
+    // In the air: a volume with one body inside, one to leave it and one to come in.
+    GameObject& volume = Volume().gameObject();
+    volume.transform().setPosition({0, 10, 0});
+    listen(volume);
+    auto floating = [&](const char* name, glm::vec3 at) -> Rigidbody& {
+        Rigidbody& rb = Box(name, at);
+        rb.useGravity = false;
+        listen(rb.gameObject());
+        return rb;
+    };
+    floating("Stays", {1, 10, 0});
+    Rigidbody& leaving = floating("Leaves", {-1, 10, 0});
+    Rigidbody& coming = floating("Comes", {0, 10, -20});
+    // On the ground: a box resting there, to be lifted off, and one above, to be put down.
+    Ground();
+    Rigidbody& lifted = Box("Lifted", {20, 0.5f, 0});
+    listen(lifted.gameObject());
+    Rigidbody& dropped = floating("Dropped", {30, 5, 0});
+    world.RunSeconds(0.5);
+    heard.clear();
+
+    leaving.transform().setPosition({-1, 10, -20});
+    coming.transform().setPosition({-1, 10, 0});
+    lifted.useGravity = false;
+    lifted.transform().setPosition({20, 5, 0});
+    dropped.transform().setPosition({30, 0.5f, 0});
+    physics().Step(0.02);
+
+    // Each side of each pair hears it: the volume and the body, the body and the ground.
+    const std::vector<std::string> expected = {"enter", "enter", "stay", "stay", "stay",
+                                               "stay",  "exit",  "exit", "hit",  "leave"};
+    EXPECT_EQ(heard, expected);
+}

@@ -78,7 +78,10 @@ TEST_F(RenderFixture, PrimitiveMeshesAndRenderersKnowTheirBounds) {
         {"sphere", eng::Mesh::Sphere(1, 16, 32), {-1, -1, -1}, {1, 1, 1}},
         {"plane", eng::Mesh::Plane(10, 4), {-5, 0, -2}, {5, 0, 2}},
         {"ramp", eng::Mesh::Ramp(4, 1, 6), {-2, 0, -3}, {2, 1, 3}},
-        {"terrain", eng::Mesh::Heightfield(20, 10, 8, [](float x, float) { return x * 0.1f; }), {-10, -1, -5}, {10, 1, 5}},
+        {"terrain",
+         eng::Mesh::Heightfield(20, 10, 8, [](float x, float) { return x * 0.1f; }),
+         {-10, -1, -5},
+         {10, 1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +171,8 @@ TEST_F(RenderFixture, SceneLoadPutsSkyAndFogBackToDefaults) {
     eng::RenderSettings::current().fogDensity = 0.5f;
     world_.LoadScene("b");
     EXPECT_FALSE(eng::RenderSettings::current().fog);
-    EXPECT_NE(eng::RenderSettings::current().fogDensity, 0.5f);
+    EXPECT_EQ(eng::RenderSettings::current().fogDensity, eng::RenderEnvironment{}.fogDensity)
+        << "the default, not any other value";
     world_.RunFrames(2);
     EXPECT_EQ(eng::RenderSystem::Of(engine())->framesDrawn(), 2);
     EXPECT_FALSE(eng::RenderSystem::Of(engine())->hasWindow());

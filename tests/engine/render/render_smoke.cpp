@@ -10,7 +10,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 int Run(int argc, char** argv);

@@ -2,6 +2,7 @@
 // model, the front-end presenter hook, banners, the record, and callbacks dropped for the dead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,39 @@ TEST_F(AdNetworkTest, LoadAnswersInALaterFrameAfterTheLatency) {
     EXPECT_EQ(ad->unit(), "unit/a");
     EXPECT_EQ(net.Loads(AdFormat::Interstitial), std::vector<std::string>{"unit/a"});
     EXPECT_EQ(net.liveAds(AdFormat::Interstitial), 1);
+}
+
+// A unit's fractional fill rate and its latency spread, over a few hundred loads with the
+// test world's fixed seed: about that share of fills, and every answer inside its bounds.
+TEST_F(AdNetworkTest, FillRateAndLatencySpreadHoldOverManyLoads) {
+    constexpr int kLoads = 400;
+    constexpr double kMin = 0.2, kMax = 0.6, kFrame = 1.0 / 60;
+    UnitBehaviour& unit = net.config().EditUnit("unit/half");
+    unit.fillRate = 0.5;
+    unit.latencyMin = kMin;
+    unit.latencyMax = kMax;
+    int fills = 0, answers = 0;
+    double earliest = 1e9, latest = 0;
+    for (int i = 0; i < kLoads; ++i) {
+        const double asked = world.engine().time().realtimeSinceStartup;
+        InterstitialAd::Load("unit/half", AdRequest{},
+                             [&, asked](std::shared_ptr<InterstitialAd> ad, const LoadAdError*) {
+                                 const double waited = world.engine().time().realtimeSinceStartup - asked;
+                                 earliest = std::min(earliest, waited);
+                                 latest = std::max(latest, waited);
+                                 ++answers;
+                                 fills += ad != nullptr;
+                             });
+        world.RunFrames(1);  // spread the requests over the frames, as a game makes them
+    }
+    world.RunSeconds(kMax + 0.1);
+    ASSERT_EQ(answers, kLoads);
+    EXPECT_GT(fills, kLoads * 4 / 10) << "about half";
+    EXPECT_LT(fills, kLoads * 6 / 10) << "about half";
+    EXPECT_GE(earliest, kMin);
+    EXPECT_LE(latest, kMax + kFrame + 1e-9) << "answered in the first frame after the latency";
+    EXPECT_LT(earliest, kMin + 0.1) << "the spread reaches down to its lower bound";
+    EXPECT_GT(latest, kMax - 0.1) << "and up to its upper one";
 }
 
 TEST_F(AdNetworkTest, NoFillAndOfflineAnswerWithTheirErrors) {

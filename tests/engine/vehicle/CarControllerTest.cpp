@@ -25,6 +25,34 @@ TEST_F(VehicleTest, FlatOutReachesAPlausibleTopSpeedAndTheBrakeStopsIt) {
     EXPECT_TRUE(world.RunUntil([&] { return std::fabs(car.speed()) < 1; }, 10));
 }
 
+// Over a crest the front wheels hang in the air and spin up freely, but the truck has not got
+// faster: shifting up or cutting the drive on their speed would leave the rear wheels, still on
+// the ground, without the pull that gets the truck over.
+TEST_F(VehicleTest, WheelsSpinningInTheAirNeitherShiftUpNorCutTheDrive) {
+    auto& ledge = GameObject::Create("Ledge");  // ends at z = 0.3, under the middle of the car
+    ledge.transform().setPosition({0, -0.5f, -19.7f});
+    ledge.AddComponent<BoxCollider>().size = {20, 1, 40};
+    VehicleSpec awd;
+    awd.driveLayout = DriveLayout::AWD;
+    CarController& car = Car({0, 0.8f, 0}, awd);
+    world.RunSeconds(0.5f);
+    car.input.throttle = 1;
+    float frontSpin = 0, rearTorque = 0;
+    for (int step = 0; step < 25; ++step) {
+        world.RunSeconds(0.02f);
+        for (CarWheel& w : car.wheels)
+            if (w.front)
+                frontSpin = std::max(frontSpin, w.collider->rpm());
+            else if (w.collider->isGrounded())
+                rearTorque = std::max(rearTorque, w.collider->motorTorque);
+    }
+    ASSERT_GT(frontSpin * car.gearRatios[0] * car.finalRatio, car.maxEngineRPM)
+        << "the front wheels spin free";
+    EXPECT_EQ(car.currentGear, 0);
+    EXPECT_NEAR(rearTorque, car.engineTorque / 4, 1)
+        << "N·m per wheel: full throttle still reaches the ground";
+}
+
 TEST_F(VehicleTest, ReverseGearDrivesBackwards) {
     FlatGround();
     CarController& car = Car();
@@ -210,11 +238,12 @@ TEST_F(VehicleTest, HeatSimulationRunsEveryPhysicsStepWhenSwitchedOn) {
     car.engineCoolingWaterThreshold = 500;
     world.RunSeconds(2);
     EXPECT_EQ(car.engineHeat, 15) << "off until switched on";
+    ASSERT_NEAR(car.engineRPM, 7000, 50) << "revved up to the top in neutral";
     car.useEngineHeat = true;
     float before = car.engineHeat;
-    world.RunSeconds(1);  // 50 steps with the engine at its top speed
-    float perSecond = car.engineRPM / 10000 * 10 - 0.3f;
-    EXPECT_NEAR(car.engineHeat - before, perSecond, 0.1f);
+    world.RunSeconds(1);  // 50 steps at 7000 rpm
+    // 10 degrees a second at 10,000 rpm makes 7 at 7000; the steady cooling takes a tenth of 3.
+    EXPECT_NEAR(car.engineHeat - before, 7.0f - 0.3f, 0.1f);
 }
 
 TEST_F(VehicleTest, MessagesSwitchControlEngineLightsAndTilt) {

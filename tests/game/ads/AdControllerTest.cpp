@@ -1,4 +1,6 @@
 // The facade, the game-facing calls and their dialogs, the callback sink and the rating prompts.
+#include <stdexcept>
+
 #include "engine/services/Screen.h"
 #include "game/ads/IOSRateMenuSupportManager.h"
 #include "game/ads/NativeAndroidRateDialogListener.h"
@@ -136,6 +138,20 @@ TEST_F(AdControllerTest, StartAdControllerFindsOrAddsTheReviewComponent) {
 }
 
 // ---------------------------------------------------------------- game-facing calls
+
+TEST_F(AdControllerTest, AThrowingGuardedCallIsLoggedWithItsNameAndGoesNoFurther) {
+    BuildCore();
+    MyAdsFunctions::CallLiveGuarded("LevelStart", [](MyAdsFunctions&) { throw std::runtime_error("boom"); });
+    MyAdsFunctions::CallLiveGuarded("backToHome", [](MyAdsFunctions&) { throw 7; });
+    bool ran = false;
+    MyAdsFunctions::CallLiveGuarded("LevelWinAnalytics", [&](MyAdsFunctions& f) { ran = &f == calls; });
+
+    EXPECT_TRUE(world.log().Contains("Exception in MyAdsFunctions.LevelStart on 'AdsManager': boom",
+                                     LogLevel::Error));
+    EXPECT_TRUE(world.log().Contains(
+        "Exception in MyAdsFunctions.backToHome on 'AdsManager': unknown exception", LogLevel::Error));
+    EXPECT_TRUE(ran) << "a call after a failed one still reaches the live facade";
+}
 
 TEST_F(AdControllerTest, ShowInterstitialSetsResumeFromAdsEvenWhenNothingShows) {
     MyAdsFunctions& alone =

@@ -164,8 +164,9 @@ TEST_F(AutopilotSceneTest, LiftsOffAHotEngineUntilItHasCooled) {
     for (const Step& s : steps) {
         car().engineHeat = s.heat;
         world.RunFrames(2);
+        // Still short of the leg's speed, so an allowed throttle is a pressed one.
         if (s.throttleAllowed)
-            EXPECT_GE(throttle(), 0) << s.heat;
+            EXPECT_GT(throttle(), 0) << s.heat;
         else
             EXPECT_LE(throttle(), 0) << s.heat;
         car().engineHeat = s.heat;  // the kit moves it a little every step

@@ -1,13 +1,16 @@
-// Every career level that has a file is won by the autopilot headless, in the real gameplay
-// scene with the real trucks, within its par time with some slack, and pays at least the win.
+// Every career level is won by the autopilot headless with every vehicle of the catalogue, in
+// the real gameplay scene with the real trucks, within its par time with some slack, and pays at
+// least the win. Each pair is its own test, so that CTest spreads them over the cores.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/Content.h"
 #include "content/autopilot/AutopilotRun.h"
+#include "game/shell/KDX_PlayerVehicles.h"
 #include "tests/game/autopilot/ContentCopy.h"
 #include "tests/support/TestWorld.h"
 
@@ -16,13 +19,17 @@ namespace {
 constexpr int kWinReward = 250;
 constexpr float kParSlack = 1.5f;
 constexpr int kCareerLevels = 15;
+// The catalogue, by index: content/data/KDX_PlayerVehicles.json.
+const char* const kVehicles[] = {"PickupTruck",  "OffroadJeep", "CargoTruck",
+                                 "MonsterTruck", "HeavyHauler", "ArmyTank"};
+constexpr int kVehicleCount = int(std::size(kVehicles));
 
-struct CareerRunTest : ::testing::TestWithParam<int> {};
+struct CareerRunTest : ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(CareerRunTest, AutopilotWinsWithinParAndEarnsTheReward) {
     testing_support::TestWorld world;
-    const int level = GetParam();
-    content::PlayOutcome o = content::PlayCareerLevel(world.engine(), level, 0, 600);
+    const auto [level, vehicle] = GetParam();
+    content::PlayOutcome o = content::PlayCareerLevel(world.engine(), level, vehicle, 600);
     ASSERT_EQ(o.result, "win") << o.reason;
     EXPECT_GT(o.parTime, 0) << "every level sets its par time";
     EXPECT_LE(o.time, o.parTime * kParSlack) << "par " << o.parTime;
@@ -31,10 +38,23 @@ TEST_P(CareerRunTest, AutopilotWinsWithinParAndEarnsTheReward) {
 }
 
 // Every career level, so a level file that goes missing fails its run ("no level file").
-INSTANTIATE_TEST_SUITE_P(LevelFiles, CareerRunTest, ::testing::Range(0, kCareerLevels),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "level" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(LevelFiles, CareerRunTest,
+                         ::testing::Combine(::testing::Range(0, kCareerLevels),
+                                            ::testing::Range(0, kVehicleCount)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    kVehicles[std::get<1>(info.param)];
                          });
+
+// The table above names the catalogue by index: it must be the catalogue the game ships.
+TEST(CareerRun, TheTableCoversTheWholeCatalogue) {
+    testing_support::TestWorld world;
+    const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_EQ(int(catalogue->vehicles.size()), kVehicleCount);
+    for (int i = 0; i < kVehicleCount; ++i)
+        EXPECT_EQ(catalogue->vehicles[std::size_t(i)].prefabName, kVehicles[i]);
+}
 
 TEST(CareerRun, SameSeedSameRun) {
     content::PlayOutcome runs[2];

@@ -124,6 +124,22 @@ TEST_F(PlayCommandTest, AllLevelsMakeATableWhoseExitFollowsTheResults) {
     EXPECT_EQ(r.code, won == 15 ? 0 : 1);
 }
 
+TEST_F(PlayCommandTest, EveryVehicleGetsAColumn) {
+    Ran r = Towline("play --mode career --level 0 --vehicle all --expect win");
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;  // header, the level, the count
+    for (const char* vehicle :
+         {"PickupTruck", "OffroadJeep", "CargoTruck", "MonsterTruck", "HeavyHauler", "ArmyTank"})
+        EXPECT_NE(lines[0].find(vehicle), std::string::npos) << vehicle << " in " << lines[0];
+    const std::regex row(R"(0\s+First start(\s+(win|fail) \d+\.\d){6})");
+    EXPECT_TRUE(std::regex_match(lines[1], row)) << lines[1];
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[2], m, std::regex(R"(won (\d) of 6)"))) << lines[2];
+    const int won = std::stoi(m[1]);
+    EXPECT_EQ(won, 6) << r.err;
+    EXPECT_EQ(r.code, won == 6 ? 0 : 1);
+}
+
 TEST_F(PlayCommandTest, FreeRoamPrintsDoneAndAMissingMapIsAFail) {
     autopilot_test::ContentCopy data;
     data.Write("freeroam/map0.json", autopilot_test::kLoopMap);
@@ -159,7 +175,8 @@ TEST_F(PlayCommandTest, BadChoicesAreUsageErrors) {
          {"play --mode career", "play --mode freeroam", "play --mode career --level 15",
           "play --mode career --level 0 --all", "play --mode career --level 0 --map 1",
           "play --mode freeroam --map 3", "play --mode arena --level 0",
-          "play --mode career --level 0 --timeout 0", "play --mode career --level 0 --expect maybe"}) {
+          "play --mode career --level 0 --timeout 0", "play --mode career --level 0 --expect maybe",
+          "play --mode career --level 0 --vehicle tank", "play --mode freeroam --map 0 --vehicle all"}) {
         Ran r = Towline(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out << r.err;
         EXPECT_EQ(r.out.find("result:"), std::string::npos) << args;

@@ -2,6 +2,7 @@
 // switches ends up in AdConstants, and what a bad document does to them (nothing).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -305,10 +306,32 @@ TEST_F(DeviceSettingsManagerTest, LowMemoryBlockAppliesWithoutChangingTheClassif
     EXPECT_FALSE(AdConstants::isLowEndDevice() || AdConstants::limitAds());
 }
 
+// The logged document is the settings it was given: the entry and its thresholds read back from
+// the line, between its two markers.
 TEST_F(DeviceSettingsManagerTest, SaveJsonLogsTheText) {
-    std::string text = adsTemplate->SaveJson(adsTemplate->deviceSettings);
-    EXPECT_TRUE(
-        world.log().Contains("Json String: " + text + "\n ============= Json Ends here =============="));
+    AndroidDevice entry;
+    entry.os = AndroidOS::Android_12;
+    entry.deviceHardware->threshold_SystemMemory = 1536;
+    entry.deviceHardware->threshold_GraphicsMemory = 384;
+    adsTemplate->deviceSettings.androidSettings = {entry};
+    const std::string text = adsTemplate->SaveJson(adsTemplate->deviceSettings);
+
+    const std::string open = "Json String: ", close = "\n ============= Json Ends here ==============";
+    const int at = world.log().IndexOf(open);
+    ASSERT_GE(at, 0);
+    const std::string& line = world.log().messages()[std::size_t(at)].text;
+    ASSERT_EQ(line.rfind(open, 0), 0u) << line;
+    ASSERT_GE(line.size(), open.size() + close.size());
+    ASSERT_EQ(line.substr(line.size() - close.size()), close) << line;
+    const std::string logged = line.substr(open.size(), line.size() - open.size() - close.size());
+    EXPECT_EQ(logged, text) << "the line carries the text the call returns";
+
+    const nlohmann::json doc = nlohmann::json::parse(logged);
+    ASSERT_EQ(doc.at("androidSettings").size(), 1u) << logged;
+    const nlohmann::json& written = doc.at("androidSettings")[0];
+    EXPECT_EQ(written.at("os"), "Android_12");
+    EXPECT_EQ(written.at("deviceHardware").at("threshold_SystemMemory"), 1536);
+    EXPECT_EQ(written.at("deviceHardware").at("threshold_GraphicsMemory"), 384);
 }
 
 }  // namespace

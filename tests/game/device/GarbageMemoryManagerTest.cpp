@@ -1,6 +1,9 @@
 // Manual collection control: the arithmetic of when a collection is asked for.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "engine/services/MemoryReadout.h"
 #include "game/device/GarbageMemoryManager.h"
 #include "tests/support/TestWorld.h"
@@ -57,9 +60,17 @@ TEST_F(GarbageMemoryManagerTest, UntilTheFirstDropEveryFrameAsksForAStep) {
     EXPECT_EQ(manager->nextCollectAt, 0);
 }
 
+// A block the game takes and fills shows in the readout, in bytes.
 TEST(MemoryReadout, ReportsTheHeapInUse) {
     TestWorld world;
-    EXPECT_GT(eng::MemoryReadout::BytesInUse(), 0);
+    constexpr std::int64_t kBlock = 32 * MiB;
+    const std::int64_t before = eng::MemoryReadout::BytesInUse();
+    std::unique_ptr<char[]> block(new char[std::size_t(kBlock)]);
+    std::memset(block.get(), 1, std::size_t(kBlock));  // touched, so it is resident too
+    asm volatile("" : : "r"(block.get()) : "memory");  // and kept: the compiler may not drop it
+    const std::int64_t grown = eng::MemoryReadout::BytesInUse() - before;
+    EXPECT_GE(grown, kBlock * 3 / 4);
+    EXPECT_LE(grown, kBlock * 2) << "bytes, not some other unit";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/CarController.h"
@@ -84,15 +84,16 @@ TEST_F(CareerSceneTest, FrozenUntilStartThenNeutralHoldsThenDriveReachesTheFinis
     EXPECT_GT(Position().z - spawn.z, 45);
 }
 
-TEST_F(CareerSceneTest, PowerLeverAddsTorqueOnceAndTakesItBack) {
+// The scene's lever reaches the player's truck; that it applies once each way is the lever's own
+// table (DashboardTest).
+TEST_F(CareerSceneTest, PowerLeverReachesThePlayersTruck) {
     StartAndSelectDrive();
     const float base = car().engineTorque;
     eng::Slider& lever = slider("wheel_power");
-    for (auto [value, torque] : {std::pair{1.0f, base + 8000}, std::pair{0.5f, base + 8000},
-                                 std::pair{1.0f, base + 8000}, std::pair{0.0f, base}}) {
-        lever.setValue(value);
-        EXPECT_FLOAT_EQ(car().engineTorque, torque) << "lever at " << value;
-    }
+    lever.setValue(1.0f);
+    EXPECT_FLOAT_EQ(car().engineTorque, base + 8000);
+    lever.setValue(0.0f);
+    EXPECT_FLOAT_EQ(car().engineTorque, base);
 }
 
 TEST_F(CareerSceneTest, SteeringIntoTheRocksFailsTheLevelWithNoReward) {
@@ -111,18 +112,16 @@ TEST_F(CareerSceneTest, SteeringIntoTheRocksFailsTheLevelWithNoReward) {
     EXPECT_FALSE(Active("gamewinCanvas"));
 }
 
-TEST_F(CareerSceneTest, ACoinOffTheLinePaysTenOnceAndShowsItsLabel) {
+// A level's coin is wired to the store and the scene's label; that it pays once and the label
+// hides again is the coin's own test (ControllerTest).
+TEST_F(CareerSceneTest, ACoinOffTheLinePaysIntoTheStoreAndShowsTheScenesLabel) {
     StartAndSelectDrive();
     eng::GameObject& coin = eng::Deref(world.engine().FindByName("Coin:4"));
-    for (int pass = 0; pass < 2; ++pass) {
-        vehicle().transform().setPosition(coin.transform().position() - glm::vec3(0, 0.5f, 0));
-        world.RunFrames(3);
-    }
+    vehicle().transform().setPosition(coin.transform().position() - glm::vec3(0, 0.5f, 0));
+    world.RunFrames(3);
     EXPECT_EQ(Pref(keys::kPlayerCoins), coinsBefore + 10);
     EXPECT_FALSE(coin.activeSelf());
     EXPECT_TRUE(Active("Coins_add"));
-    world.RunSeconds(1.2);
-    EXPECT_FALSE(Active("Coins_add")) << "the label hides itself after a second";
 }
 
 TEST_F(CareerSceneTest, FinishLampsLightOnlyForTheNightScene) {
@@ -170,7 +169,8 @@ TEST_F(CareerSceneTest, HeatBarFollowsTheTruckAndOverheatingShowsTheFailedPanelO
     StartAndSelectDrive();
     EXPECT_FALSE(Active("levelfail")) << "a fresh truck starts cold";
     car().useEngineHeat = false;  // the test sets the temperature
-    eng::Image& bar = eng::Deref(eng::Deref(world.engine().FindByName("EngineCoolBar")).GetComponent<eng::Image>());
+    eng::Image& bar =
+        eng::Deref(eng::Deref(world.engine().FindByName("EngineCoolBar")).GetComponent<eng::Image>());
     for (auto [heat, alarm] : {std::pair{40.0f, false}, std::pair{80.0f, true}, std::pair{95.0f, false}}) {
         car().engineHeat = heat;
         world.RunFrames(2);
@@ -204,9 +204,9 @@ TEST_F(CareerSceneTest, LightRigHookAndNextFollowTheStoredLevelAndMap) {
         const char* rig;
         bool hook, next;
     } cases[] = {
-        {1, 8, 0, "desertlight", false, true},       // a desert level without a tow
+        {1, 8, 0, "desertlight", false, true},  // a desert level without a tow
         {1, 5, 0, "foresetlight", true, true},
-        {1, 14, 0, "desertlight", false, false},     // the last level
+        {1, 14, 0, "desertlight", false, false},       // the last level
         {0, 14, 0, "directionallight", false, false},  // free roam after the last level
         {0, 2, 1, "foresetlight", true, true},
         {0, 9, 2, "desertlight", false, true},
@@ -244,11 +244,13 @@ TEST_F(CareerSceneTest, FreeRoamShowsOnlyTheChosenMapsCoinsAndPutsTheWarehouseAw
     // Each map's coins sit in its own set.
     const auto coinsOf = [](int map) {
         const std::optional<content::CareerLevel> m = content::FindFreeRoamMap(map);
-        return m ? int(std::count_if(m->props.begin(), m->props.end(), [](const auto& p) { return p.kind == "coin"; }))
+        return m ? int(std::count_if(m->props.begin(), m->props.end(),
+                                     [](const auto& p) { return p.kind == "coin"; }))
                  : -1;
     };
     EXPECT_GE(coinsOf(1), 24);
-    for (auto [map, set] : {std::pair{0, "coin_offroad"}, std::pair{1, "coin_forest"}, std::pair{2, "coin_Desert"}})
+    for (auto [map, set] :
+         {std::pair{0, "coin_offroad"}, std::pair{1, "coin_forest"}, std::pair{2, "coin_Desert"}})
         EXPECT_EQ(Named(set).transform().childCount(), coinsOf(map)) << set;
     EXPECT_LT(glm::distance(Position(), Named("spawnPoint:5").transform().position()), 1.5f);
 
@@ -271,7 +273,8 @@ TEST_F(CareerSceneTest, TheLevelScriptCreatesTheStoredLevelsContent) {
     eng::GameObject& layout = eng::Deref(content.transform().Find("CareerLevel:0")).gameObject();
     const std::optional<content::CareerLevel> level0 = content::FindCareerLevel(0);
     ASSERT_TRUE(level0);
-    EXPECT_EQ(layout.transform().childCount(), int(level0->props.size()) + 1) << "every piece and the finish lamps";
+    EXPECT_EQ(layout.transform().childCount(), int(level0->props.size()) + 1)
+        << "every piece and the finish lamps";
     const glm::vec3 spawn = Named("spawnPoint:0").transform().position();
     EXPECT_EQ(layout.transform().position(), glm::vec3(spawn.x, 0, spawn.z));
 }
@@ -284,7 +287,8 @@ TEST(CareerLevelFileTest, ReadsPropsAndRefusesBrokenFiles) {
     std::ofstream(dir / "levels/level1.json")
         << R"({"title": "Ridge", "props": [{"kind": "rock", "position": [1, 2, 3], "size": [4, 5, 6]},
                                            {"kind": "hill", "position": [0, 0, 9], "size": [8, 1, 8], "pitch": -3}]})";
-    std::ofstream(dir / "levels/level2.json") << R"({"props": [{"kind": "lake", "position": [0, 0, 0], "size": [1, 1, 1]}]})";
+    std::ofstream(dir / "levels/level2.json")
+        << R"({"props": [{"kind": "lake", "position": [0, 0, 0], "size": [1, 1, 1]}]})";
     std::ofstream(dir / "levels/level3.json") << R"({"props": [{"kind": "goal", "position": [0, 0]}]})";
     const char* before = std::getenv("TOWLINE_CONTENT_DIR");
     const std::string saved = before ? before : "";

@@ -64,7 +64,8 @@ struct HazardLevel : levels_test::CareerLevelTest {
         } else if (action == "drive") {
             eng::Deref(Named("gearSlider").GetComponent<eng::Slider>()).setValue(0);
         } else if (action == "power on" || action == "power off") {
-            eng::Deref(Named("wheel_power").GetComponent<eng::Slider>()).setValue(action == "power on" ? 1.0f : 0.0f);
+            eng::Deref(Named("wheel_power").GetComponent<eng::Slider>())
+                .setValue(action == "power on" ? 1.0f : 0.0f);
         } else if (action == "hook") {
             world.Click("hookbutton");
         } else if (action == "brake") {
@@ -83,7 +84,8 @@ struct HazardLevel : levels_test::CareerLevelTest {
         const glm::vec2 gap = to - glm::vec2(here.x, here.z);
         if (glm::length(gap) < 3) return true;
         const glm::vec3 ahead = Root().InverseTransformDirection(vehicle().transform().forward());
-        const float angle = std::remainder(std::atan2(gap.x, gap.y) - std::atan2(ahead.x, ahead.z), 6.2831853f);
+        const float angle =
+            std::remainder(std::atan2(gap.x, gap.y) - std::atan2(ahead.x, ahead.z), 6.2831853f);
         Axis("Horizontal", std::clamp(angle * 2.5f, -1.0f, 1.0f));
         Axis("Vertical", std::clamp((speed - car().speed() / 3.6f) * 0.5f + 0.3f, -1.0f, 1.0f));
         return false;
@@ -94,7 +96,8 @@ struct HazardLevel : levels_test::CareerLevelTest {
         for (std::size_t i = first; i < last && i < level->route.size(); ++i) {
             const content::RouteLeg& leg = level->route[i];
             for (const std::string& a : leg.actions) Do(a);
-            const bool there = world.RunUntil([&] { return Won() || Failed() || Steer(leg.to, leg.speed); }, 60);
+            const bool there =
+                world.RunUntil([&] { return Won() || Failed() || Steer(leg.to, leg.speed); }, 60);
             if (Won() || Failed()) return;
             ASSERT_TRUE(there) << "leg " << i << ": truck at " << Local().x << ", " << Local().z;
         }
@@ -113,8 +116,8 @@ struct HazardLevel : levels_test::CareerLevelTest {
 
 TEST_F(HazardLevel, GatesOpenOneByOneAndTheFinishOnlyAfterTheLast) {
     Load(1);
-    const std::vector<std::string> gates{"Checkpoint:cp1", "Checkpoint:cp2", "Checkpoint:cp3", "Checkpoint:cp4",
-                                         "Checkpoint:cp5", "Goal:goal"};
+    const std::vector<std::string> gates{"Checkpoint:cp1", "Checkpoint:cp2", "Checkpoint:cp3",
+                                         "Checkpoint:cp4", "Checkpoint:cp5", "Goal:goal"};
     auto shown = [&] {
         std::string out;
         for (const std::string& g : gates)
@@ -174,6 +177,7 @@ TEST_F(HazardLevel, TheBogHoldsATruckThatArrivesFlatOutUntilTheHookPullsItToTheS
     Do("hook");
     EXPECT_TRUE(HookStart::hookTrue());
     EXPECT_TRUE(Named("HookFalse").activeInHierarchy()) << "the hook shows the release strip";
+    EXPECT_FALSE(Active("hookbutton")) << "one press tows";
     ASSERT_TRUE(world.RunUntil([&] { return HookStart::hookfalse(); }, 30)) << "towed to " << Local().z;
     EXPECT_GT(Local().z, 50) << "released on the strip past the bog";
     EXPECT_FALSE(bog.check_hook);
@@ -183,6 +187,8 @@ TEST_F(HazardLevel, TheBogHoldsATruckThatArrivesFlatOutUntilTheHookPullsItToTheS
     EXPECT_EQ(body().drag, drag) << "the bog lets go of the truck";
     ASSERT_TRUE(world.RunUntil([&] { return Won() || Failed(); }, 30));
     EXPECT_TRUE(Won());
+    EXPECT_EQ(Pref(keys::kPlayerCoins), kCoins + 250)
+        << "the win pays; the bog's bank coins are off the line";
     EXPECT_FALSE(Named("HookFalse").activeSelf()) << "the strip works once";
 }
 
@@ -213,19 +219,22 @@ TEST_F(HazardLevel, TheSecondBogsStripShowsWithTheFirstAndEndsTheSecondTow) {
 
 TEST_F(HazardLevel, TheRidgesStallThePlainEngineAndCookAnEngineLeftOnPower) {
     Load(3);
-    const auto powered = std::find_if(level->route.begin(), level->route.end(), [](const content::RouteLeg& l) {
-        return std::find(l.actions.begin(), l.actions.end(), "power on") != l.actions.end();
-    });
+    const auto powered =
+        std::find_if(level->route.begin(), level->route.end(), [](const content::RouteLeg& l) {
+            return std::find(l.actions.begin(), l.actions.end(), "power on") != l.actions.end();
+        });
     ASSERT_NE(powered, level->route.end());
     const std::size_t climb = std::size_t(powered - level->route.begin());
     const glm::vec2 top = powered->to;  // just over the first ridge
     DriveLegs(0, climb);                // started, in D, at the foot
     float highest = 0;
-    world.RunUntil([&] {
-        highest = std::max(highest, Local().y);
-        Steer(top, 8);
-        return false;
-    }, 25);
+    world.RunUntil(
+        [&] {
+            highest = std::max(highest, Local().y);
+            Steer(top, 8);
+            return false;
+        },
+        25);
     EXPECT_LT(highest, 15) << "m: the first ridge top is at 16.7";
     EXPECT_GT(glm::distance(glm::vec2(Local().x, Local().z), top), 10);
 
@@ -260,7 +269,8 @@ TEST_P(RockfallTest, RocksFallBehindATruckThatKeepsGoingAndOnOneThatStops) {
     Load(r.level);
     std::vector<eng::GameObject*> falls = AllNamed("stone");
     ASSERT_EQ(falls.size(), 2u);
-    for (eng::GameObject* f : falls) EXPECT_FALSE(f->activeSelf()) << "held up until the truck passes the marker";
+    for (eng::GameObject* f : falls)
+        EXPECT_FALSE(f->activeSelf()) << "held up until the truck passes the marker";
 
     DriveLegs(0, r.legs);  // through the first fall at the route's pace
     ASSERT_FALSE(Failed());
@@ -287,8 +297,7 @@ TEST_P(RockfallTest, RocksFallBehindATruckThatKeepsGoingAndOnOneThatStops) {
     EXPECT_EQ(Pref(keys::kPlayerCoins), kCoins);
 }
 
-INSTANTIATE_TEST_SUITE_P(HazardLevels, RockfallTest,
-                         ::testing::Values(Rockfall{4, 3}, Rockfall{11, 7}),
+INSTANTIATE_TEST_SUITE_P(HazardLevels, RockfallTest, ::testing::Values(Rockfall{4, 3}, Rockfall{11, 7}),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 // ---------------------------------------------------------------- every hazard level
@@ -304,8 +313,8 @@ TEST_P(LevelLayoutTest, EveryPieceStandsOnTheGroundAndTheWayIsClear) {
     for (eng::BoxCollider* c : Root().gameObject().GetComponentsInChildren<eng::BoxCollider>(true)) {
         const eng::Bounds b = c->bounds();
         ++pieces;
-        EXPECT_TRUE(b.min().x >= ground.min().x && b.max().x <= ground.max().x && b.min().z >= ground.min().z &&
-                    b.max().z <= ground.max().z)
+        EXPECT_TRUE(b.min().x >= ground.min().x && b.max().x <= ground.max().x &&
+                    b.min().z >= ground.min().z && b.max().z <= ground.max().z)
             << c->gameObject().name();
     }
     EXPECT_GT(pieces, 5);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Prefab.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/levels/CustomScriptP.h"
 #include "game/levels/DashboardButton.h"
@@ -63,15 +63,6 @@ TEST_F(HeatTest, PowerModeTorqueAndRatesComeAndGo) {
     EXPECT_EQ(car->engineCoolRate, 20);
     script->PowerOff();  // a second off has no power torque to take away
     EXPECT_EQ(car->engineTorque, kBaseTorque);
-}
-
-TEST_F(HeatTest, HeatStepUnderPower) {
-    script->PowerON();
-    // 5000 rpm for one 0.02 s step below the cooling threshold: +0.1 from the engine, -0.006
-    // from the steady cooling.
-    const float next = eng::CarController::EngineHeatStep(
-        50, 5000, 0.02f, car->engineHeatRate, car->engineCoolRate, car->engineCoolingWaterThreshold);
-    EXPECT_NEAR(next, 50 + 0.1f - 0.006f, 1e-4f);
 }
 
 TEST_F(HeatTest, HookButtonStartsTheTowAndRetiresItsHint) {

@@ -135,24 +135,7 @@ float DriveIntoTheMud(MudLevel& l) {
     return stuckAt;
 }
 
-TEST(MudLevelTest, TrappedInTheMudUntilTowedOutThenTheGoalWins) {
-    MudLevel l;
-    DriveIntoTheMud(l);
-    eng::Rigidbody& body = *l.truckObject->GetComponent<eng::Rigidbody>();
-    l.scriptPtr->HookStartClicked();
-    EXPECT_TRUE(HookStart::hookTrue());
-    EXPECT_TRUE(l.releaseHolderObject->activeSelf());
-    EXPECT_FALSE(l.hookButtonObject->activeSelf());
-    ASSERT_TRUE(l.world.RunUntil([&] { return HookStart::hookfalse(); }, 20));  // pulled out to the release
-    EXPECT_FALSE(l.mudPtr->check_hook);
-    EXPECT_EQ(body.mass, 7500);
-    l.world.RunFrames(1);
-    EXPECT_EQ(l.carPtr->engineTorque, 3000);
-
-    ASSERT_TRUE(l.world.RunUntil([&] { return eng::Time::timeScale() == 0.0f; }, 20));
-    EXPECT_TRUE(l.world.log().Contains("Level win"));
-    EXPECT_EQ(eng::Prefs::getInt(keys::kPlayerCoins), 250);
-}
+// Mud, then the hook, then the win is played on the real bog of level 2 (HazardLevelsTest).
 
 TEST(MudLevelTest, PowerModeDrivesOutButOverheatsIfLeftOn) {
     MudLevel l;

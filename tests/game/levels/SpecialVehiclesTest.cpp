@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Animation.h"
 #include "engine/ui/Animator.h"
 #include "game/levels/StickManController.h"
 #include "game/levels/TankGunController.h"

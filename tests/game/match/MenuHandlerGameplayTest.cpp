@@ -2,6 +2,7 @@
 // the HUD loop and the continue offer.
 #include "engine/audio/AudioListener.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

@@ -109,7 +109,8 @@ TEST_F(TruckSoundTest, TheEngineSoundsThroughoutADriveAndItsPitchFollowsTheRevs)
     StartDriving();
     mixer->StartRecording();
     world.RunSeconds(1);  // idling in drive
-    world.engine().input().SetAxis("Vertical", 1);
+    // Three-quarter throttle: the truck stays on the open ground for the whole drive.
+    world.engine().input().SetAxis("Vertical", 0.75f);
     constexpr double kWindow = 0.5;
     std::vector<float> rpm, speed;
     for (int i = 0; i < int(19 / kWindow); ++i) {
@@ -117,6 +118,7 @@ TEST_F(TruckSoundTest, TheEngineSoundsThroughoutADriveAndItsPitchFollowsTheRevs)
         rpm.push_back(Car().engineRPM);
         speed.push_back(std::abs(Car().speed()));
     }
+    ASSERT_GT(eng::Time::timeScale(), 0) << "the drive ended the run before its 20 s";
     const std::vector<float>& mix = mixer->recorded();
     ASSERT_NEAR(double(mix.size()) / 2 / kRate, 20, 0.1) << "the recording keeps the frame clock";
 

@@ -1,0 +1,12 @@
+string(REPLACE "|" ";" FILES "${FILES}")
+# Writes OUT, a C++ table of the shader files in FILES: { "lit.frag", "<text>" }, ...
+set(body "// Generated from engine/render/shaders by EmbedShaders.cmake; edit the .glsl files.\n")
+string(APPEND body "#include \"engine/render/gl/ShaderFiles.h\"\n\nnamespace eng::gl {\n\n")
+string(APPEND body "const std::vector<ShaderFile>& ShaderFiles() {\n    static const std::vector<ShaderFile> files{\n")
+foreach(f ${FILES})
+  get_filename_component(name ${f} NAME)
+  file(READ ${f} text)
+  string(APPEND body "        {\"${name}\", R\"glsl(${text})glsl\"},\n")
+endforeach()
+string(APPEND body "    };\n    return files;\n}\n\n}  // namespace eng::gl\n")
+file(WRITE ${OUT} "${body}")

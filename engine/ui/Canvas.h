@@ -1,0 +1,24 @@
+#pragma once
+// The root of a UI tree: it fills the screen, scaled from a reference resolution so that a
+// layout made for 1280x720 fits other screens.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace eng {
+
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;  // higher is drawn later, on top
+    glm::vec2 referenceResolution{1280, 720};
+    // 0 = scale by width, 1 = by height, in between a blend (log-space, as phones differ most).
+    float matchWidthOrHeight = 0.5f;
+
+    float scaleFactor() const;
+    // The canvas rectangle in its own units: (0, 0, screen / scale).
+    Rect rect() const;
+    bool isRootCanvas() const;
+};
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+// The renderer's failure paths and quality switching in a real window, under a virtual display.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+Result RunSmoke(const std::string& args) {
+    Result r;
+    std::string env;
+#if defined(__SANITIZE_ADDRESS__)
+    env = "ASAN_OPTIONS=detect_leaks=0 ";  // the software GL driver's leftovers, as in the window smoke test
+#endif
+    FILE* p =
+        popen((env + "xvfb-run -a -s '-screen 0 1280x720x24' " + TOWLINE_LOOKS_SMOKE + " " + args + " 2>&1")
+                  .c_str(),
+              "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+TEST(LooksWindowTest, ShaderErrorsNameTheFileAndLineAndLinkErrorsBothFiles) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    Result r = RunSmoke("shader");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("built 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error fragment shader: broken.frag.glsl:3:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("undeclaredThing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("linked 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("linkerror link of plain.vert.glsl with needs.frag.glsl:"), std::string::npos)
+        << r.out;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    unsigned char* data = nullptr;
+    ~Image() { stbi_image_free(data); }
+    int Lum(int x, int y) const {  // y from the top
+        const unsigned char* p = data + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+        return (p[0] + p[1] + p[2]) / 3;
+    }
+    int CountMagenta() const {
+        int n = 0;
+        for (int i = 0; i < w * h; ++i) {
+            const unsigned char* p = data + std::size_t(i) * 3;
+            if (p[0] > 150 && p[2] > 150 && p[1] < 60) ++n;
+        }
+        return n;
+    }
+};
+
+// The same scene at high and then, switched in play, at low: the slab's shadow on the ground is
+// there at high (a shadow map of 2048) and gone at low (none), and the block whose texture file is
+// missing shows the magenta checker at both.
+TEST(LooksWindowTest, QualitySwitchedAtRunTimeChangesTheShadowsOnTheNextFrame) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    const std::string high = (dir.path() / "high.png").string(), low = (dir.path() / "low.png").string();
+    Result r = RunSmoke("quality " + high + " " + low);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("shadow 2048\nshadow 0\n"), std::string::npos) << r.out;
+    Image a, b;
+    int n = 0;
+    a.data = stbi_load(high.c_str(), &a.w, &a.h, &n, 3);
+    b.data = stbi_load(low.c_str(), &b.w, &b.h, &n, 3);
+    ASSERT_TRUE(a.data && b.data) << r.out;
+    // The ground just below the slab's outline on screen (the camera looks down at it from behind):
+    // find a ground pixel that is shadowed at high by scanning down the middle column.
+    int darkest = 255, brightAtLow = 0;
+    for (int y = 380; y < 600; y += 4) {
+        if (a.Lum(640, y) < darkest) {
+            darkest = a.Lum(640, y);
+            brightAtLow = b.Lum(640, y);
+        }
+    }
+    EXPECT_LT(darkest + 25, brightAtLow) << "the ground under the slab is no darker at high than at low";
+    EXPECT_GT(a.CountMagenta(), 500) << "the missing texture should show the checker";
+    EXPECT_GT(b.CountMagenta(), 500);
+}
+
+}  // namespace

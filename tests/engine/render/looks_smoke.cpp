@@ -1,0 +1,119 @@
+// The renderer's failure paths and quality levels in a real window; LooksWindowTest runs it
+// under a virtual display.
+//   looks_smoke shader               compiles a shader with an error, prints what was reported
+//   looks_smoke quality HIGH LOW     draws one scene at high, switches to low, captures both
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/render/gl/ShaderProgram.h"
+
+namespace {
+
+int BrokenShader() {
+    eng::gl::Program p;
+    std::string error;
+    // Line 3 of the named part uses a name nobody declared.
+    std::vector<eng::gl::ShaderPart> vs = eng::gl::ShaderParts("", {"fullscreen.vert.glsl"});
+    std::vector<eng::gl::ShaderPart> fs{
+        {"<defines>", "#define X 1\n"},
+        {"broken.frag.glsl",
+         "out vec4 fragColor;\nvoid main() {\n    fragColor = vec4(undeclaredThing);\n}\n"}};
+    bool built = eng::gl::BuildProgram(p, vs, fs, error);
+    std::printf("built %d\nerror %s\n", built ? 1 : 0, error.c_str());
+    // And two stages that compile but do not link (one uniform, two types): the names of both files.
+    std::vector<eng::gl::ShaderPart> needs{
+        {"needs.frag.glsl",
+         "uniform vec3 uShared;\nout vec4 fragColor;\nvoid main() { fragColor = vec4(uShared, 1.0); }\n"}};
+    std::vector<eng::gl::ShaderPart> plain{
+        {"plain.vert.glsl", "uniform float uShared;\nvoid main() { gl_Position = vec4(uShared); }\n"}};
+    eng::gl::Program q;
+    std::string linkError;
+    bool linked = eng::gl::BuildProgram(q, plain, needs, linkError);
+    std::printf("linked %d\nlinkerror %s\n", linked ? 1 : 0, linkError.c_str());
+    return 0;
+}
+
+void BuildShadowScene(eng::Scene& scene) {
+    eng::GameObject& cam = scene.CreateGameObject("Main Camera");
+    cam.setTag("MainCamera");
+    auto& c = cam.AddComponent<eng::Camera>();
+    c.clearFlags = eng::Camera::ClearFlags::SolidColor;
+    c.backgroundColor = {0, 0, 0, 1};
+    cam.transform().setPosition({0, 9, -9});
+    cam.transform().LookAt({0, 0, 0});
+
+    eng::GameObject& ground = scene.CreateGameObject("Ground");
+    ground.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Plane(40, 40);
+    ground.AddComponent<eng::MeshRenderer>().material =
+        eng::Material::Make("Grey", eng::MaterialLook::Plain, {0.7f, 0.7f, 0.7f, 1});
+    // A slab held over the middle of the ground by the sun straight above: its shadow falls on
+    // the centre of the picture.
+    eng::GameObject& slab = scene.CreateGameObject("Slab");
+    slab.transform().setPosition({0, 3, 0});
+    slab.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box({3, 0.2f, 3});
+    slab.AddComponent<eng::MeshRenderer>().material =
+        eng::Material::Make("Blue", eng::MaterialLook::Plain, {0.1f, 0.2f, 0.9f, 1});
+    // A block whose texture file is missing: it draws the fallback checker.
+    eng::GameObject& block = scene.CreateGameObject("Missing");
+    block.transform().setPosition({-6, 1, 2});
+    block.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box({3, 2, 3});
+    auto missing = eng::Material::Make("Missing", eng::MaterialLook::Plain, {0.5f, 0.5f, 0.5f, 1});
+    missing->texture = eng::Texture::Load("/nonexistent/towline/bark.png");
+    missing->patternScale = 3;
+    block.AddComponent<eng::MeshRenderer>().material = missing;
+
+    eng::GameObject& sun = scene.CreateGameObject("Sun");
+    sun.transform().setLocalEulerAngles({89.9f, 0, 0});
+    auto& l = sun.AddComponent<eng::Light>();
+    l.type = eng::Light::Type::Directional;
+    l.shadows = true;
+}
+
+int Quality(eng::Engine& engine, eng::WindowSystem& ws, const char* high, const char* low) {
+    engine.AddSceneToBuild("shadows", BuildShadowScene);
+    engine.LoadSceneNow(0);
+    auto capture = [&](const char* file) {
+        engine.RunFrames(2, 1.0 / 60);
+        ws.RequestScreenshot(file);
+        engine.Frame(1.0 / 60);
+        std::printf("shadow %d\n", ws.shadowMapSize());
+        return ws.screenshotError().empty();
+    };
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kHigh);
+    if (!capture(high)) return 1;
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kLow);
+    if (!capture(low)) return 1;
+    return 0;
+}
+
+int Run(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode != "shader" && !(mode == "quality" && argc == 4)) {
+        std::fprintf(stderr, "usage: looks_smoke shader | quality HIGH.png LOW.png\n");
+        return 2;
+    }
+    eng::Engine engine;
+    std::string why;
+    auto window = eng::WindowSystem::Create(engine, {}, why);
+    if (!window) {
+        std::fprintf(stderr, "looks_smoke: %s\n", why.c_str());
+        return 3;
+    }
+    eng::WindowSystem& ws = *window;
+    engine.AddSystem<eng::RenderSystem>(std::move(window));
+    return mode == "shader" ? BrokenShader() : Quality(engine, ws, argv[2], argv[3]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int code = Run(argc, argv);
+    eng::ShutdownPlatform();
+    return code;
+}
