@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: setup configure build run test test-asan bench clean
+.PHONY: setup configure build run test test-asan bench fuzz screenshots clean
 
 setup:
 	bash scripts/setup
@@ -30,8 +30,17 @@ test: build
 test-asan:
 	$(MAKE) test PRESET=asan
 
+# Every fuzz target for FUZZ_SECONDS (default 60) each, niced, all at once (FUZZ_JOBS limits that).
+FUZZ_SECONDS ?= 60
+fuzz: build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz $(BUILD)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Pictures of the menu, the showroom, the biomes, the night and the mud for docs/screenshots.
+screenshots: build
+	bash scripts/screenshots $(BUILD)
 
 clean:
 	rm -rf build

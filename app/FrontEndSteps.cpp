@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ScriptRunner.h"
+#include "app/ScriptValues.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
@@ -28,10 +29,9 @@ std::string KeyOf(const std::string& name) {
     for (char& c : k) c = char(std::tolower(static_cast<unsigned char>(c)));
     return k;
 }
+// An input's value: an axis or the tilt from -1 to 1, a key 0 or 1.
 bool ParseNumber(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return ParseScriptNumber(s, -1, 1, out);
 }
 void SetTilt(eng::InputState& in, float x) {
     in.SetAcceleration({x, -1.0f, 0.0f});
@@ -42,7 +42,9 @@ void SetTilt(eng::InputState& in, float x) {
 void RegisterFrontEndSteps() {
     SR::RegisterStep("hold", {[](const Words& w) -> std::string {
                                   double v;
-                                  return (w.size() == 3 && ParseNumber(w[2], v)) ? "" : "expected: hold INPUT VALUE";
+                                  return (w.size() == 3 && ParseNumber(w[2], v))
+                                             ? ""
+                                             : "expected: hold INPUT VALUE (-1 to 1)";
                               },
                               [](SR& r, const SR::Step& s, std::string&) {
                                   double v = 0;
@@ -61,7 +63,9 @@ void RegisterFrontEndSteps() {
                                   }
                                   return SR::StepResult::Done;
                               }});
-    SR::RegisterStep("release", {[](const Words& w) -> std::string { return w.size() == 2 ? "" : "expected: release INPUT"; },
+    SR::RegisterStep("release", {[](const Words& w) -> std::string {
+                                     return w.size() == 2 ? "" : "expected: release INPUT";
+                                 },
                                  [](SR& r, const SR::Step& s, std::string&) {
                                      eng::InputState& in = r.engine().input();
                                      switch (KindOf(s.words[1])) {
@@ -78,36 +82,38 @@ void RegisterFrontEndSteps() {
                                      return SR::StepResult::Done;
                                  }});
     // A tap: down for one frame, so that the game sees the key go down and then up.
-    SR::RegisterStep("key", {[](const Words& w) -> std::string { return w.size() == 2 ? "" : "expected: key NAME"; },
-                             [](SR& r, const SR::Step& s, std::string&) {
-                                 eng::InputState& in = r.engine().input();
-                                 std::string k = KeyOf(s.words[1]);
-                                 if (r.stepElapsed() <= 0) {
-                                     in.SetKey(k, true);
-                                     return SR::StepResult::Wait;
-                                 }
-                                 in.SetKey(k, false);
-                                 return SR::StepResult::Done;
-                             }});
-    SR::RegisterStep("screenshot",
-                     {[](const Words& w) -> std::string { return w.size() == 2 ? "" : "expected: screenshot FILE"; },
-                      [](SR& r, const SR::Step& s, std::string& why) {
-                          eng::RenderSystem* rs = eng::RenderSystem::Of(r.engine());
-                          if (!rs || !rs->hasWindow()) {
-                              eng::Log::info("screenshot " + s.words[1] + " skipped: no window");
-                              return SR::StepResult::Done;
-                          }
+    SR::RegisterStep("key",
+                     {[](const Words& w) -> std::string { return w.size() == 2 ? "" : "expected: key NAME"; },
+                      [](SR& r, const SR::Step& s, std::string&) {
+                          eng::InputState& in = r.engine().input();
+                          std::string k = KeyOf(s.words[1]);
                           if (r.stepElapsed() <= 0) {
-                              rs->RequestScreenshot(s.words[1]);
+                              in.SetKey(k, true);
                               return SR::StepResult::Wait;
                           }
-                          if (rs->screenshotPending()) return SR::StepResult::Wait;
-                          if (!rs->screenshotError().empty()) {
-                              why = rs->screenshotError();
-                              return SR::StepResult::Fail;
-                          }
+                          in.SetKey(k, false);
                           return SR::StepResult::Done;
                       }});
+    SR::RegisterStep(
+        "screenshot",
+        {[](const Words& w) -> std::string { return w.size() == 2 ? "" : "expected: screenshot FILE"; },
+         [](SR& r, const SR::Step& s, std::string& why) {
+             eng::RenderSystem* rs = eng::RenderSystem::Of(r.engine());
+             if (!rs || !rs->hasWindow()) {
+                 eng::Log::info("screenshot " + s.words[1] + " skipped: no window");
+                 return SR::StepResult::Done;
+             }
+             if (r.stepElapsed() <= 0) {
+                 rs->RequestScreenshot(s.words[1]);
+                 return SR::StepResult::Wait;
+             }
+             if (rs->screenshotPending()) return SR::StepResult::Wait;
+             if (!rs->screenshotError().empty()) {
+                 why = rs->screenshotError();
+                 return SR::StepResult::Fail;
+             }
+             return SR::StepResult::Done;
+         }});
 }
 
 }  // namespace app

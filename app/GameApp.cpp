@@ -26,8 +26,10 @@
 #include "engine/services/Application.h"
 #include "engine/services/DeviceProfile.h"
 #include "engine/services/Prefs.h"
+#include "engine/services/SettingsStore.h"
 #include "game/ads/AdsObject.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/SaveProblemNotice.h"
 
 extern char** environ;
 
@@ -154,6 +156,12 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
     if (script) script->Attach(*engine);
 
     engine->LoadSceneNow(content::kStartupScene);
+    // A save that cannot be written is told to the player once; headless, the store's log error does.
+    if (windowed && !engine->settings().problem().empty()) {
+        eng::GameObject& notice = engine->activeScene().CreateGameObject("SaveProblemNotice");
+        notice.AddComponent<SaveProblemNotice>();
+        eng::DontDestroyOnLoad(notice);
+    }
     long frame = 0;
     int exitCode = 0;
     bool shotRequested = false;

@@ -20,6 +20,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
+#include "app/ScriptValues.h"
 #include "content/autopilot/AutopilotRun.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -43,10 +44,9 @@ constexpr int kScriptFingerBase = 1000;  // pointer ids clear of the mouse and o
 constexpr double kControlWait = 5;       // s of frame clock a step waits for its control to show
 constexpr double kStillTimeLimit = 60;   // s of frame clock a hold may outlast its game seconds
 
+// A finite number of at most a day's seconds: the only numbers these steps take.
 bool Number(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return ParseScriptNumber(s, -kMaxScriptSeconds, kMaxScriptSeconds, out);
 }
 
 eng::GameObject* Showing(SR& r, const std::string& name) {

@@ -13,6 +13,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
+#include "app/ScriptValues.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/match/KDX_GameplayHandler.h"
@@ -21,7 +22,6 @@
 #include "game/match/KDX_VehicleCamera.h"
 
 namespace app {
-
 
 namespace {
 
@@ -51,6 +51,8 @@ bool Compare(double a, const std::string& op, double b) {
     if (op == ">=") return a > b || eq;
     return false;
 }
+
+constexpr double kMaxTeleport = 100000;  // m from the origin, any axis
 
 std::optional<double> ParseValue(const std::string& s) {
     if (s == "true") return 1.0;
@@ -161,9 +163,10 @@ void RegisterMatchScriptSteps() {
     SR::RegisterStep("teleport",
                      {[](const Words& w) -> std::string {
                           if (w.size() != 5) return "expected: teleport NAME X Y Z";
+                          double v;
                           for (std::size_t i = 2; i < 5; ++i)
-                              if (!ParseValue(w[i]) || w[i] == "true" || w[i] == "false")
-                                  return "not a number: '" + w[i] + "'";
+                              if (!ParseScriptNumber(w[i], -kMaxTeleport, kMaxTeleport, v))
+                                  return "not a number: '" + w[i] + "' (metres, up to 100000 either way)";
                           return {};
                       },
                       [](SR& r, const SR::Step& s, std::string& why) {

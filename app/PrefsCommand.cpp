@@ -1,9 +1,12 @@
 #include "app/PrefsCommand.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
+#include "app/ScriptValues.h"
 #include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
 
@@ -39,6 +42,14 @@ int Usage(const std::string& why) {
     std::fprintf(stderr, "towline prefs: %s\n", why.c_str());
     return 2;
 }
+// A store that could not be opened reads as empty: that is no answer, and "not set" or an empty
+// list would be a lie. One that opened read-only answers reads truly and refuses changes.
+bool Unreadable(const eng::SettingsStore& store) {
+    return !store.opened();
+}
+int NotWritable(const eng::SettingsStore& store) {
+    return Usage("cannot change the stored state: " + store.problem());
+}
 }  // namespace
 
 int RunPrefs(const WorldOptions& world, const PrefsArgs& p) {
@@ -52,12 +63,14 @@ int RunPrefs(const WorldOptions& world, const PrefsArgs& p) {
     const auto& a = p.args;
     if (p.action == "list" && a.empty()) {
         eng::SettingsStore store(dir / "settings.db");
+        if (Unreadable(store)) return Usage(store.problem());
         for (const auto& e : store.entries())
             std::printf("%s %s %s\n", e.key.c_str(), TypeName(e.type), ValueText(e).c_str());
         return 0;
     }
     if (p.action == "get" && a.size() == 1) {
         eng::SettingsStore store(dir / "settings.db");
+        if (Unreadable(store)) return Usage(store.problem());
         for (const auto& e : store.entries())
             if (e.key == a[0]) {
                 std::printf("%s\n", ValueText(e).c_str());
@@ -70,29 +83,31 @@ int RunPrefs(const WorldOptions& world, const PrefsArgs& p) {
         const std::string& key = a[0];
         const std::string& type = a[1];
         const std::string& value = a[2];
-        char* end = nullptr;
         eng::SettingsStore store(dir / "settings.db");
+        if (!store.writable()) return NotWritable(store);
         if (type == "int") {
-            long v = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end || v < INT32_MIN || v > INT32_MAX)
-                return Usage("not a 32-bit integer: " + value);
-            store.setInt(key, int(v));
+            std::int32_t v = 0;
+            if (!ParseScriptInt(value, v)) return Usage("not a 32-bit integer: " + value);
+            store.setInt(key, v);
         } else if (type == "float") {
-            float v = std::strtof(value.c_str(), &end);
-            if (value.empty() || *end) return Usage("not a number: " + value);
-            store.setFloat(key, v);
+            double v = 0;
+            if (!ParseScriptNumber(value, -std::numeric_limits<float>::max(),
+                                   std::numeric_limits<float>::max(), v))
+                return Usage("not a finite float: " + value);
+            store.setFloat(key, float(v));
         } else if (type == "string") {
             store.setString(key, value);
         } else {
             return Usage("TYPE must be int, float or string");
         }
-        return store.save() ? 0 : 1;
+        return store.save() ? 0 : Usage("could not save " + (dir / "settings.db").string());
     }
     if (p.action == "reset" && a.empty()) {
         if (!p.yes) return Usage("reset erases every stored value; add --yes to confirm");
         eng::SettingsStore store(dir / "settings.db");
+        if (!store.writable()) return NotWritable(store);
         store.deleteAll();
-        return store.save() ? 0 : 1;
+        return store.save() ? 0 : Usage("could not save " + (dir / "settings.db").string());
     }
     return Usage("usage: prefs list | get KEY | set KEY int|float|string VALUE | reset --yes");
 }

@@ -1,10 +1,13 @@
 #include "app/ScriptRunner.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "app/ScriptValues.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -18,28 +21,29 @@ namespace {
 using Words = std::vector<std::string>;
 using SR = ScriptRunner;
 constexpr double kDefaultTimeout = 30.0;  // s of frame clock
+constexpr double kMaxFloat = std::numeric_limits<float>::max();
 
+// A finite number; the comparisons of `expect pref` take any.
 bool ParseDouble(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return ParseScriptNumber(s, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), out);
 }
 bool ParseInt(const std::string& s, long& out) {
-    char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && end && *end == '\0';
+    std::int32_t v = 0;
+    if (!ParseScriptInt(s, v)) return false;
+    out = v;
+    return true;
 }
 
 // "NAME [timeout S]" starting at words[from].
 std::string CheckNameTimeout(const Words& w, std::size_t from) {
     if (w.size() == from + 1) return {};
     double t;
-    if (w.size() == from + 3 && w[from + 1] == "timeout" && ParseDouble(w[from + 2], t) && t >= 0) return {};
-    return "expected NAME [timeout SECONDS]";
+    if (w.size() == from + 3 && w[from + 1] == "timeout" && ParseScriptSeconds(w[from + 2], t)) return {};
+    return "expected NAME [timeout SECONDS] (0 to 86400 s)";
 }
 double TimeoutOf(const Words& w, std::size_t from) {
     double t = kDefaultTimeout;
-    if (w.size() == from + 3) ParseDouble(w[from + 2], t);
+    if (w.size() == from + 3) ParseScriptSeconds(w[from + 2], t);
     return t;
 }
 
@@ -67,7 +71,7 @@ std::map<std::string, SR::StepKind>& Kinds();
 void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
     k["wait"] = {[](const Words& w) -> std::string {
                      double t;
-                     if (w.size() == 2 && ParseDouble(w[1], t) && t >= 0) return {};
+                     if (w.size() == 2 && ParseScriptSeconds(w[1], t)) return {};
                      if (w.size() >= 3 && w[1] == "scene") return CheckNameTimeout(w, 2);
                      if (w.size() >= 4 && w[1] == "until" && w[2] == "active") return CheckNameTimeout(w, 3);
                      return "expected: wait SECONDS | wait scene NAME [timeout S] | wait until active NAME "
@@ -77,7 +81,7 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                      const Words& w = s.words;
                      if (w.size() == 2) {
                          double t = 0;
-                         ParseDouble(w[1], t);
+                         ParseScriptSeconds(w[1], t);
                          return r.stepElapsed() >= t - 1e-9 ? SR::StepResult::Done : SR::StepResult::Wait;
                      }
                      bool scene = w[1] == "scene";
@@ -108,7 +112,9 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                   }};
     k["slider"] = {[](const Words& w) -> std::string {
                        double v;
-                       return (w.size() == 3 && ParseDouble(w[2], v)) ? "" : "expected: slider NAME VALUE";
+                       return (w.size() == 3 && ParseScriptNumber(w[2], -kMaxSliderValue, kMaxSliderValue, v))
+                                  ? ""
+                                  : "expected: slider NAME VALUE (a finite number)";
                    },
                    [](SR& r, const SR::Step& s, std::string& why) {
                        eng::GameObject* go = FindActive(r.engine(), s.words[1]);
@@ -118,7 +124,7 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                            return SR::StepResult::Fail;
                        }
                        double v = 0;
-                       ParseDouble(s.words[2], v);
+                       ParseScriptNumber(s.words[2], -kMaxSliderValue, kMaxSliderValue, v);
                        sl->setValue(float(v));
                        return SR::StepResult::Done;
                    }};
@@ -126,16 +132,20 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                     if (w.size() != 5 || w[1] != "pref" || !ValidType(w[3]))
                         return "expected: set pref KEY int|float|string VALUE";
                     double d;
-                    long l;
-                    if (w[3] == "int" && !ParseInt(w[4], l)) return "not an integer: " + w[4];
-                    if (w[3] == "float" && !ParseDouble(w[4], d)) return "not a number: " + w[4];
+                    std::int32_t i;
+                    if (w[3] == "int" && !ParseScriptInt(w[4], i)) return "not a 32-bit integer: " + w[4];
+                    if (w[3] == "float" && !ParseScriptNumber(w[4], -kMaxFloat, kMaxFloat, d))
+                        return "not a finite float: " + w[4];
                     return {};
                 },
                 [](SR& r, const SR::Step& s, std::string&) {
                     auto& st = r.engine().settings();
                     const Words& w = s.words;
-                    if (w[3] == "int") st.setInt(w[2], int(std::strtol(w[4].c_str(), nullptr, 10)));
-                    if (w[3] == "float") st.setFloat(w[2], std::strtof(w[4].c_str(), nullptr));
+                    std::int32_t i = 0;
+                    double d = 0;
+                    if (w[3] == "int" && ParseScriptInt(w[4], i)) st.setInt(w[2], i);
+                    if (w[3] == "float" && ParseScriptNumber(w[4], -kMaxFloat, kMaxFloat, d))
+                        st.setFloat(w[2], float(d));
                     if (w[3] == "string") st.setString(w[2], w[4]);
                     // The coin labels follow the wallet, not the store: they hear of this write too.
                     if (w[2] == keys::kPlayerCoins) CoinWallet::Announce();
@@ -255,6 +265,10 @@ std::vector<std::string> ScriptRunner::SplitWords(const std::string& line, std::
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, const std::string& name,
                                                      std::string& error) {
+    if (text.size() > kMaxScriptBytes) {
+        error = name + ": the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return nullptr;
+    }
     auto runner = std::unique_ptr<ScriptRunner>(new ScriptRunner());
     runner->name_ = name;
     std::istringstream in(text);
@@ -287,14 +301,16 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, co
 }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read script " + file.string();
+    std::string text;
+    try {
+        // A folder, a device or a huge file is no script: say so rather than run nothing or
+        // read for ever.
+        text = eng::ReadLimitedFile(file, kMaxScriptBytes);
+    } catch (const eng::JsonLimitError& ex) {
+        error = "cannot read script " + file.string() + ": " + ex.what();
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return FromText(ss.str(), file.string(), error);
+    return FromText(text, file.string(), error);
 }
 
 void ScriptRunner::Attach(eng::Engine& engine) {

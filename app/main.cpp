@@ -11,6 +11,26 @@
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScriptSteps.h"
+#include "app/ScriptValues.h"
+
+namespace {
+
+constexpr double kMaxRunSeconds = 1e9;
+
+// Seconds as the scripts take them: a finite number, fractions included (CLI11's Range lets NaN
+// through and, given whole bounds, refuses 19.9).
+CLI::Validator FiniteSeconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            return app::ParseScriptNumber(text, 0, kMaxRunSeconds, v)
+                       ? ""
+                       : "not a number of seconds (0 to 1e9): " + text;
+        },
+        "SECONDS");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Towline, an offroad truck game"};
@@ -38,7 +58,7 @@ int main(int argc, char** argv) {
     auto* frames =
         cli.add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     auto* seconds = cli.add_option("--seconds", run.seconds, "Stop after this many seconds of frame clock")
-                        ->check(CLI::Range(0, 1000000000));
+                        ->check(FiniteSeconds());
     frames->excludes(seconds);
     cli.add_option("--script", run.script, "Drive the game from an automation script");
     std::vector<std::string> shot;
@@ -109,9 +129,8 @@ int main(int argc, char** argv) {
     app::RegisterGameScriptSteps();
     if (*analyticsCmd) return app::RunAnalytics(world, analytics);
     if (shot.size() == 2) {
-        char* end = nullptr;
-        double at = std::strtod(shot[0].c_str(), &end);
-        if (shot[0].empty() || *end != '\0' || at < 0) {
+        double at = 0;
+        if (!app::ParseScriptNumber(shot[0], 0, kMaxRunSeconds, at)) {
             std::fprintf(stderr, "towline: --screenshot-at: not a number of seconds: %s\n", shot[0].c_str());
             return 2;
         }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/levels/GamePlayHandler.h"
 #include "game/match/KDX_GameplayHandler.h"
 
 namespace content {
@@ -24,9 +25,19 @@ eng::GameObject* CoinLabel() {
     return found;
 }
 
+// A level that cannot be read or built is not played: the player sees it fail, with the reason
+// in the log.
+void FailUnplayable(int index, const std::string& why) {
+    eng::Log::error("Career level " + std::to_string(index) + " cannot be played: " + why);
+    if (GamePlayHandler* level = eng::FindObjectOfType<GamePlayHandler>()) level->LevelFail();
+}
+
 void BuildLevelContent(eng::GameObject& root, int index) {
-    std::optional<CareerLevel> level = FindCareerLevel(index);
+    std::string why;
+    std::optional<CareerLevel> level =
+        ReadLevelFile("levels/level" + std::to_string(index) + ".json", index, &why);
     if (!level) {
+        if (!why.empty()) return FailUnplayable(index, why);
         eng::Log::info("Career level " + std::to_string(index) + " has no layout");
         return;
     }
@@ -38,8 +49,12 @@ void BuildLevelContent(eng::GameObject& root, int index) {
         eng::Log::error("Career level " + std::to_string(index) + ": no spawn point to lay it out on");
         return;
     }
-    eng::GameObject& layout = BuildCareerLevel(root.scene(), *level, *spawn, CoinLabel());
-    layout.transform().SetParent(&root.transform(), true);
+    try {
+        eng::GameObject& layout = BuildCareerLevel(root.scene(), *level, *spawn, CoinLabel());
+        layout.transform().SetParent(&root.transform(), true);
+    } catch (const std::exception& ex) {
+        FailUnplayable(index, ex.what());
+    }
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // "offroadenv": the country round the trails, created by the level controller at start in career
-// and free roam alike. A belt of pines and boulders a little inside the ground's edge, and low
-// ridges beyond it that close the view. Everything here is solid scenery ("Enviroment"); the root
+// and free roam alike. A belt of trees and boulders a little inside the ground's edge, standing on
+// the relief, of the kinds the biome grows (pines and broadleaves in the meadow and the forest,
+// scrub and boulders in the desert and the canyon), and the invisible walls at the edge that keep
+// a truck from driving off the world. Everything here is solid scenery ("Enviroment"); the root
 // carries the tag too, so a load dropped from a truck has a place to stay in the world.
 #include <cmath>
 #include <string>
 
 #include "content/prefabs/Prefabs.h"
+#include "content/prefabs/PropLooks.h"
+#include "content/prefabs/Terrain.h"
 #include "content/scenes/CareerLevels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 
 namespace content {
@@ -16,9 +21,10 @@ namespace content {
 namespace {
 
 constexpr float kBeltRadius = 380;  // m from the centre to the tree belt
-constexpr int kBeltPines = 72;
-constexpr float kRidgeRadius = 430;  // m; just inside the ground's edge
+constexpr int kBeltTrees = 96;
+constexpr float kRidgeRadius = 430;  // m; just inside the ground's edge, buried in the relief
 constexpr int kRidges = 16;
+constexpr glm::vec3 kRidgeSize{170, 40, 30};  // m: higher than a truck climbs
 
 // A fixed scatter, the same on every run: the belt is scenery, not a game of chance.
 float Jitter(int i, int salt) {
@@ -34,42 +40,39 @@ eng::GameObject& Piece(eng::GameObject& parent, const std::string& name, glm::ve
     return go;
 }
 
-void Pine(eng::GameObject& parent, int i, glm::vec3 at, float height) {
-    eng::GameObject& trunk = Piece(parent, "Pine:" + std::to_string(i), at + glm::vec3(0, height * 0.2f, 0));
-    const glm::vec3 trunkSize{0.6f, height * 0.4f, 0.6f};
-    PropCollider(trunk, trunkSize, false);
-    PropLook(trunk, trunkSize, {0.36f, 0.25f, 0.16f, 1}, eng::MaterialLook::Plain);
-    eng::GameObject& crown = Piece(trunk, "crown", {0, height * 0.45f, 0});
-    PropLook(crown, {height * 0.35f, height * 0.6f, height * 0.35f}, {0.16f, 0.34f, 0.18f, 1},
-             eng::MaterialLook::Plain);
-}
-
 void BuildEnvironment(eng::GameObject& root) {
     root.setTag("Enviroment");
-    for (int i = 0; i < kBeltPines; ++i) {
-        const float a = 6.2831853f * (float(i) + Jitter(i, 1) * 0.6f) / float(kBeltPines);
-        const float r = kBeltRadius + (Jitter(i, 2) - 0.5f) * 30;
-        const glm::vec3 at{std::cos(a) * r, 0, std::sin(a) * r};
-        if (i % 4 == 3) {
-            const float s = 2.5f + Jitter(i, 3) * 3;
-            eng::GameObject& boulder =
-                Piece(root, "Boulder:" + std::to_string(i), at + glm::vec3(0, s * 0.4f, 0));
-            PropCollider(boulder, glm::vec3(s), false, 0.8f);
-            PropLook(boulder, glm::vec3(s), {0.46f, 0.44f, 0.4f, 1}, eng::MaterialLook::Plain);
+    const TerrainShape shape = ChosenTerrain();
+    const BiomeStyle& style = StyleOf(shape.biome());
+    const bool dry = shape.biome() == Biome::Desert || shape.biome() == Biome::Canyon;
+    for (int i = 0; i < kBeltTrees; ++i) {
+        const float a = 6.2831853f * (float(i) + Jitter(i, 1) * 0.6f) / float(kBeltTrees);
+        const float r = kBeltRadius + (Jitter(i, 2) - 0.5f) * 40;
+        glm::vec3 at{std::cos(a) * r, 0, std::sin(a) * r};
+        at.y = shape.Height(at.x, at.z);
+        const bool boulder = dry ? i % 3 != 0 : i % 4 == 3;
+        if (boulder) {
+            const float s = 2.5f + Jitter(i, 3) * 4;
+            eng::GameObject& rock =
+                Piece(root, "Boulder:" + std::to_string(i), at + glm::vec3(0, s * 0.3f, 0));
+            PropCollider(rock, glm::vec3(s) * 0.8f, false, 0.8f);
+            RockLook(rock, glm::vec3(s, s * 0.75f, s * 1.1f), style.rockColour, i);
         } else {
-            Pine(root, i, at, 9 + Jitter(i, 4) * 7);
+            const TreeKind kind = dry ? TreeKind::Scrub : (i % 3 == 1 ? TreeKind::Broadleaf : TreeKind::Pine);
+            const float height = (dry ? 3 : 9) + Jitter(i, 4) * (dry ? 2 : 8);
+            eng::GameObject& tree = Piece(root, "Tree:" + std::to_string(i), at);
+            PropCollider(tree, {0.6f, height * 0.8f, 0.6f}, false, 0.8f).center = {0, height * 0.4f, 0};
+            TreeLook(tree, kind, height, style.treeLeaves, i);
         }
     }
+    // The world's edge: walls nobody sees, sunk in the relief that rises there.
     for (int i = 0; i < kRidges; ++i) {
         const float a = 6.2831853f * float(i) / float(kRidges);
-        const float height = 14 + Jitter(i, 5) * 18;
-        const glm::vec3 size{170, height, 30};
         eng::GameObject& ridge =
             Piece(root, "Ridge:" + std::to_string(i),
-                  {std::cos(a) * kRidgeRadius, height * 0.3f, std::sin(a) * kRidgeRadius});
+                  {std::cos(a) * kRidgeRadius, kRidgeSize.y * 0.3f, std::sin(a) * kRidgeRadius});
         ridge.transform().setLocalRotation(eng::Transform::FromEuler({0, 90 - a * 57.29578f, 0}));
-        PropCollider(ridge, size, false, 1.0f);
-        PropLook(ridge, size, {0.4f, 0.42f, 0.3f, 1}, eng::MaterialLook::Terrain);
+        PropCollider(ridge, kRidgeSize, false, 1.0f);
     }
 }
 

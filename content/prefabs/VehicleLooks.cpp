@@ -1,12 +1,17 @@
 #include "content/prefabs/VehicleLooks.h"
 
+#include <algorithm>
 #include <string>
 
+#include "content/prefabs/Terrain.h"
 #include "engine/core/Engine.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightGlow.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WheelSpin.h"
+#include "game/match/VehicleEffects.h"
 
 namespace content {
 
@@ -17,12 +22,12 @@ using eng::MaterialLook;
 using eng::Mesh;
 
 struct Shape {
-    float length, width, height;        // body, m
-    float cabinLength, cabinHeight;     // cab over the front
+    float length, width, height;     // body, m
+    float cabinLength, cabinHeight;  // cab over the front
     float wheelRadius, wheelWidth;
     int axles;
-    float clearance;                    // body underside above the ground
-    bool bed;                           // an open cargo bed behind the cab
+    float clearance;  // body underside above the ground
+    bool bed;         // an open cargo bed behind the cab
 };
 
 Shape ShapeOf(VehicleKind kind) {
@@ -57,7 +62,8 @@ eng::GameObject& Part(eng::GameObject& parent, const std::string& name, const en
 }
 
 void Lamp(eng::GameObject& root, const std::string& name, glm::vec3 pos, bool front) {
-    auto lens = Material::Make(name, MaterialLook::Unlit, front ? glm::vec4(0.95f, 0.95f, 0.85f, 1) : glm::vec4(0.5f, 0.05f, 0.05f, 1));
+    auto lens = Material::Make(name, MaterialLook::Unlit,
+                               front ? glm::vec4(0.95f, 0.95f, 0.85f, 1) : glm::vec4(0.5f, 0.05f, 0.05f, 1));
     eng::GameObject& go = Part(root, name, Mesh::Box({0.35f, 0.2f, 0.08f}), lens, pos);
     auto& light = go.AddComponent<eng::Light>();
     light.color = front ? glm::vec4(1.0f, 0.95f, 0.8f, 1) : glm::vec4(1.0f, 0.1f, 0.05f, 1);
@@ -77,6 +83,67 @@ void Lamp(eng::GameObject& root, const std::string& name, glm::vec3 pos, bool fr
     go.AddComponent<eng::LightGlow>().light = &light;
 }
 
+eng::ParticleSystem& Emitter(eng::GameObject& parent, const std::string& name, glm::vec3 at) {
+    eng::GameObject& go = parent.scene().CreateGameObject(name);
+    go.transform().SetParent(&parent.transform(), false);
+    go.transform().setLocalPosition(at);
+    return go.AddComponent<eng::ParticleSystem>();
+}
+
+// The vehicle's dust, exhaust and sparks, driven by VehicleEffects on the vehicle itself (the
+// look's parent, whose wheels and collisions they answer).
+void AddEffects(eng::GameObject& look, const Shape& s, float halfL) {
+    eng::Transform* parent = look.transform().parent();
+    eng::GameObject& vehicle = parent ? parent->gameObject() : look;
+    const Biome biome = ChosenBiome();
+    const bool dry = biome == Biome::Desert || biome == Biome::Canyon;
+    const BiomeStyle& style = StyleOf(biome);
+    auto& effects = vehicle.AddComponent<VehicleEffects>();
+    effects.dryGround = dry;
+
+    eng::ParticleSystem& dust = Emitter(look, "dust", {0, 0, 0});
+    dust.maxParticles = 160;
+    dust.lifetime = 1.6f;
+    dust.startSize = 0.5f;
+    dust.endSize = 2.6f;
+    dust.speed = 1.5f;
+    dust.spread = 0.9f;
+    dust.gravity = {0, -1.5f, 0};
+    dust.drag = 1.8f;
+    const glm::vec3 ground = glm::vec3(style.rockColour) * (dry ? 1.1f : 0.75f);
+    dust.startColor = glm::vec4(ground, dry ? 0.55f : 0.7f);
+    dust.endColor = glm::vec4(ground * 1.1f, 0);
+    effects.dust = &dust;
+
+    eng::ParticleSystem& smoke =
+        Emitter(look, "exhaust", {-s.width * 0.3f, s.clearance + 0.1f, -halfL - 0.15f});
+    smoke.maxParticles = 60;
+    smoke.lifetime = 1.8f;
+    smoke.startSize = 0.15f;
+    smoke.endSize = 1.4f;
+    smoke.speed = 1.2f;
+    smoke.direction = {0, 0.6f, -1};
+    smoke.spread = 0.3f;
+    smoke.gravity = {0, 0.6f, 0};  // warm smoke rises
+    smoke.drag = 1.2f;
+    smoke.startColor = {0.22f, 0.22f, 0.22f, 0.45f};
+    smoke.endColor = {0.5f, 0.5f, 0.5f, 0};
+    effects.exhaust = &smoke;
+
+    eng::ParticleSystem& sparks = Emitter(look, "sparks", {0, s.clearance + s.height * 0.5f, 0});
+    sparks.maxParticles = 48;
+    sparks.lifetime = 0.45f;
+    sparks.startSize = 0.12f;
+    sparks.endSize = 0.04f;
+    sparks.speed = 7;
+    sparks.spread = 1;
+    sparks.gravity = {0, -9.81f, 0};
+    sparks.drag = 0.5f;
+    sparks.startColor = {3.0f, 2.0f, 0.6f, 1};
+    sparks.endColor = {2.0f, 0.6f, 0.1f, 0};
+    effects.sparks = &sparks;
+}
+
 }  // namespace
 
 void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) {
@@ -84,34 +151,56 @@ void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) 
     auto body = Material::Make("Paint", MaterialLook::Metal, paint);
     auto dark = Material::Make("Chassis", MaterialLook::Plain, {0.12f, 0.12f, 0.13f, 1});
     auto glass = Material::Make("Glass", MaterialLook::Glass, {0.35f, 0.5f, 0.6f, 0.45f});
-    auto rubber = Material::Make("Tyre", MaterialLook::Plain, {0.06f, 0.06f, 0.06f, 1});
+    auto rubber = Material::Make("Tyre", MaterialLook::Plain, {0.11f, 0.11f, 0.11f, 1});
     rubber->smoothness = 0.1f;
+    rubber->texture = eng::Texture::Procedural(eng::ProceduralTexture::Tread);
+    rubber->meshUv = true;
     auto hub = Material::Make("Hub", MaterialLook::Metal, {0.7f, 0.7f, 0.72f, 1});
+    auto grille = Material::Make("Grille", MaterialLook::Metal, {0.2f, 0.2f, 0.22f, 1});
+    grille->texture = eng::Texture::Procedural(eng::ProceduralTexture::Metal);
+    const float bevel = std::min(s.height, s.width) * 0.16f;
 
     float bodyY = s.clearance + s.height * 0.5f;
     float halfL = s.length * 0.5f;
     if (kind == VehicleKind::ArmyTank) {
-        Part(root, "Hull", Mesh::Box({s.width * 0.8f, s.height, s.length}), body, {0, bodyY, 0});
-        Part(root, "Glacis", Mesh::Ramp(s.width * 0.8f, s.height * 0.6f, 1.2f), body, {0, bodyY + s.height * 0.5f, halfL - 0.6f},
-             {0, 180, 0});
-        eng::GameObject& turret = Part(root, "Turret", Mesh::Cylinder(1.1f, 0.7f, 20), body, {0, bodyY + s.height * 0.5f + 0.35f, -0.3f});
+        Part(root, "Hull", Mesh::BeveledBox({s.width * 0.8f, s.height, s.length}, 0.2f), body, {0, bodyY, 0});
+        Part(root, "Glacis", Mesh::Ramp(s.width * 0.8f, s.height * 0.6f, 1.2f), body,
+             {0, bodyY + s.height * 0.5f, halfL - 0.6f}, {0, 180, 0});
+        eng::GameObject& turret = Part(root, "Turret", Mesh::Cylinder(1.1f, 0.7f, 20), body,
+                                       {0, bodyY + s.height * 0.5f + 0.35f, -0.3f});
         Part(turret, "Barrel", Mesh::Cylinder(0.12f, 3.6f, 12), dark, {0, 0.05f, 2.6f}, {90, 0, 0});
-        for (float side : {-1.0f, 1.0f})
-            Part(root, side < 0 ? "Track_L" : "Track_R", Mesh::Box({0.6f, 0.9f, s.length}), dark, {side * (s.width * 0.5f - 0.3f), 0.45f, 0});
+        Part(turret, "Mantlet", Mesh::BeveledBox({0.7f, 0.5f, 0.4f}, 0.1f), body, {0, 0.05f, 1.05f});
+        Part(turret, "Hatch", Mesh::Cylinder(0.35f, 0.12f, 14), dark, {0.35f, 0.4f, -0.2f});
+        for (float side : {-1.0f, 1.0f}) {
+            auto tread = Material::Make("Track", MaterialLook::Plain, {0.16f, 0.16f, 0.15f, 1});
+            tread->texture = eng::Texture::Procedural(eng::ProceduralTexture::Tread);
+            tread->patternScale = 0.6f;
+            eng::GameObject& track =
+                Part(root, side < 0 ? "Track_L" : "Track_R", Mesh::BeveledBox({0.6f, 0.9f, s.length}, 0.28f),
+                     tread, {side * (s.width * 0.5f - 0.3f), 0.45f, 0});
+            for (int k = 0; k < 5; ++k)  // road wheels inside the track
+                Part(track, "RoadWheel", Mesh::Cylinder(0.32f, 0.64f, 14), hub,
+                     {0, -0.05f, (float(k) / 4 - 0.5f) * (s.length - 1.2f)}, {0, 0, 90});
+        }
     } else {
-        Part(root, "Body", Mesh::Box({s.width, s.height, s.length}), body, {0, bodyY, 0});
-        Part(root, "Chassis", Mesh::Box({s.width * 0.7f, 0.25f, s.length * 0.95f}), dark, {0, s.clearance, 0});
+        Part(root, "Body", Mesh::BeveledBox({s.width, s.height, s.length}, bevel), body, {0, bodyY, 0});
+        Part(root, "Chassis", Mesh::Box({s.width * 0.7f, 0.25f, s.length * 0.95f}), dark,
+             {0, s.clearance, 0});
         float cabZ = halfL - s.cabinLength * 0.5f - 0.2f;
-        if (kind == VehicleKind::TrafficCar || kind == VehicleKind::OffroadJeep) cabZ = (kind == VehicleKind::TrafficCar) ? -0.1f : -0.2f;
+        if (kind == VehicleKind::TrafficCar || kind == VehicleKind::OffroadJeep)
+            cabZ = (kind == VehicleKind::TrafficCar) ? -0.1f : -0.2f;
         float cabY = s.clearance + s.height + s.cabinHeight * 0.5f;
-        eng::GameObject& cab = Part(root, "Cabin", Mesh::Box({s.width * 0.92f, s.cabinHeight, s.cabinLength}), body, {0, cabY, cabZ});
+        eng::GameObject& cab = Part(
+            root, "Cabin", Mesh::BeveledBox({s.width * 0.92f, s.cabinHeight, s.cabinLength}, bevel * 1.3f),
+            body, {0, cabY, cabZ});
         // Windows: a windscreen and two side windows, slightly proud of the cabin.
         Part(cab, "Windscreen", Mesh::Box({s.width * 0.82f, s.cabinHeight * 0.65f, 0.05f}), glass,
              {0, s.cabinHeight * 0.1f, s.cabinLength * 0.5f + 0.02f});
         Part(cab, "RearWindow", Mesh::Box({s.width * 0.7f, s.cabinHeight * 0.5f, 0.05f}), glass,
              {0, s.cabinHeight * 0.15f, -s.cabinLength * 0.5f - 0.02f});
         for (float side : {-1.0f, 1.0f})
-            Part(cab, side < 0 ? "Window_L" : "Window_R", Mesh::Box({0.05f, s.cabinHeight * 0.55f, s.cabinLength * 0.7f}), glass,
+            Part(cab, side < 0 ? "Window_L" : "Window_R",
+                 Mesh::Box({0.05f, s.cabinHeight * 0.55f, s.cabinLength * 0.7f}), glass,
                  {side * (s.width * 0.46f + 0.02f), s.cabinHeight * 0.12f, 0});
         if (s.bed) {
             float bedLen = s.length - s.cabinLength - 0.5f;
@@ -119,11 +208,36 @@ void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) 
             for (float side : {-1.0f, 1.0f})
                 Part(root, side < 0 ? "BedSide_L" : "BedSide_R", Mesh::Box({0.08f, 0.45f, bedLen}), body,
                      {side * (s.width * 0.5f - 0.04f), s.clearance + s.height + 0.22f, bedZ});
-            Part(root, "Tailgate", Mesh::Box({s.width, 0.45f, 0.08f}), body, {0, s.clearance + s.height + 0.22f, -halfL + 0.14f});
+            Part(root, "Tailgate", Mesh::Box({s.width, 0.45f, 0.08f}), body,
+                 {0, s.clearance + s.height + 0.22f, -halfL + 0.14f});
         }
-        Part(root, "Bumper", Mesh::Box({s.width * 1.02f, 0.25f, 0.2f}), dark, {0, s.clearance + 0.1f, halfL + 0.05f});
+        Part(root, "Bumper", Mesh::BeveledBox({s.width * 1.02f, 0.25f, 0.22f}, 0.06f), dark,
+             {0, s.clearance + 0.1f, halfL + 0.05f});
+        Part(root, "RearBumper", Mesh::BeveledBox({s.width * 1.0f, 0.22f, 0.18f}, 0.05f), dark,
+             {0, s.clearance + 0.1f, -halfL - 0.04f});
+        Part(root, "Grille", Mesh::Box({s.width * 0.45f, s.height * 0.45f, 0.04f}), grille,
+             {0, s.clearance + s.height * 0.55f, halfL + 0.01f});
+        // Mirrors on the cab's front corners.
+        for (float side : {-1.0f, 1.0f})
+            Part(cab, side < 0 ? "Mirror_L" : "Mirror_R", Mesh::BeveledBox({0.08f, 0.2f, 0.14f}, 0.02f), dark,
+                 {side * (s.width * 0.46f + 0.08f), s.cabinHeight * 0.05f, s.cabinLength * 0.45f});
+        // Wheel arches over every axle.
+        float archSpan = s.length * (s.axles > 2 ? 0.72f : 0.62f);
+        for (int a = 0; a < s.axles; ++a) {
+            float z = archSpan * 0.5f - archSpan * float(a) / float(std::max(1, s.axles - 1));
+            for (float side : {-1.0f, 1.0f})
+                Part(root, "Arch",
+                     Mesh::BeveledBox({s.wheelWidth * 1.15f, 0.12f, s.wheelRadius * 2.3f}, 0.04f), dark,
+                     {side * (s.width * 0.5f + s.wheelWidth * 0.15f), s.wheelRadius * 2.05f + 0.02f, z});
+        }
+        if (kind == VehicleKind::CargoTruck || kind == VehicleKind::HeavyHauler)
+            for (float side : {-1.0f, 1.0f})  // exhaust stacks behind the cab
+                Part(root, "Stack", Mesh::Cylinder(0.07f, s.cabinHeight * 1.2f, 10), hub,
+                     {side * s.width * 0.42f, cabY + s.cabinHeight * 0.3f,
+                      cabZ - s.cabinLength * 0.5f - 0.1f});
         if (kind == VehicleKind::OffroadJeep || kind == VehicleKind::MonsterTruck)
-            Part(root, "RollBar", Mesh::Box({s.width * 0.9f, 0.1f, 0.1f}), dark, {0, cabY + s.cabinHeight * 0.5f + 0.05f, cabZ - 0.2f});
+            Part(root, "RollBar", Mesh::Box({s.width * 0.9f, 0.1f, 0.1f}), dark,
+                 {0, cabY + s.cabinHeight * 0.5f + 0.05f, cabZ - 0.2f});
     }
 
     // Wheels: axles spread over the length, the first one steers.
@@ -132,15 +246,28 @@ void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) 
         float z = axleSpan * 0.5f - axleSpan * float(a) / float(std::max(1, s.axles - 1));
         for (float side : {-1.0f, 1.0f}) {
             std::string name = "Wheel_" + std::to_string(a) + (side < 0 ? "L" : "R");
-            eng::GameObject& wheel = Part(root, name, Mesh::Cylinder(s.wheelRadius, s.wheelWidth, 20), rubber,
-                                          {side * (s.width * 0.5f + s.wheelWidth * 0.2f), s.wheelRadius, z}, {0, 0, 90});
-            Part(wheel, "Hub", Mesh::Cylinder(s.wheelRadius * 0.55f, s.wheelWidth * 1.05f, 12), hub, {0, 0, 0});
+            eng::GameObject& wheel =
+                Part(root, name, Mesh::Tyre(s.wheelRadius, s.wheelWidth, 28), rubber,
+                     {side * (s.width * 0.5f + s.wheelWidth * 0.2f), s.wheelRadius, z}, {0, 0, 90});
+            // The rim fills the tyre's sidewall; five spokes show it turn.
+            Part(wheel, "Hub", Mesh::Cylinder(s.wheelRadius * 0.62f, s.wheelWidth * 0.92f, 16), hub,
+                 {0, 0, 0});
+            for (int k = 0; k < 5; ++k)
+                Part(wheel, "Spoke",
+                     Mesh::Box({s.wheelRadius * 1.1f, s.wheelWidth * 0.96f, s.wheelRadius * 0.12f}), dark,
+                     {0, 0, 0}, {0, float(k) * 36, 0});
             auto& spin = wheel.AddComponent<eng::WheelSpin>();
             spin.radius = s.wheelRadius;
             spin.steers = a == 0 && kind != VehicleKind::ArmyTank;
             spin.wheelbase = axleSpan;
         }
     }
+
+    AddEffects(root, s, halfL);
+
+    // A soft patch on the ground under the vehicle where the quality level has no shadow map.
+    auto& blob = root.AddComponent<eng::ContactShadow>();
+    blob.size = {s.width + 0.5f, s.length + 0.6f};
 
     float lampY = s.clearance + s.height * 0.6f;
     float lampX = s.width * 0.35f;

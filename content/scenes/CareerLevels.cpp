@@ -9,16 +9,21 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "content/prefabs/PropLooks.h"
+#include "content/prefabs/Terrain.h"
 #include "content/scenes/CareerPropKinds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Spinner.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TankController.h"
 #include "game/levels/CareerTruckSetup.h"
@@ -33,10 +38,6 @@
 namespace content {
 
 namespace {
-
-glm::vec3 Vec3(const nlohmann::json& v) {
-    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
-}
 
 std::map<std::string, PropBuilder>& Kinds() {
     static std::map<std::string, PropBuilder> kinds;
@@ -60,7 +61,15 @@ void RegisterBasicProps() {
     RegisterCareerProp("rock", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
         go.setTag("Enviroment");
         PropCollider(go, p.size, false, 0.8f);
-        PropLook(go, p.size, Colour(p, {0.45f, 0.42f, 0.38f, 1}), eng::MaterialLook::Plain);
+        // Cut stone: the collider's box with its edges knocked off, in the rock texture.
+        const float bevel = std::min({p.size.x, p.size.y, p.size.z}) * 0.18f;
+        go.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::BeveledBox(p.size, bevel);
+        auto stone =
+            eng::Material::Make(go.name(), eng::MaterialLook::Plain, Colour(p, {0.5f, 0.47f, 0.43f, 1}));
+        stone->texture = eng::Texture::Procedural(eng::ProceduralTexture::Rock);
+        stone->patternScale = 3;
+        stone->smoothness = 0.12f;
+        go.AddComponent<eng::MeshRenderer>().material = stone;
     });
     // A tree standing on the ground: `size` is the crown's width and the tree's height. The
     // trunk is solid scenery like a rock; the crown is only looked at.
@@ -69,10 +78,9 @@ void RegisterBasicProps() {
         const glm::vec3 trunk{std::max(0.3f, p.size.x * 0.12f), p.size.y, std::max(0.3f, p.size.x * 0.12f)};
         go.transform().setLocalPosition(p.position + glm::vec3(0, p.size.y * 0.5f, 0));
         PropCollider(go, trunk, false, 0.8f);
-        PropLook(go, trunk, {0.36f, 0.25f, 0.16f, 1}, eng::MaterialLook::Plain);
-        eng::GameObject& crown = ctx.Child("crown", &go, {0, p.size.y * 0.2f, 0});
-        PropLook(crown, {p.size.x, p.size.y * 0.6f, p.size.x}, Colour(p, {0.16f, 0.36f, 0.18f, 1}),
-                 eng::MaterialLook::Plain);
+        eng::GameObject& look = ctx.Child("crown", &go, {0, -p.size.y * 0.5f, 0});
+        TreeLook(look, int(p.position.x * 7 + p.position.z) % 3 == 0 ? TreeKind::Broadleaf : TreeKind::Pine,
+                 p.size.y, Colour(p, {0.16f, 0.36f, 0.18f, 1}), int(p.position.x * 13 + p.position.z * 7));
     });
     // Drivable ground tagged "OffRoad", tilted by `pitch`.
     RegisterCareerProp("hill", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
@@ -94,7 +102,10 @@ void RegisterBasicProps() {
         sound.ignoreListenerPause = true;
         coin.coins = &sound;
         if (ctx.coinLabel) coin.Coins_add = ctx.coinLabel;
-        PropLook(go, {p.size.x, p.size.y, 0.2f}, {1, 0.83f, 0.26f, 1}, eng::MaterialLook::Unlit);
+        // The gold coin turns on its own child, so the trigger stays put.
+        eng::GameObject& look = ctx.Child("coinLook", &go, {0, 0, 0});
+        CoinLook(look, std::min(p.size.x, p.size.y));
+        look.AddComponent<eng::Spinner>();
     });
 }
 
@@ -153,46 +164,16 @@ eng::GameObject& PropContext::Child(const std::string& name, eng::GameObject* pa
 
 CareerLevel ParseCareerLevel(int index, const nlohmann::json& d) {
     EnsureKinds();
-    CareerLevel level;
-    level.index = index;
-    level.title = d.value("title", std::string());
-    level.about = d.value("about", std::string());
-    level.parTime = d.value("parTime", 0.0f);
-    for (const nlohmann::json& p : d.at("props")) {
-        CareerProp prop;
-        prop.kind = p.at("kind").get<std::string>();
-        if (!Kinds().count(prop.kind)) throw std::runtime_error("unknown prop kind '" + prop.kind + "'");
-        prop.id = p.value("id", std::string());
-        prop.position = Vec3(p.at("position"));
-        prop.size = p.contains("size") ? Vec3(p.at("size")) : glm::vec3(1);
-        prop.pitch = p.value("pitch", 0.0f);
-        prop.yaw = p.value("yaw", 0.0f);
-        prop.data = p;
-        level.props.push_back(std::move(prop));
-    }
-    if (d.contains("route"))
-        for (const nlohmann::json& leg : d.at("route")) {
-            RouteLeg r;
-            const nlohmann::json& to = leg.at("to");
-            r.to = {to.at(0).get<float>(), to.at(1).get<float>()};
-            r.speed = leg.value("speed", r.speed);
-            if (leg.contains("do")) {
-                const nlohmann::json& act = leg.at("do");
-                if (act.is_string())
-                    r.actions.push_back(act.get<std::string>());
-                else
-                    for (const nlohmann::json& a : act) r.actions.push_back(a.get<std::string>());
-            }
-            level.route.push_back(std::move(r));
-        }
-    return level;
+    return ReadLevelDocument(index, d, [](const std::string& kind) { return Kinds().count(kind) > 0; });
 }
 
 std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index, std::string* why) {
     const eng::ResourceStore& store = eng::Engine::Current().resources();
     if (index < 0 || !std::filesystem::exists(store.contentDir() / file)) return std::nullopt;
     try {
-        return ParseCareerLevel(index, store.ReadDocument(file));
+        EnsureKinds();
+        return ReadLevelText(index, eng::ReadLimitedFile(store.contentDir() / file, kMaxLevelFileBytes),
+                             [](const std::string& kind) { return Kinds().count(kind) > 0; });
     } catch (const std::exception& e) {
         const std::string reason = file.string() + ": " + e.what();
         eng::Log::error(reason);
@@ -213,9 +194,22 @@ eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, c
     root.transform().setPosition(at);
     root.transform().setRotation(spawn.rotation());
     PropContext ctx{scene, root, coinLabel, level, {}, {}};
-    int n = 0;
-    for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
-    for (const auto& link : ctx.links) link();
+    try {
+        int n = 0;
+        for (const CareerProp& p : level.props) BuildProp(ctx, p, n++);
+        for (const auto& link : ctx.links) link();
+    } catch (...) {
+        // Half a level is no level: its pieces go, and the caller hears why.
+        root.SetActive(false);
+        eng::Destroy(root);
+        throw;
+    }
+    // The level's drivable pieces wear its biome's ground, like the terrain round them.
+    const BiomeStyle& style = StyleOf(BiomeFromName(level.biome));
+    for (eng::MeshRenderer* r : root.GetComponentsInChildren<eng::MeshRenderer>(true))
+        if (r->material && r->material->look == eng::MaterialLook::Terrain)
+            for (int i = 0; i < 4; ++i)
+                r->material->layers[std::size_t(i)] = eng::Texture::Procedural(style.layers[i]);
 
     // Lamps either side of every finish, lit when the level was chosen for the night scene.
     eng::GameObject& lamps = scene.CreateGameObject("finishLamps");

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/LevelFile.h"
 #include "engine/render/Material.h"
 #include "game/autopilot/RouteLeg.h"
 #include "game/levels/PropShapes.h"
@@ -31,35 +32,14 @@ class Transform;
 
 namespace content {
 
-struct CareerProp {
-    std::string kind;     // a registered kind: "goal", "rock", "hill", "coin", ...
-    std::string id;       // optional name other pieces refer to
-    glm::vec3 position;   // m, centre, in the spawn point's frame (x right, z ahead, y up from the ground)
-    glm::vec3 size;       // m
-    float pitch = 0;      // degrees about x; negative lifts the far end
-    float yaw = 0;        // degrees about y
-    nlohmann::json data;  // the whole entry, for the kind's own fields
-};
-
-// A leg of the autopilot's route (see game/autopilot/RouteLeg.h).
-using ::RouteLeg;
-
-struct CareerLevel {
-    int index = 0;
-    std::string title;
-    std::string about;  // what the level teaches, for the level list and the note
-    float parTime = 0;  // s, a good time for a person; 0 when not set
-    std::vector<CareerProp> props;
-    std::vector<RouteLeg> route;
-};
-
 // The level read from its file, or nothing when the file is missing or malformed (logged).
 std::optional<CareerLevel> FindCareerLevel(int index);
 // Reads a level or map file under the content folder: nothing when it is missing, or malformed
-// (logged, and the reason put in `why` when given).
+// or out of range (logged, and the reason put in `why` when given).
 std::optional<CareerLevel> ReadLevelFile(const std::filesystem::path& file, int index,
                                          std::string* why = nullptr);
-// Reads a level (or free-roam map) document; throws std::runtime_error on a malformed one.
+// Reads a level (or free-roam map) document with the registered piece kinds (LevelFile.h);
+// throws std::runtime_error on a malformed one.
 CareerLevel ParseCareerLevel(int index, const nlohmann::json& document);
 
 // What a piece's builder can reach while the level is built.
@@ -90,7 +70,8 @@ using levels::PropLook;
 
 // Builds the level under one "CareerLevel:N" object placed on the spawn point's ground, with
 // the start-up piece that readies the player's truck. Coins show `coinLabel` when taken, if any.
-// Returns that root.
+// Returns that root. A piece that fails to build throws, and nothing of the level is left in
+// the scene.
 eng::GameObject& BuildCareerLevel(eng::Scene& scene, const CareerLevel& level, const eng::Transform& spawn,
                                   eng::GameObject* coinLabel = nullptr);
 

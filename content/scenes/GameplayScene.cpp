@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "content/prefabs/Prefabs.h"
+#include "content/prefabs/Terrain.h"
 #include "content/scenes/Builder.h"
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/FreeRoamMaps.h"
@@ -120,14 +122,8 @@ void BuildWorld(B& b, Handler& handler, bool night) {
     light.shadows = !night;
     if (!night) light.flare = std::make_shared<eng::Flare>();
 
-    eng::GameObject& ground = b.Object("Terrain", nullptr);
-    ground.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Plane(kGroundSize, kGroundSize);
-    ground.AddComponent<eng::MeshRenderer>().material =
-        eng::Material::Make("Terrain", eng::MaterialLook::Terrain, {0.42f, 0.5f, 0.3f, 1});
-    MakeDrivableGround(ground, {kGroundSize, kGroundDepth, kGroundSize});
-    ground.setTag("OffRoad");  // drivable ground: a cab that meets it has rolled
-
     eng::GameObject& points = b.Object("spawnPoint", nullptr);
+    std::vector<glm::vec3> starts;
     for (int i = 0; i < kSpawnPoints; ++i) {
         eng::GameObject& p = b.Object("spawnPoint:" + std::to_string(i), &points);
         // Five rows of three, each facing +z with open ground ahead.
@@ -135,7 +131,14 @@ void BuildWorld(B& b, Handler& handler, bool night) {
         float z = (float(i / 3) - 2) * kSpawnSpacing;
         p.transform().setPosition({x, kSpawnHeight, z});
         handler.spawnPoint.emplace_back(&p.transform());
+        starts.push_back({x, 0, z});
     }
+
+    // The ground: flat where the chosen level lays out and drives, the biome's relief round it.
+    eng::GameObject& ground = b.Object("Terrain", nullptr);
+    BuildTerrain(ground, ChosenTerrain(starts), night);
+    MakeDrivableGround(ground, {kGroundSize, kGroundDepth, kGroundSize});
+    ground.setTag("OffRoad");  // drivable ground: a cab that meets it has rolled
 
     eng::GameObject& rig = b.Object("vehicleCamera", nullptr);
     rig.transform().setPosition({0, 5, -10});

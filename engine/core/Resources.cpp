@@ -1,9 +1,9 @@
 #include "engine/core/Resources.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -13,10 +13,7 @@ void ResourceStore::RegisterType(std::string type, Loader loader) {
 }
 
 nlohmann::json ResourceStore::ReadDocument(const std::filesystem::path& relative) const {
-    std::filesystem::path file = contentDir_ / relative;
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open " + file.string());
-    return nlohmann::json::parse(in);
+    return ReadLimitedJsonFile(contentDir_ / relative, JsonLimits{kMaxDocumentBytes, kMaxDocumentDepth});
 }
 
 std::shared_ptr<Asset> ResourceStore::Load(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared assets loaded by name from the content folder (`<content>/<name>.json`), once, and kept.
 // A document names its asset type in "type"; a loader registered for that type builds the asset.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +22,9 @@ public:
 class ResourceStore {
 public:
     using Loader = std::function<std::shared_ptr<Asset>(const nlohmann::json& document)>;
+    // Content files can be swapped by a tester or a mod: none is read past these.
+    static constexpr std::size_t kMaxDocumentBytes = 1u << 20;
+    static constexpr int kMaxDocumentDepth = 16;
 
 private:
     std::filesystem::path contentDir_;
@@ -35,7 +39,8 @@ public:
     std::shared_ptr<Asset> Load(std::string_view name);
     int loadCount(std::string_view name) const;  // how many times the file was read
     const std::filesystem::path& contentDir() const { return contentDir_; }
-    // Reads any JSON document under the content folder (relative path), or throws.
+    // Reads any JSON document under the content folder (relative path), or throws (a JsonLimitError
+    // for one that cannot be read, is too large or too deep, or is not JSON).
     nlohmann::json ReadDocument(const std::filesystem::path& relative) const;
 };
 

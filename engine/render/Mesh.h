@@ -47,6 +47,14 @@ public:
     static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10);
     // A wedge rising along +z from height 0 to `height`, base centred on the origin.
     static std::shared_ptr<Mesh> Ramp(float width = 4, float height = 1, float length = 6);
+    // Along y, the point up, base centred on the origin.
+    static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1, int segments = 16);
+    // A box whose edges are cut off by `bevel` metres: cabs and bonnets that catch the light.
+    static std::shared_ptr<Mesh> BeveledBox(glm::vec3 size, float bevel);
+    // A boulder: a sphere pushed in and out by noise, flat-shaded, a different one per seed.
+    static std::shared_ptr<Mesh> Rock(glm::vec3 size, int seed, float roughness = 0.35f);
+    // A tyre along y: a drum with rounded shoulders, its uv running round it (u) and across (v).
+    static std::shared_ptr<Mesh> Tyre(float radius, float width, int segments = 28);
     // A grid of `resolution` x `resolution` cells over width x depth, centred; height(x, z) in metres.
     static std::shared_ptr<Mesh> Heightfield(float width, float depth, int resolution,
                                              const std::function<float(float x, float z)>& height);

@@ -76,8 +76,8 @@ Shader ShaderOf(ProceduralTexture kind) {
         case ProceduralTexture::ForestFloor:
             return [](float u, float v) {
                 float broad = TiledFbm(u, v, 4, 4, 4), fine = TiledFbm(u, v, 64, 2, 5);
-                glm::vec3 c = Mix({0.16f, 0.24f, 0.1f}, {0.3f, 0.24f, 0.14f}, Smooth(0.4f, 0.7f, broad));
-                return c * (0.7f + 0.6f * fine);
+                glm::vec3 c = Mix({0.16f, 0.27f, 0.1f}, {0.3f, 0.26f, 0.14f}, Smooth(0.5f, 0.8f, broad));
+                return c * (0.62f + 0.76f * fine);
             };
         case ProceduralTexture::Dirt:
             return [](float u, float v) {
@@ -96,7 +96,7 @@ Shader ShaderOf(ProceduralTexture kind) {
             };
         case ProceduralTexture::RedSand:
             return [](float u, float v) {
-                glm::vec3 c = Mix({0.56f, 0.32f, 0.2f}, {0.8f, 0.54f, 0.35f}, TiledFbm(u, v, 4, 4, 12));
+                glm::vec3 c = Mix({0.58f, 0.28f, 0.16f}, {0.78f, 0.46f, 0.3f}, TiledFbm(u, v, 4, 4, 12));
                 return c * (0.88f + 0.24f * TiledFbm(u, v, 64, 2, 13));
             };
         case ProceduralTexture::Rock:

@@ -40,31 +40,7 @@ std::string NewSessionId() {
     return buf;
 }
 
-bool ConsentTypeFromName(std::string_view name, AnalyticsConsentType& out) {
-    for (auto t : {AnalyticsConsentType::AdUserData, AnalyticsConsentType::AnalyticsStorage,
-                   AnalyticsConsentType::AdPersonalization, AnalyticsConsentType::AdStorage})
-        if (name == ConsentTypeName(t)) {
-            out = t;
-            return true;
-        }
-    return false;
-}
-
 }  // namespace
-
-const char* ConsentTypeName(AnalyticsConsentType type) {
-    switch (type) {
-        case AnalyticsConsentType::AdUserData:
-            return "ad_user_data";
-        case AnalyticsConsentType::AnalyticsStorage:
-            return "analytics_storage";
-        case AnalyticsConsentType::AdPersonalization:
-            return "ad_personalization";
-        case AnalyticsConsentType::AdStorage:
-            return "ad_storage";
-    }
-    return "?";
-}
 
 const char* DependencyStatusName(DependencyStatus status) {
     switch (status) {
@@ -209,81 +185,6 @@ void AnalyticsSdk::Append(const std::string& text) {
         left -= std::size_t(n);
     }
     ::close(fd);
-}
-
-std::string AnalyticsSdk::ToJsonLine(const AnalyticsEvent& ev) {
-    nlohmann::ordered_json j;
-    j["time"] = ev.time;
-    j["realtime"] = ev.realtime;
-    j["session"] = ev.sessionId;
-    j["event"] = ev.name;
-    nlohmann::ordered_json params = nlohmann::ordered_json::array();
-    for (const auto& p : ev.parameters) {
-        nlohmann::ordered_json one;
-        one["name"] = p.name;
-        std::visit([&](const auto& v) { one["value"] = v; }, p.value);
-        params.push_back(std::move(one));
-    }
-    j["parameters"] = std::move(params);
-    nlohmann::ordered_json consent = nlohmann::ordered_json::object();
-    for (const auto& [type, status] : ev.consent)
-        consent[ConsentTypeName(type)] = status == AnalyticsConsentStatus::Granted ? "granted" : "denied";
-    j["consent"] = std::move(consent);
-    // Texts the game passes are not always clean UTF-8; replace what is not rather than lose the event.
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-std::vector<AnalyticsEvent> AnalyticsSdk::ReadFile(const std::filesystem::path& file, int* skipped) {
-    std::vector<AnalyticsEvent> out;
-    int bad = 0;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("event") || !j["event"].is_string()) {
-            ++bad;
-            continue;
-        }
-        try {
-            AnalyticsEvent ev;
-            ev.time = j.value("time", "");
-            ev.realtime = j.value("realtime", 0.0);
-            ev.sessionId = j.value("session", "");
-            ev.name = j["event"].get<std::string>();
-            if (auto it = j.find("parameters"); it != j.end() && it->is_array()) {
-                for (const auto& p : *it) {
-                    if (!p.is_object() || !p.contains("value")) continue;
-                    AnalyticsParameter param;
-                    param.name = p.value("name", "");
-                    const auto& v = p["value"];
-                    if (v.is_string())
-                        param.value = v.get<std::string>();
-                    else if (v.is_number_integer())
-                        param.value = v.get<std::int64_t>();
-                    else if (v.is_number())
-                        param.value = v.get<double>();
-                    else
-                        param.value = v.dump();
-                    ev.parameters.push_back(std::move(param));
-                }
-            }
-            if (auto it = j.find("consent"); it != j.end() && it->is_object()) {
-                for (const auto& [key, value] : it->items()) {
-                    AnalyticsConsentType type;
-                    if (ConsentTypeFromName(key, type) && value.is_string())
-                        ev.consent[type] = value.get<std::string>() == "granted"
-                                               ? AnalyticsConsentStatus::Granted
-                                               : AnalyticsConsentStatus::Denied;
-                }
-            }
-            out.push_back(std::move(ev));
-        } catch (const nlohmann::json::exception&) {
-            ++bad;  // a member of the wrong type
-        }
-    }
-    if (skipped) *skipped = bad;
-    return out;
 }
 
 }  // namespace eng

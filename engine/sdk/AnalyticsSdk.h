@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/sdk/AnalyticsEvent.h"
 #include "engine/sdk/NextFrameQueue.h"
 
 namespace eng {
 
-enum class AnalyticsConsentType { AdUserData, AnalyticsStorage, AdPersonalization, AdStorage };
-enum class AnalyticsConsentStatus { Granted, Denied };
 enum class DependencyStatus {
     Available,
     UnavailableDisabled,
@@ -30,22 +29,7 @@ enum class DependencyStatus {
     UnavailableOther
 };
 
-const char* ConsentTypeName(AnalyticsConsentType type);     // "ad_user_data", ...
 const char* DependencyStatusName(DependencyStatus status);  // "Available", ...
-
-struct AnalyticsParameter {
-    std::string name;
-    std::variant<std::string, std::int64_t, double> value;
-};
-
-struct AnalyticsEvent {
-    std::string time;     // UTC, ISO 8601 with milliseconds
-    double realtime = 0;  // engine real time at the call (s)
-    std::string sessionId;
-    std::string name;
-    std::vector<AnalyticsParameter> parameters;
-    std::map<AnalyticsConsentType, AnalyticsConsentStatus> consent;
-};
 
 class AnalyticsSdkError : public std::runtime_error {
 public:
@@ -120,9 +104,11 @@ public:
 
     void OnFrameStart() override;
 
-    // Reads the events of an analytics file; lines that do not parse are counted in `skipped`.
-    static std::vector<AnalyticsEvent> ReadFile(const std::filesystem::path& file, int* skipped = nullptr);
-    static std::string ToJsonLine(const AnalyticsEvent& event);
+    // The reader and writer of the file's lines (AnalyticsEvent.h).
+    static std::vector<AnalyticsEvent> ReadFile(const std::filesystem::path& file, int* skipped = nullptr) {
+        return ReadAnalyticsFile(file, skipped);
+    }
+    static std::string ToJsonLine(const AnalyticsEvent& event) { return AnalyticsEventJsonLine(event); }
 
 private:
     void MaybeThrow(const char* call) const;

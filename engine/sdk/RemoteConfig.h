@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/sdk/NextFrameQueue.h"
+#include "engine/sdk/RemoteConfigFile.h"
 
 namespace eng {
 
@@ -29,12 +30,12 @@ enum class FetchStatus { Success, NoSource, Failure };
 
 class RemoteConfig : public EngineSystem {
 public:
-    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+    static constexpr std::uintmax_t kMaxFileBytes = kMaxRemoteConfigBytes;
 
 private:
     std::filesystem::path source_;
     std::map<std::string, std::string, std::less<>> defaults_;
-    std::map<std::string, std::string, std::less<>> fetched_;
+    RemoteValues fetched_;
     NextFrameQueue pending_{"a remote config completion"};
     int fetches_ = 0;
 

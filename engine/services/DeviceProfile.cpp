@@ -1,11 +1,11 @@
 #include "engine/services/DeviceProfile.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -31,13 +31,32 @@ void Read(const nlohmann::json& doc, const char* key, T& out) {
     }
 }
 
-void ReadInt(const nlohmann::json& doc, const char* key, int& out) {
+void ReadInt(const nlohmann::json& doc, const char* key, int& out, long long lo = INT32_MIN,
+             long long hi = INT32_MAX) {
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) return;
-    if (!it->is_number_integer() || it->get<long long>() < INT32_MIN || it->get<long long>() > INT32_MAX)
-        throw std::runtime_error(std::string("device profile: member \"") + key +
-                                 "\" is not a 32-bit integer");
+    if (!it->is_number_integer())
+        throw std::runtime_error(std::string("device profile: member \"") + key + "\" is not a whole number");
+    // An unsigned 64-bit number reads as a negative long long: compare it as what it is.
+    const bool tooLarge =
+        it->is_number_unsigned() && it->get<unsigned long long>() > (unsigned long long)(hi);
+    if (tooLarge || it->get<long long>() < lo || it->get<long long>() > hi)
+        throw std::runtime_error(std::string("device profile: member \"") + key + "\" is out of range (" +
+                                 std::to_string(lo) + " to " + std::to_string(hi) + ")");
     out = it->get<int>();
+}
+
+void ReadSafe(const nlohmann::json& doc, const char* key, float& out, int side) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return;
+    if (!it->is_number())
+        throw std::runtime_error(std::string("device profile: member \"safeArea.") + key +
+                                 "\" is not a number");
+    const double v = it->get<double>();
+    if (!(v >= 0 && v <= side))
+        throw std::runtime_error(std::string("device profile: member \"safeArea.") + key +
+                                 "\" is off the screen (0 to " + std::to_string(side) + ")");
+    out = float(v);
 }
 
 NetworkReachability ParseReachability(const std::string& text) {
@@ -68,35 +87,42 @@ DeviceProfileData DeviceProfile::Parse(const nlohmann::json& doc) {
     }
     if (auto it = doc.find("screen"); it != doc.end() && !it->is_null()) {
         if (!it->is_object()) throw std::runtime_error("device profile: member \"screen\" is not an object");
-        ReadInt(*it, "width", p.screenWidth);
-        ReadInt(*it, "height", p.screenHeight);
+        ReadInt(*it, "width", p.screenWidth, 1, kMaxScreenSide);
+        ReadInt(*it, "height", p.screenHeight, 1, kMaxScreenSide);
         Read(*it, "orientation", p.orientation);
-        if (p.screenWidth <= 0 || p.screenHeight <= 0)
-            throw std::runtime_error("device profile: the screen size must be positive");
     }
     if (auto it = doc.find("safeArea"); it != doc.end() && !it->is_null()) {
         if (!it->is_object())
             throw std::runtime_error("device profile: member \"safeArea\" is not an object");
-        Read(*it, "x", p.safeAreaX);
-        Read(*it, "y", p.safeAreaY);
-        Read(*it, "width", p.safeAreaWidth);
-        Read(*it, "height", p.safeAreaHeight);
+        ReadSafe(*it, "x", p.safeAreaX, p.screenWidth);
+        ReadSafe(*it, "y", p.safeAreaY, p.screenHeight);
+        ReadSafe(*it, "width", p.safeAreaWidth, p.screenWidth);
+        ReadSafe(*it, "height", p.safeAreaHeight, p.screenHeight);
+        if (p.safeAreaX + p.safeAreaWidth > float(p.screenWidth) ||
+            p.safeAreaY + p.safeAreaHeight > float(p.screenHeight))
+            throw std::runtime_error("device profile: the safe area reaches past the screen");
     }
     std::string reach;
     Read(doc, "reachability", reach);
     if (!reach.empty()) p.reachability = ParseReachability(reach);
     Read(doc, "installedPackages", p.installedPackages);
+    if (p.installedPackages.size() > kMaxInstalledPackages)
+        throw std::runtime_error("device profile: more than " + std::to_string(kMaxInstalledPackages) +
+                                 " installed packages");
     return p;
 }
 
-DeviceProfileData DeviceProfile::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read the device profile " + file.string());
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded())
-        throw std::runtime_error("the device profile " + file.string() + " is not valid JSON");
+DeviceProfileData DeviceProfile::ParseText(std::string_view text) {
     try {
-        return Parse(doc);
+        return Parse(ParseLimitedJson(text, JsonLimits{kMaxFileBytes, kMaxDepth}));
+    } catch (const JsonLimitError& ex) {
+        throw std::runtime_error(std::string("device profile: ") + ex.what());
+    }
+}
+
+DeviceProfileData DeviceProfile::LoadFile(const std::filesystem::path& file) {
+    try {
+        return ParseText(ReadLimitedFile(file, kMaxFileBytes));
     } catch (const std::runtime_error& ex) {
         throw std::runtime_error(file.string() + ": " + ex.what());
     }

@@ -3,6 +3,7 @@
 // battery, screen, safe area, reachability and installed packages. The answers come from a
 // profile document (`--device FILE`, content/data/devices/*.json); without one, the shipped
 // default profile is used. Each engine has its own current profile.
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -35,9 +36,18 @@ struct DeviceProfileData {
 
 class DeviceProfile {
 public:
+    // What a profile may claim. A phone screen is a few thousand pixels a side; the safe area lies
+    // on the screen; a profile file is a few hundred bytes.
+    static constexpr int kMaxScreenSide = 16384;  // pixels
+    static constexpr std::size_t kMaxInstalledPackages = 4096;
+    static constexpr std::size_t kMaxFileBytes = 256u << 10;
+    static constexpr int kMaxDepth = 4;
+
     // Reads a profile document; throws std::runtime_error with a readable reason. Members that
     // are absent keep the built-in values.
     static DeviceProfileData Parse(const nlohmann::json& document);
+    // The same from a file's text, within the size and depth caps.
+    static DeviceProfileData ParseText(std::string_view text);
     static DeviceProfileData LoadFile(const std::filesystem::path& file);
 
     // The current engine's profile: the one set, else content/data/devices/default.json, else the

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -57,6 +59,18 @@ bool IsUnreadable(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+// We only ever store floats, but a file edited by another tool may hold any double: a finite one
+// past a float's range reads as the largest float of its sign rather than as an undefined cast.
+// The infinities we stored ourselves read back as themselves.
+float StoredFloat(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::isinf(d))
+        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    if (d > kMax) return std::numeric_limits<float>::max();
+    if (d < -kMax) return -std::numeric_limits<float>::max();
+    return float(d);
+}
+
 std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     if (!text) return {};
@@ -86,6 +100,21 @@ std::string Timestamp() {
     return text;
 }
 
+// "file:PATH?immutable=1", with the characters a URI path may not hold escaped.
+std::string ImmutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
     std::filesystem::path result = file;
     result += std::string(suffix);
@@ -113,22 +142,38 @@ SettingsStore::SettingsStore(std::filesystem::path file) : path_(std::move(file)
 
     std::string reason;
     bool created = false;
-    OpenResult result = open(reason, created);
+    OpenResult result = open(reason, created, false);
     bool movedAside = false;
     if (result == OpenResult::Unreadable) {
         closeDb();
         values_.clear();
         if (moveAside(reason)) {
             movedAside = true;
-            result = open(reason, created);
+            result = open(reason, created, false);
         } else {
             result = OpenResult::Failed;
             reason = "the unreadable file could not be moved aside";
         }
     }
+    if (result == OpenResult::Failed && !movedAside && std::filesystem::exists(path_, ec)) {
+        // The machine will not let us write (a read-only folder or file, a full disk): the
+        // player's progress is still there to read, and a new-player start would hide it.
+        closeDb();
+        values_.clear();
+        const std::string whyNotWritable = reason;
+        if (openReadOnly(reason) == OpenResult::Ok) {
+            readOnly_ = true;
+            problem_ = "cannot write " + path_.string() + " (" + whyNotWritable + ")";
+            Log::error("Settings: " + problem_ +
+                       "; the saved progress is read, but nothing will be saved this run");
+            openedFresh_ = false;
+            return;
+        }
+    }
     if (result != OpenResult::Ok) {
         closeDb();
         values_.clear();
+        problem_ = "cannot open " + path_.string() + " (" + reason + ")";
         Log::error("Settings: could not open " + path_.string() + " (" + reason +
                    "); running on defaults, changes will not be saved");
     }
@@ -139,10 +184,30 @@ SettingsStore::~SettingsStore() {
     if (dirty()) save();
 }
 
-SettingsStore::OpenResult SettingsStore::open(std::string& reason, bool& created) {
+SettingsStore::OpenResult SettingsStore::openReadOnly(std::string& reason) {
+    bool created = false;
+    OpenResult result = open(reason, created, true);
+    if (result == OpenResult::Ok) return result;
+    // A store in WAL mode needs its shared-memory file to be read, and a read-only folder may not
+    // let SQLite make one: read the main file as it stands instead.
+    closeDb();
+    values_.clear();
+    return open(reason, created, true, true);
+}
+
+SettingsStore::OpenResult SettingsStore::open(std::string& reason, bool& created, bool readOnly,
+                                              bool immutable) {
     created = false;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (immutable) {
+        rc = sqlite3_open_v2(ImmutableUri(path_).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    } else {
+        rc = sqlite3_open_v2(path_.c_str(), &raw,
+                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    }
     db_.reset(raw);  // a failed open still hands out a handle that must be closed
     if (rc != SQLITE_OK) {
         reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -188,6 +253,7 @@ SettingsStore::OpenResult SettingsStore::open(std::string& reason, bool& created
     if (rc != SQLITE_DONE) return failure();
     stmt.reset();
     bool needsTable = false;
+    if (columns.empty() && readOnly) return OpenResult::Ok;  // nothing saved yet, and nothing can be
     if (columns.empty()) {
         if (!prepare("SELECT count(*) FROM sqlite_master", stmt)) return failure();
         rc = sqlite3_step(stmt.get());
@@ -203,8 +269,44 @@ SettingsStore::OpenResult SettingsStore::open(std::string& reason, bool& created
         return OpenResult::Unreadable;
     }
 
+    auto readRows = [&]() -> bool {
+        if (!prepare("SELECT key, type, value FROM settings", stmt)) return false;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = stmt.get();
+            const std::string_view key = ColumnText(row, 0);
+            const std::optional<ValueType> type = ParseType(ColumnText(row, 1));
+            if (!type) {
+                Log::warning("Settings: skipped key '" + std::string(key) + "' of unknown type '" +
+                             std::string(ColumnText(row, 1)) + "'");
+                continue;
+            }
+            Value value;
+            value.type = *type;
+            switch (*type) {
+                case ValueType::Int:
+                    value.intValue =
+                        int(std::clamp<sqlite3_int64>(sqlite3_column_int64(row, 2), INT_MIN, INT_MAX));
+                    break;
+                case ValueType::Float:
+                    // SQLite keeps a NaN as NULL; nothing else writes NULL here.
+                    value.floatValue = sqlite3_column_type(row, 2) == SQLITE_NULL
+                                           ? std::numeric_limits<float>::quiet_NaN()
+                                           : StoredFloat(sqlite3_column_double(row, 2));
+                    break;
+                case ValueType::String:
+                    value.stringValue = ColumnText(row, 2);
+                    break;
+            }
+            values_.insert_or_assign(std::string(key), std::move(value));
+        }
+        if (rc != SQLITE_DONE) return false;
+        stmt.reset();
+        return true;
+    };
+
     // WAL with synchronous NORMAL keeps every committed save through a killed process and never
-    // tears the file.
+    // tears the file. A store opened to read only leaves the file as it is.
+    if (readOnly) return readRows() ? OpenResult::Ok : failure();
     if (!prepare("PRAGMA journal_mode=WAL", stmt)) return failure();
     rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) return failure();
@@ -220,37 +322,7 @@ SettingsStore::OpenResult SettingsStore::open(std::string& reason, bool& created
         created = true;
     }
 
-    if (!prepare("SELECT key, type, value FROM settings", stmt)) return failure();
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = stmt.get();
-        const std::string_view key = ColumnText(row, 0);
-        const std::optional<ValueType> type = ParseType(ColumnText(row, 1));
-        if (!type) {
-            Log::warning("Settings: skipped key '" + std::string(key) + "' of unknown type '" +
-                         std::string(ColumnText(row, 1)) + "'");
-            continue;
-        }
-        Value value;
-        value.type = *type;
-        switch (*type) {
-            case ValueType::Int:
-                value.intValue =
-                    int(std::clamp<sqlite3_int64>(sqlite3_column_int64(row, 2), INT_MIN, INT_MAX));
-                break;
-            case ValueType::Float:
-                // SQLite keeps a NaN as NULL; nothing else writes NULL here.
-                value.floatValue = sqlite3_column_type(row, 2) == SQLITE_NULL
-                                       ? std::numeric_limits<float>::quiet_NaN()
-                                       : float(sqlite3_column_double(row, 2));
-                break;
-            case ValueType::String:
-                value.stringValue = ColumnText(row, 2);
-                break;
-        }
-        values_.insert_or_assign(std::string(key), std::move(value));
-    }
-    if (rc != SQLITE_DONE) return failure();
-    stmt.reset();
+    if (!readRows()) return failure();
 
     if (!prepare("BEGIN IMMEDIATE", begin_) || !prepare("COMMIT", commit_) ||
         !prepare("ROLLBACK", rollback_) ||
@@ -385,8 +457,12 @@ bool SettingsStore::save() {
         dirtySince_.reset();
         return true;
     }
-    if (!db_) {
-        Log::error("Settings: could not save " + path_.string() + ": the file is not open");
+    if (!writable()) {
+        // Said once: the player has been told at start, and a save comes every few seconds.
+        if (!unsavedLogged_)
+            Log::error("Settings: could not save " + path_.string() + ": " +
+                       (problem_.empty() ? std::string("the file is not open") : problem_));
+        unsavedLogged_ = true;
         return false;
     }
     std::string error;
@@ -395,9 +471,13 @@ bool SettingsStore::save() {
             std::string ignored;
             Run(db_.get(), rollback_.get(), ignored);
         }
+        // A full disk fails every save until space returns; what is dirty stays for the next try.
         Log::error("Settings: could not save " + path_.string() + ": " + error);
+        saveFailing_ = true;
         return false;
     }
+    if (saveFailing_) Log::info("Settings: saved " + path_.string() + " again");
+    saveFailing_ = false;
     for (const std::string& key : dirtyKeys_) values_.find(key)->second.dirty = false;
     dirtyKeys_.clear();
     deletedKeys_.clear();

@@ -74,6 +74,10 @@ private:
     KeySet deletedKeys_;
     bool wipePending_ = false;
     bool openedFresh_ = false;
+    bool readOnly_ = false;
+    bool saveFailing_ = false;
+    bool unsavedLogged_ = false;  // "not saved" of a store that cannot write is said once a run
+    std::string problem_;
     double autosaveDelay_ = kDefaultAutosaveDelay;
     std::optional<double> dirtySince_;  // frame time at which Tick first saw unsaved changes
 
@@ -114,9 +118,18 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // True when the file did not exist (or held no store yet) or was moved aside.
     bool openedFresh() const { return openedFresh_; }
+    // Whether saves can reach the file. A store that cannot write (a read-only data folder or
+    // file, a disk too full to open it) still reads what was saved, so the player keeps their
+    // progress for the run; `problem()` says why nothing will be saved.
+    bool writable() const { return db_ && !readOnly_; }
+    bool opened() const { return db_ != nullptr; }  // false: nothing could be read, defaults only
+    const std::string& problem() const { return problem_; }
+    // True while the last save failed (a full disk); the next successful save clears it.
+    bool saveFailing() const { return saveFailing_; }
 
 private:
-    OpenResult open(std::string& reason, bool& created);
+    OpenResult open(std::string& reason, bool& created, bool readOnly, bool immutable = false);
+    OpenResult openReadOnly(std::string& reason);
     void closeDb();
     bool moveAside(const std::string& reason);
     Value& insert(std::string_view key);

@@ -30,7 +30,10 @@ void GoogleAppTracking::initializeAdmob() {
     AdNetwork::SetDeliverEventsOnMainThread(true);
     AdNetwork::SetRequestConfiguration(RequestConfiguration{TEST_DEVICE_IDS});
     Log::info("Initializing the ad SDK.");
+    giveUp_ = StartCoroutine(GiveUpOnSdk());
     AdNetwork::Initialize(Guarded(*this, [this](const InitializationStatus* status) {
+        if (gaveUp_) return;
+        StopCoroutine(giveUp_);
         if (!status) {
             Log::error("Ad SDK initialization failed.");
             switchToPluginScene();
@@ -125,6 +128,15 @@ bool GoogleAppTracking::ApplyConsentToAnalytics() {
         return false;
     VaskAnalysisManager::ApplyConsent(granted);
     return true;
+}
+
+eng::Routine GoogleAppTracking::GiveUpOnSdk() {
+    co_await eng::WaitForSecondsRealtime{kSdkStartTimeout};
+    if (isInitialized) co_return;
+    gaveUp_ = true;
+    Log::error(
+        eng::Format("Ad SDK initialization timed out after {0} s; going on without ads.", kSdkStartTimeout));
+    switchToPluginScene();
 }
 
 void GoogleAppTracking::switchToPluginScene() {

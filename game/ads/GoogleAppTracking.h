@@ -13,6 +13,10 @@ namespace GpAppTrackingg {
 
 class GoogleAppTracking : public eng::Component {
 public:
+    // s of real time the start-up waits for the ad SDK; a network that never answers must not
+    // keep the player on the start-up screen. The game then goes on without ads.
+    static constexpr float kSdkStartTimeout = 10;
+
     bool shouldShowAppTracking = true;
     eng::ads::DebugGeography debugGeography = eng::ads::DebugGeography::Disabled;
     bool tagForUnderAgeOfConsent = false;
@@ -35,8 +39,11 @@ public:
 private:
     void initializeAdmob();
     void switchToPluginScene();
+    eng::Routine GiveUpOnSdk();
 
     bool isInitialized = false;
+    bool gaveUp_ = false;  // the SDK took longer than kSdkStartTimeout; its answer comes too late
+    eng::RoutineId giveUp_{};
     std::shared_ptr<eng::ads::ConsentForm> _consentForm;
     std::vector<std::string> TEST_DEVICE_IDS;
     int sceneChanges_ = 0;

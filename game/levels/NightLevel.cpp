@@ -17,6 +17,11 @@ void NightLevel::Update() {
         env.skyHorizonColor = {0.08f, 0.09f, 0.16f};
         env.groundColor = {0.04f, 0.04f, 0.05f};
         env.ambientLight = {0.05f, 0.06f, 0.1f};
+        // The haze, the far hills and the clouds go dark with the sky, and no sun shows.
+        env.fogColor = env.skyHorizonColor;
+        env.mountainColor = {0.03f, 0.035f, 0.06f};
+        env.cloudCover = 0.2f;
+        env.sunDisc = false;
         for (eng::Light* l : eng::FindObjectsOfType<eng::Light>(true))
             if (l->type == eng::Light::Type::Directional) {
                 l->intensity = std::min(l->intensity, kMoon);

@@ -8,7 +8,8 @@ namespace levels {
 eng::LineRenderer& AddTowLine(eng::GameObject& go) {
     auto& line = go.AddComponent<eng::LineRenderer>();
     line.setPositionCount(2);
-    line.startWidth = line.endWidth = 0.04f;  // a steel rope
+    line.startWidth = line.endWidth = 0.05f;  // a steel rope
+    line.sag = 0.02f;                         // m of hang per metre of span while it is slack
     line.startColor = line.endColor = {0.15f, 0.15f, 0.15f, 1};
     line.setEnabled(false);
     return line;

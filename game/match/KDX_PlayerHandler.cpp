@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -15,6 +16,7 @@
 #include "game/shell/CoinWallet.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
+#include "game/util/Saturating.h"
 
 namespace {
 using GameType = KDX_GameplayHandler::GameType;
@@ -95,10 +97,11 @@ void KDX_PlayerHandler::DrainEnergy(float dt) {
 void KDX_PlayerHandler::OverSpeedBonus(float dt) {
     if (speed >= OverSpeedThreshold()) {
         overSpeedCoinsFloat += kOverSpeedCoinsPerSecond * dt;
-        overSpeedCoins = int(std::ceil(overSpeedCoinsFloat));
+        overSpeedCoins =
+            int(std::min<double>(std::ceil(overSpeedCoinsFloat), std::numeric_limits<int>::max()));
     } else if (overSpeedCoins != 0) {
         int bonus = overSpeedCoins;
-        totalCoins += bonus;
+        totalCoins = util::SaturatingAdd(totalCoins, bonus);
         overSpeedCoins = 0;
         overSpeedCoinsFloat = 0;
         ShowPoints(bonus);
@@ -133,7 +136,7 @@ void KDX_PlayerHandler::ScoreNearMiss() {
         PlayOnce(props->nearMissAudioClip, kNearMissVolume);
     int points = NearMissPoints(combo);
     ShowPoints(points);
-    totalCoins += points;
+    totalCoins = util::SaturatingAdd(totalCoins, points);
 }
 
 void KDX_PlayerHandler::OnTriggerEnter(eng::Collider& other) {
@@ -176,7 +179,7 @@ void KDX_PlayerHandler::OnHit(eng::GameObject& other, float relativeSpeed) {
     if (!match || !match->gameStarted || match->_gameType != GameType::highwayMode) return;
     if (relativeSpeed < kCrashSpeed) return;
     if (other.layer() != eng::LayerMask::NameToLayer("TrafficCar")) return;
-    totalCoins += overSpeedCoins;
+    totalCoins = util::SaturatingAdd(totalCoins, overSpeedCoins);
     overSpeedCoins = 0;
     overSpeedCoinsFloat = 0;
     StopVehicle();
@@ -184,14 +187,14 @@ void KDX_PlayerHandler::OnHit(eng::GameObject& other, float relativeSpeed) {
 }
 
 void KDX_PlayerHandler::Collect(eng::GameObject& pickup, int points) {
-    totalCoins += points;
+    totalCoins = util::SaturatingAdd(totalCoins, points);
     ShowPoints(points);
     pickup.SetActive(false);
     if (const KDX_Properties* props = KDX_Properties::Instance()) PlayOnce(props->earnedCoin, kCoinVolume);
 }
 
 void KDX_PlayerHandler::PayOutBonus() {
-    totalCoins += overSpeedCoins;
+    totalCoins = util::SaturatingAdd(totalCoins, overSpeedCoins);
     overSpeedCoins = 0;
     overSpeedCoinsFloat = 0;
 }

@@ -2,10 +2,12 @@
 // tool and the errors for bad input.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -42,8 +44,8 @@ std::string ScriptPath(const char* name) {
 struct CommandLineTest : ::testing::Test {
     testing_support::TempDir dir;
     std::string dataDir() const { return "--data-dir " + dir.path().string(); }
-    std::string WriteScript(const std::string& text) {
-        auto path = dir.path() / "s.towline";
+    std::string WriteScript(const std::string& text, const std::string& name = "s.towline") {
+        auto path = dir.path() / name;
         std::ofstream(path) << text;
         return path.string();
     }
@@ -102,11 +104,104 @@ TEST_F(CommandLineTest, BadInputGetsAOneLineErrorAndExitCodeTwo) {
         {"prefs reset " + dataDir(), "--yes"},
         {"--headless --ads-config /nonexistent/network.json " + dataDir(), "--ads-config"},
         {"prefs set Coins int twelve " + dataDir(), "not a 32-bit integer"},
+        {"--headless --seconds nan", "not a number of seconds"},
+        {"--headless --seconds inf", "not a number of seconds"},
+        {"--headless --screenshot-at nan x.png", "not a number of seconds"},
     };
     for (const Case& c : cases) {
         Result r = RunTowline(c.args);
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// Script values get the command line's checks, and a script that is not a readable file of a
+// sane size is refused: each with exit 2 and the line, before anything runs.
+TEST_F(CommandLineTest, BadScriptValuesAndFilesAreRefusedWithTheLine) {
+    const struct {
+        std::string script;
+        std::string says;
+    } steps[] = {
+        {"wait 0.1\nslider gearSlider nan\n", "v1.towline:2: expected: slider NAME VALUE (a finite number)"},
+        {"hold Horizontal nan\n", "v2.towline:1: expected: hold INPUT VALUE"},
+        {"hold Vertical inf\n", "v3.towline:1: expected: hold INPUT VALUE"},
+        {"set pref X int 4294967297\n", "v4.towline:1: not a 32-bit integer: 4294967297"},
+        {"set pref X float 1e39\n", "v5.towline:1: not a finite float: 1e39"},
+        {"wait inf\n", "v6.towline:1: expected: wait SECONDS"},
+        {"wait nan\n", "v7.towline:1: expected: wait SECONDS"},
+        {"wait scene MainMenu timeout 1e300\n", "v8.towline:1: expected NAME [timeout SECONDS]"},
+        {"teleport Player 0 1e300 0\n", "v9.towline:1: not a number: '1e300'"},
+        {"press brakebutton nan\n", "v10.towline:1: expected: press NAME"},
+    };
+    int n = 0;
+    for (const auto& c : steps) {
+        const std::string file = WriteScript(c.script, "v" + std::to_string(++n) + ".towline");
+        Result r = RunTowline("--headless " + dataDir() + " --script " + file);
+        EXPECT_EQ(r.code, 2) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+    }
+    const std::string huge = WriteScript(std::string(1100000, '#') + "\nquit\n", "huge.towline");
+    const struct {
+        std::string path;
+        std::string says;
+    } files[] = {{dir.path().string(), "is a folder, not a file"},
+                 {"/dev/zero", "is not a regular file"},
+                 {huge, "is larger than 1048576 bytes"}};
+    for (const auto& f : files) {
+        Result r = RunTowline("--headless " + dataDir() + " --script " + f.path);
+        EXPECT_EQ(r.code, 2) << f.path << r.out;
+        EXPECT_NE(r.out.find("cannot read script " + f.path + ": " + f.says), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CommandLineTest, SecondsTakeFractions) {
+    Result r = RunTowline("--headless --seconds 0.25 --log " + dataDir());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene loaded: Startup (0)"), std::string::npos) << r.out;
+}
+
+// An unwritable save is not a new player: the tools and the game read the saved progress, and
+// changes are refused with the real reason (as another user when the tests run as root).
+TEST_F(CommandLineTest, AReadOnlyDataFolderKeepsTheProgressAndRefusesChanges) {
+    ASSERT_EQ(RunTowline("prefs set PlayerCoins int 4200 " + dataDir()).code, 0);
+    const std::string script = WriteScript("expect pref PlayerCoins == 4200\nquit\n", "ro.towline");
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
+    std::filesystem::permissions(dir.path() / "settings.db", std::filesystem::perms(0444));
+    auto run = [&](const std::string& args) {
+        Result r;
+        std::string cmd = as + Bin() + " " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf;
+        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+        const int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    };
+    const Result list = run("prefs list " + dataDir());
+    const Result get = run("prefs get PlayerCoins " + dataDir());
+    const Result set = run("prefs set PlayerCoins int 1 " + dataDir());
+    const Result game = run("--headless --log " + dataDir() + " --script " + script);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(dir.path() / "settings.db", std::filesystem::perms(0644));
+    EXPECT_EQ(list.code, 0) << list.out;
+    EXPECT_NE(list.out.find("PlayerCoins int 4200"), std::string::npos) << list.out;
+    EXPECT_EQ(get.code, 0) << get.out;
+    EXPECT_NE(get.out.find("4200"), std::string::npos) << get.out;
+    EXPECT_EQ(set.code, 2) << set.out;
+    EXPECT_NE(set.out.find("cannot change the stored state: cannot write"), std::string::npos) << set.out;
+    EXPECT_EQ(game.code, 0) << game.out;
+    EXPECT_NE(game.out.find("nothing will be saved this run"), std::string::npos) << game.out;
+}
+
+// A store that cannot be opened at all is an error, never an empty list or "not set".
+TEST_F(CommandLineTest, AStoreThatCannotBeOpenedIsAnErrorForTheTools) {
+    std::filesystem::create_directories(dir.path() / "settings.db");  // a folder where the file goes
+    for (const std::string& action : {"list", "get PlayerCoins"}) {
+        const Result r = RunTowline("prefs " + action + " " + dataDir());
+        EXPECT_EQ(r.code, 2) << action << r.out;
+        EXPECT_NE(r.out.find("cannot open " + (dir.path() / "settings.db").string()), std::string::npos)
+            << r.out;
     }
 }
 

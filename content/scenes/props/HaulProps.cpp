@@ -227,7 +227,8 @@ void Bridge(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
 
 // Water under a bridge: a flat blue look, nothing solid.
 void Water(PropContext&, const CareerProp& p, eng::GameObject& go) {
-    PropLook(go, p.size, {0.15f, 0.3f, 0.5f, 1}, eng::MaterialLook::Glass);
+    // Rippling, with the sky in it at a glance and the depths below when looked down into.
+    PropLook(go, p.size, {0.08f, 0.22f, 0.3f, 0.75f}, eng::MaterialLook::Water);
 }
 
 // Dark: the whole level is played at night.

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Animation.h"
 #include "engine/vehicle/CarController.h"
@@ -97,7 +98,19 @@ void Mud(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
     sprays.AddComponent<MudSprayFollow>();
     for (float side : {-1.0f, 1.0f}) {
         eng::GameObject& spray = ctx.Child("spray", &sprays, {side * kSpraySide, 0.3f, 0});
-        PropLook(spray, {0.35f, 0.6f, 0.5f}, kMudColour, eng::MaterialLook::Mud);
+        // Clods thrown up and back by the wheels while the truck churns the mud.
+        auto& clods = spray.AddComponent<eng::ParticleSystem>();
+        clods.rate = 45;
+        clods.maxParticles = 90;
+        clods.lifetime = 0.9f;
+        clods.startSize = 0.22f;
+        clods.endSize = 0.5f;
+        clods.speed = 4;
+        clods.direction = {0, 1, -0.8f};
+        clods.spread = 0.5f;
+        clods.drag = 0.4f;
+        clods.startColor = glm::vec4(glm::vec3(kMudColour) * 0.8f, 0.95f);
+        clods.endColor = glm::vec4(glm::vec3(kMudColour), 0.2f);
         auto& anim = spray.AddComponent<eng::Animation>();
         anim.clip = "spray";
         anim.clips["spray"] = eng::Motion::Pulse(1.6f, 0.3f);

@@ -4,8 +4,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/ads/AdNetwork.h"
+#include "engine/sdk/ads/ConsentFile.h"
 #include "engine/sdk/ads/StoreReview.h"
 
 namespace eng::ads {
@@ -43,10 +45,9 @@ ConsentState& State() {
     std::filesystem::path file = StoreFile();
     if (file.empty() || !std::filesystem::exists(file)) return st;
     try {
-        std::ifstream in(file);
-        nlohmann::json j = nlohmann::json::parse(in);
-        st.status = StatusFromName(j.value("status", ""));
-        if (j.contains("consented") && j["consented"].is_boolean()) st.consented = j["consented"].get<bool>();
+        const ConsentRecord record = ParseConsentRecord(ReadLimitedFile(file, kMaxConsentFileBytes));
+        st.status = StatusFromName(record.status);
+        st.consented = record.consented;
     } catch (const std::exception& ex) {
         Log::error(std::string("consent store ") + file.string() + " cannot be read: " + ex.what());
         st.status = ConsentStatus::Unknown;

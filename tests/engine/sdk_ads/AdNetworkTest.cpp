@@ -1,5 +1,6 @@
 // The simulated ad network: answers in a later frame, fill and failures per unit, the viewer
 // model, the front-end presenter hook, banners, the record, and callbacks dropped for the dead.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -306,10 +307,10 @@ TEST_F(AdNetworkTest, InitializeGivesAdapterStatesOrNoneOnFailure) {
 TEST(AdNetworkConfigTest, ReadsUnitsOverDefaultsAndFallsBackOnABrokenFile) {
     auto c = AdNetworkConfig::FromJson(nlohmann::json::parse(R"({
         "defaults": {"fillRate": 0.5, "latency": [0.1, 0.4], "viewer": "closeEarly"},
-        "units": {"u1": {"fillRate": 2, "repeatReward": true}},
+        "units": {"u1": {"fillRate": 1, "repeatReward": true}},
         "consent": {"geography": "notRegulated", "userConsents": false, "showFails": true}})"));
     EXPECT_DOUBLE_EQ(c.ForUnit("other").fillRate, 0.5);
-    EXPECT_DOUBLE_EQ(c.ForUnit("u1").fillRate, 1.0);  // clamped
+    EXPECT_DOUBLE_EQ(c.ForUnit("u1").fillRate, 1.0);
     EXPECT_EQ(c.ForUnit("u1").viewer, ViewerAction::CloseEarly);
     EXPECT_TRUE(c.ForUnit("u1").repeatReward);
     EXPECT_DOUBLE_EQ(c.ForUnit("u1").latencyMax, 0.4);
@@ -325,12 +326,83 @@ TEST(AdNetworkConfigTest, ReadsUnitsOverDefaultsAndFallsBackOnABrokenFile) {
     EXPECT_TRUE(log.Contains("unknown viewer", LogLevel::Error));
 }
 
+// Every knob has a range; a value outside it, or of another type, fails the file with the knob
+// named, so a tester never runs with a config that quietly means something else.
+TEST(AdNetworkConfigTest, RefusesAKnobOutOfItsRange) {
+    const struct {
+        const char* doc;
+        const char* reason;
+    } cases[] = {
+        {R"({"defaults": {"paidMicros": 1e30}})", "defaults.paidMicros is out of range"},
+        {R"({"defaults": {"paidMicros": -5}})", "defaults.paidMicros is out of range"},
+        {R"({"defaults": {"paidMicros": 12.5}})", "defaults.paidMicros is not a whole number"},
+        {R"({"initLatency": 1e6})", "initLatency is out of range (0 to 60)"},
+        {R"({"initLatency": -1})", "initLatency is out of range"},
+        {R"({"units": {"u": {"fillRate": 2}}})", "units.u.fillRate is out of range (0 to 1)"},
+        {R"({"units": {"u": {"failToOpenRate": -0.1}}})", "units.u.failToOpenRate is out of range"},
+        {R"({"defaults": {"latency": [0.5, 0.1]}})", "defaults.latency has its max below its min"},
+        {R"({"defaults": {"latency": [0.1, 1e9]}})", "defaults.latency is out of range"},
+        {R"({"defaults": {"adLength": 1e7}})", "defaults.adLength is out of range"},
+        {R"({"consent": {"latency": -2}})", "consent.latency is out of range"},
+        {R"({"offline": "yes"})", "offline is not true or false"},
+        {R"({"defaults": {"fillRate": "high"}})", "defaults.fillRate is not a number"},
+        {R"({"units": []})", "units is not an object"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AdNetworkConfig::FromText(c.doc);
+            ADD_FAILURE() << c.doc << " was accepted";
+        } catch (const std::runtime_error& ex) {
+            EXPECT_THAT(ex.what(), testing::HasSubstr(c.reason)) << c.doc;
+        }
+    }
+    // The edges of each range are in it.
+    auto edges = AdNetworkConfig::FromText(
+        R"({"initLatency": 60, "defaults": {"fillRate": 0, "paidMicros": 1000000000, "latency": [0, 60]}})");
+    EXPECT_EQ(edges.defaults.paidMicros, 1'000'000'000);
+    EXPECT_DOUBLE_EQ(edges.initLatency, 60);
+}
+
+TEST(AdNetworkConfigTest, WarnsOfEveryUnknownKeyAndReadsTheRest) {
+    std::vector<std::string> warnings;
+    auto c = AdNetworkConfig::FromText(
+        R"({"initLatncy": 3, "defaults": {"fillrate": 0.1, "fillRate": 0.4}, "consent": {"geo": 1}})",
+        &warnings);
+    EXPECT_DOUBLE_EQ(c.defaults.fillRate, 0.4);
+    EXPECT_DOUBLE_EQ(c.initLatency, AdNetworkConfig{}.initLatency);
+    EXPECT_THAT(warnings, testing::UnorderedElementsAre("unknown key \"initLatncy\" ignored",
+                                                        "unknown key \"defaults.fillrate\" ignored",
+                                                        "unknown key \"consent.geo\" ignored"));
+    // From a file they reach the log.
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "typo.json") << R"({"ofline": true})";
+    LogCapture log;
+    AdNetworkConfig::Load(dir.path() / "typo.json");
+    EXPECT_TRUE(log.Contains("unknown key \"ofline\" ignored", LogLevel::Warning));
+}
+
+TEST(AdNetworkConfigTest, RefusesADeepOrHugeFile) {
+    testing_support::TempDir dir;
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    std::ofstream(dir.path() / "deep.json") << deep;
+    std::ofstream(dir.path() / "huge.json")
+        << "{\"offline\": false" << std::string(kMaxAdConfigBytes, ' ') << "}";
+    for (const char* file : {"deep.json", "huge.json"}) {
+        LogCapture log;
+        AdNetworkConfig c = AdNetworkConfig::FromFile(dir.path() / file);
+        EXPECT_DOUBLE_EQ(c.defaults.fillRate, 1.0) << file;
+        EXPECT_TRUE(log.Contains(file, LogLevel::Error)) << file;
+    }
+    EXPECT_THROW(AdNetworkConfig::Load(dir.path() / "deep.json"), std::runtime_error);
+}
+
 TEST(AdNetworkShippedConfigTest, TheShippedConfigParses) {
     TestWorld world;
     LogCapture log;
     AdNetwork& net = AdNetwork::Get();
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
-    EXPECT_LT(net.config().defaults.fillRate, 1.0);  // the shipped network does not always fill
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);  // no unknown keys
+    EXPECT_LT(net.config().defaults.fillRate, 1.0);   // the shipped network does not always fill
 }
 
 }  // namespace

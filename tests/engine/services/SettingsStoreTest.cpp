@@ -2,14 +2,18 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -160,6 +164,25 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
                 break;
         }
     }
+}
+
+// A file edited by another tool can hold any SQLite value in a row: each reads as a value of the
+// row's type, a number past its type's range as the nearest one (never an undefined cast).
+TEST_F(SettingsStoreTest, ForeignValuesReadWithinTheirRowsType) {
+    RawExec(file_,
+            "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+            "INSERT INTO settings VALUES ('HugeFloat', 'float', 1e300), ('TinyFloat', 'float', -1e300),"
+            "('HugeInt', 'int', 1e30), ('LowInt', 'int', -4294967297), ('TextFloat', 'float', 'abc'),"
+            "('BlobString', 'string', x'414243')");
+    SettingsStore store(file_);
+    const struct {
+        const char* key;
+        float value;
+    } floats[] = {{"HugeFloat", FLT_MAX}, {"TinyFloat", -FLT_MAX}, {"TextFloat", 0.0f}};
+    for (const auto& f : floats) EXPECT_EQ(store.getFloat(f.key, 7), f.value) << f.key;
+    EXPECT_EQ(store.getInt("HugeInt", 7), INT_MAX);
+    EXPECT_EQ(store.getInt("LowInt", 7), INT_MIN);
+    EXPECT_EQ(store.getString("BlobString"), "ABC");
 }
 
 TEST_F(SettingsStoreTest, ReadOfOtherTypeGivesDefaultAndWriteReplacesType) {
@@ -316,6 +339,80 @@ TEST_F(SettingsStoreTest, FailedSaveLogsAndKeepsKeysDirty) {
     store.Tick(14.0);
     EXPECT_FALSE(store.dirty());
     EXPECT_EQ(SettingsStore(file_).getInt("Coins"), 250);
+}
+
+// Runs `body` in a child process and returns its exit code: for what needs a machine of its own
+// (another user, a file size limit). The child reports by exit code, 0 for all well.
+int InChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// A read-only data folder and file (as another user when the tests run as root, who may write
+// anywhere): the saved progress is read, the store says it cannot write, and saves fail quietly.
+TEST_F(SettingsStoreTest, AStoreThatCannotWriteKeepsTheSavedProgressAndSaysWhy) {
+    {
+        SettingsStore store(file_);
+        store.setInt("PlayerCoins", 4200);
+        store.setString("SceneIndex", "gameplay");
+        ASSERT_TRUE(store.save());
+    }
+    for (const fs::path& p : {dir_, file_.parent_path()}) ::chmod(p.c_str(), 0555);
+    ::chmod(file_.c_str(), 0444);
+    const int code = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        LogCapture log;
+        SettingsStore store(file_);
+        if (store.getInt("PlayerCoins") != 4200 || store.getString("SceneIndex") != "gameplay") return 1;
+        if (store.writable() || store.problem().find("cannot write " + file_.string()) != 0) return 2;
+        if (store.openedFresh()) return 3;
+        if (!log.Contains("nothing will be saved this run", LogLevel::Error)) return 4;
+        store.setInt("PlayerCoins", 4300);
+        if (store.save() || store.save()) return 5;
+        if (log.Count("could not save") != 1) return 6;     // said once, not at every autosave
+        if (store.getInt("PlayerCoins") != 4300) return 7;  // the run goes on with it in memory
+        return 0;
+    });
+    for (const fs::path& p : {dir_, file_.parent_path()}) ::chmod(p.c_str(), 0755);
+    ::chmod(file_.c_str(), 0644);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(SettingsStore(file_).getInt("PlayerCoins"), 4200) << "the file is as it was";
+}
+
+// A disk that fills up during play: the save fails and keeps its keys, what was saved before is
+// intact, and the next save once there is room writes everything.
+TEST_F(SettingsStoreTest, AFullDiskLosesNothingAndSavesAgainWhenThereIsRoom) {
+    {
+        SettingsStore store(file_);
+        store.setInt("PlayerCoins", 250);
+        ASSERT_TRUE(store.save());
+    }
+    const int code = InChild([&] {
+        SettingsStore store(file_);
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{64 * 1024, limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) return 10;
+        LogCapture log;
+        store.setInt("PlayerCoins", 500);
+        store.setString("Big", std::string(1 << 20, 'x'));
+        if (store.save()) return 1;
+        if (!store.dirty() || !store.saveFailing()) return 2;
+        if (!log.Contains("could not save", LogLevel::Error)) return 3;
+        if (SettingsStore(file_).getInt("PlayerCoins") != 250) return 4;  // the last save stands
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+        if (!store.save() || store.dirty() || store.saveFailing()) return 5;
+        if (!log.Contains("saved " + file_.string() + " again")) return 6;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    SettingsStore after(file_);
+    EXPECT_EQ(after.getInt("PlayerCoins"), 500);
+    EXPECT_EQ(after.getString("Big").size(), std::size_t(1) << 20);
 }
 
 // Each case lands on the same path in turn, usually within one second, so the later moves must also

@@ -273,6 +273,21 @@ TEST_F(StartupTest, ANetworkThatFailsToStartStillMovesOn) {
     EXPECT_TRUE(eng::ads::ConsentInformation::record().empty());
 }
 
+// A network that takes longer than the start-up will wait (here the config's longest start-up)
+// does not hold the player: the game moves on once, without ads, and the late answer changes nothing.
+TEST_F(StartupTest, ANetworkThatNeverAnswersIsGivenUpOnAfterTheTimeout) {
+    net->config().initLatency = eng::ads::kMaxAdLatency;
+    LogCapture log;
+    world.LoadScene(startup);
+    EXPECT_FALSE(world.WaitForScene("AfterStartup", GpAppTrackingg::GoogleAppTracking::kSdkStartTimeout - 1));
+    ASSERT_TRUE(world.WaitForScene("AfterStartup", 2));
+    EXPECT_TRUE(
+        log.Contains("Ad SDK initialization timed out after 10 s; going on without ads.", LogLevel::Error));
+    world.RunSeconds(eng::ads::kMaxAdLatency);
+    EXPECT_EQ(log.Count("scene loaded: AfterStartup"), 1);
+    EXPECT_EQ(world.engine().activeScene().name(), "AfterStartup");
+}
+
 TEST_F(StartupTest, TheAdsObjectSurvivesAndADuplicateGoesAway) {
     ASSERT_TRUE(RunStartup());
     AdController* facade = AdController::instance();

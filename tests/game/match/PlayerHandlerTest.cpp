@@ -256,4 +256,13 @@ TEST_F(PlayerTest, EveryPointBecomesACoinExactlyOnce) {
     EXPECT_EQ(Pref(keys::kPlayerCoins), 570);
 }
 
+// Points stop at the most an int holds, however long the run: they never wrap negative.
+TEST_F(PlayerTest, PointsSaturateInsteadOfWrapping) {
+    Start(GT::freeRoamMode);
+    player().totalCoins = std::numeric_limits<int>::max() - 5;
+    Box("coin", vehicle().transform().position(), {1, 1, 1}, "HundredCoins", true);
+    world.RunFrames(3);
+    EXPECT_EQ(player().totalCoins, std::numeric_limits<int>::max());
+}
+
 }  // namespace

@@ -1,0 +1,94 @@
+// Frame time of the game's heaviest scenes as a player sees them: career level 14 ("The last
+// run", the most pieces of any level) and the forest map, driven by the autopilot in a 1280x720
+// window on whatever GL the machine has (the software rasteriser here stands in for a phone
+// without a fast GPU), at each quality level. Reports the median and the 90th percentile of the
+// whole frame (simulation, game code and drawing) once the level is built and the truck rolls.
+// Goals: medium under 16 ms, low under 10 ms. Run it under a virtual display:
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/bench_looks
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/autopilot/AutopilotRun.h"
+#include "engine/core/Engine.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/WindowSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWarmUpFrames = 90;  // the level builds, the truck is released, uploads settle
+constexpr int kMeasuredFrames = 240;
+constexpr double kTimeout = 600;  // s of game time; the frame count ends the run long before
+constexpr int kHeaviestLevel = 14;
+constexpr int kForestMap = 1;
+
+void BM_SceneFrame(benchmark::State& state, bool career, int index) {
+    const int quality = int(state.range(0));
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("towline-looks-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        eng::EngineConfig config;
+        config.dataDir = dir;
+        config.contentDir = content::DefaultContentDir();
+        eng::Engine engine(config);
+        std::string why;
+        auto window = eng::WindowSystem::Create(engine, {}, why);
+        if (!window) {
+            state.SkipWithError(("no window: " + why).c_str());
+            break;
+        }
+        engine.AddSystem<eng::RenderSystem>(std::move(window));
+        content::RegisterContent(engine);
+        eng::QualitySettings::SetQualityLevel(quality);
+        int frame = 0;
+        ms.clear();
+        content::FrameStep step = [&](eng::Engine& e) {
+            auto t0 = std::chrono::steady_clock::now();
+            e.Frame(content::kPlayFrame);
+            double took =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (frame >= kWarmUpFrames) ms.push_back(took);
+            return ++frame < kWarmUpFrames + kMeasuredFrames;
+        };
+        if (career)
+            content::PlayCareerLevel(engine, index, 0, kTimeout, step);
+        else
+            content::PlayFreeRoamMap(engine, index, 0, kTimeout, step);
+        std::sort(ms.begin(), ms.end());
+        state.SetIterationTime(ms.empty() ? 0 : ms[ms.size() / 2] / 1000);
+    }
+    eng::ShutdownPlatform();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    state.counters["frames"] = double(ms.size());
+}
+
+void BM_HeaviestCareerLevel(benchmark::State& state) {
+    BM_SceneFrame(state, true, kHeaviestLevel);
+}
+void BM_ForestMap(benchmark::State& state) {
+    BM_SceneFrame(state, false, kForestMap);
+}
+
+// Quality 0 low, 1 medium, 2 high.
+BENCHMARK(BM_HeaviestCareerLevel)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ForestMap)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// What a vehicle throws about as it drives: dust from wheels that spin or slide (and from any
+// wheel rolling fast over dry ground), exhaust smoke while the engine runs, thicker when it pulls,
+// and sparks when the body hits something hard. It drives the vehicle's particle emitters from
+// what its wheels, engine and collisions do; the look builder places the emitters.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class ParticleSystem;
+}
+
+class VehicleEffects : public eng::Component {
+public:
+    static constexpr float kSlipForSpray = 0.25f;     // share of a wheel's grip spent beyond the limit
+    static constexpr float kSideSlipForSpray = 1.5f;  // m/s across a wheel
+    static constexpr float kDustSpeed = 5;            // m/s over dry ground that raises dust
+    static constexpr float kSparkSpeed = 6;           // m/s of impact that strikes sparks
+    static constexpr float kIdleSmoke = 5;            // puffs a second with the engine idling
+    static constexpr float kPullSmoke = 25;           // more puffs a second while speeding up hard
+    static constexpr int kSprayPerWheel = 2;          // particles a frame from a spinning wheel
+
+    eng::Ref<eng::ParticleSystem> dust;     // thrown from the wheels
+    eng::Ref<eng::ParticleSystem> exhaust;  // at the tail pipe
+    eng::Ref<eng::ParticleSystem> sparks;   // at a hard knock
+    bool dryGround = false;                 // the biome raises dust under any fast wheel
+
+private:
+    float lastSpeed_ = 0;
+    bool started_ = false;
+
+public:
+    void Update() override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+};
