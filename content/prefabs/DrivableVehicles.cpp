@@ -24,26 +24,19 @@ namespace content {
 
 namespace {
 
-struct Heat {
-    float rate, coolRate,
-        threshold;  // the kit's heat model: per step rates and the water threshold (degrees)
-};
-
 struct DrivableSpec {
     const char* name;
     VehicleKind kind;
     glm::vec4 paint;
     eng::VehicleSpec body;
-    float maxspeed;    // km/h
-    float steerAngle;  // degrees at a standstill
-    Heat heat;
+    eng::CarControllerSettings tuning;
     float energyConsumption;             // battery per second at full drain
     float cameraDistance, cameraHeight;  // m
     float hornPitch;                     // Hz
 };
 
 eng::VehicleSpec Body(float mass, glm::vec3 size, float wheelRadius, float track, float wheelBase,
-                      int rearAxles, float suspension, float torque, eng::DriveLayout layout) {
+                      int rearAxles, float suspension) {
     eng::VehicleSpec s;
     s.mass = mass;
     s.bodySize = size;
@@ -52,20 +45,37 @@ eng::VehicleSpec Body(float mass, glm::vec3 size, float wheelRadius, float track
     s.wheelBase = wheelBase;
     s.rearAxles = rearAxles;
     s.suspensionDistance = suspension;
-    s.engineTorque = torque;
-    s.driveLayout = layout;
     return s;
 }
 
+// The heat model's rates are in degrees per second (see CarControllerSettings); every truck's
+// water cools above 60 degrees.
+eng::CarControllerSettings Tuning(float torque, eng::DriveLayout layout, float maxspeed, float steerAngle,
+                                  float brakeTorque, float heatRate, float coolRate) {
+    eng::CarControllerSettings t;
+    t.engineTorque = torque;
+    t.driveLayout = layout;
+    t.maxspeed = maxspeed;
+    t.steerAngle = steerAngle;
+    t.brakeTorque = brakeTorque;
+    t.useEngineHeat = true;
+    t.engineHeatRate = heatRate;
+    t.engineCoolRate = coolRate;
+    t.engineCoolingWaterThreshold = 60;
+    return t;
+}
+
+// A truck's pull is its first-gear torque over wheel radius and weight. Every truck climbs the
+// career's 35-degree walls (0.6 of its weight) with the power lever's 8000 N·m added and none
+// without it: the heavier the truck, the more of its pull the lever has to give, so the big
+// trucks sit just under 0.6 on their own. Brakes hold each truck on such a wall.
 using DL = eng::DriveLayout;
 const DrivableSpec kVehicles[] = {
     {"PickupTruck",
      VehicleKind::PickupTruck,
      {0.75f, 0.12f, 0.1f, 1},
-     Body(1700, {1.9f, 1.1f, 4.8f}, 0.42f, 1.65f, 3.0f, 1, 0.3f, 3200, DL::RWD),
-     150,
-     38,
-     {0.8f, 20, 60},
+     Body(1700, {1.9f, 1.1f, 4.8f}, 0.42f, 1.65f, 3.0f, 1, 0.3f),  // pull 0.46, with power 1.6
+     Tuning(3200, DL::RWD, 150, 38, 2500, 0.8f, 20),
      2.0f,
      7,
      2.6f,
@@ -73,10 +83,8 @@ const DrivableSpec kVehicles[] = {
     {"OffroadJeep",
      VehicleKind::OffroadJeep,
      {0.3f, 0.42f, 0.22f, 1},
-     Body(1500, {1.8f, 1.1f, 3.9f}, 0.45f, 1.6f, 2.5f, 1, 0.4f, 3000, DL::AWD),
-     140,
-     42,
-     {0.9f, 22, 60},
+     Body(1500, {1.8f, 1.1f, 3.9f}, 0.45f, 1.6f, 2.5f, 1, 0.4f),  // pull 0.45, with power 1.66
+     Tuning(3000, DL::AWD, 140, 42, 2500, 0.9f, 22),
      1.8f,
      6.5f,
      2.5f,
@@ -84,10 +92,8 @@ const DrivableSpec kVehicles[] = {
     {"CargoTruck",
      VehicleKind::CargoTruck,
      {0.2f, 0.35f, 0.7f, 1},
-     Body(4500, {2.3f, 1.6f, 6.8f}, 0.5f, 1.9f, 4.2f, 2, 0.35f, 9000, DL::RWD),
-     110,
-     34,
-     {1.0f, 18, 60},
+     Body(4500, {2.3f, 1.6f, 6.8f}, 0.5f, 1.9f, 4.2f, 2, 0.35f),  // pull 0.41, with power 0.77
+     Tuning(9000, DL::RWD, 110, 34, 3700, 1.0f, 18),
      2.6f,
      9,
      3.4f,
@@ -95,10 +101,8 @@ const DrivableSpec kVehicles[] = {
     {"MonsterTruck",
      VehicleKind::MonsterTruck,
      {0.95f, 0.6f, 0.08f, 1},
-     Body(2600, {2.2f, 1.2f, 4.4f}, 0.85f, 2.4f, 2.9f, 1, 0.6f, 11500, DL::AWD),
-     130,
-     36,
-     {1.1f, 20, 60},
+     Body(2600, {2.2f, 1.2f, 4.4f}, 0.85f, 2.4f, 2.9f, 1, 0.6f),  // pull 0.53, with power 0.9
+     Tuning(11500, DL::AWD, 130, 36, 5500, 1.1f, 20),
      2.4f,
      8,
      3.6f,
@@ -106,21 +110,18 @@ const DrivableSpec kVehicles[] = {
     {"HeavyHauler",
      VehicleKind::HeavyHauler,
      {0.35f, 0.35f, 0.38f, 1},
-     Body(6000, {2.5f, 1.9f, 8.2f}, 0.55f, 2.0f, 5.2f, 2, 0.35f, 18000, DL::BIASED),
-     95,
-     32,
-     {1.2f, 16, 60},
+     Body(6000, {2.5f, 1.9f, 8.2f}, 0.55f, 2.0f, 5.2f, 2, 0.35f),  // pull 0.56, with power 0.8
+     Tuning(18000, DL::BIASED, 95, 32, 5400, 1.2f, 16),
      3.2f,
      11,
      4.2f,
      196},
+    // The tank drives on its hull drive below; its car of the kit only lays out the wheels.
     {"ArmyTank",
      VehicleKind::ArmyTank,
      {0.32f, 0.36f, 0.22f, 1},
-     Body(12000, {3.0f, 1.6f, 6.5f}, 0.5f, 2.6f, 4.6f, 2, 0.25f, 30000, DL::AWD),
-     70,
-     30,
-     {1.3f, 15, 60},
+     Body(12000, {3.0f, 1.6f, 6.5f}, 0.5f, 2.6f, 4.6f, 2, 0.25f),
+     Tuning(30000, DL::AWD, 70, 30, 2500, 1.3f, 15),
      3.5f,
      10,
      4.5f,
@@ -135,12 +136,7 @@ constexpr float kRestExtension =
 void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     root.setTag("Player");
     eng::CarController& car = eng::AssembleVehicle(root, v.body);
-    car.maxspeed = v.maxspeed;
-    car.steerAngle = v.steerAngle;
-    car.useEngineHeat = true;
-    car.engineHeatRate = v.heat.rate;
-    car.engineCoolRate = v.heat.coolRate;
-    car.engineCoolingWaterThreshold = v.heat.threshold;
+    car.settings() = v.tuning;
     auto horn = std::make_shared<eng::AudioClip>(std::string(v.name) + "Horn", 0.6f);
     horn->voice = "horn";
     horn->pitchHz = v.hornPitch;

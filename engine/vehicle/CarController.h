@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/vehicle/CarControllerSettings.h"
 #include "engine/vehicle/DriverInput.h"
 #include "engine/vehicle/Overturn.h"
 
@@ -19,62 +20,25 @@ namespace eng {
 
 class Rigidbody;
 
-// The order is fixed: the game names the first value (front-wheel drive) and the fourth (a
-// torque split biased to the rear) by position.
-enum class DriveLayout { FWD = 0, RWD = 1, AWD = 2, BIASED = 3 };
-
 struct CarWheel {
     Ref<WheelCollider> collider;
     Ref<Transform> model;  // the wheel's mesh, placed on the collider's pose every frame
     bool front = false;
 };
 
-class CarController : public Component {
+// The kit's car: its tuning (CarControllerSettings, which it is) and its live state beside it.
+class CarController : public Component, public CarControllerSettings {
 public:
-    static constexpr float kBiasedFrontShare = 0.3f;  // BIASED: 30 % front, 70 % rear
-
     // ---- setup
     std::vector<CarWheel> wheels;
     Ref<Rigidbody> rigid;  // found on the object when empty
 
-    // ---- engine
-    float engineTorque = 2000;  // N·m at the wheels in first gear, all wheels together
-    float minEngineRPM = 1000;
-    float maxEngineRPM = 7000;
-    float engineRPM = 0;  // follows the wheels and the gear
-    bool runEngineAtAwake = true;
+    // ---- live state
+    float engineRPM = 0;  // rpm; follows the wheels and the gear
     bool engineRunning = false;
-    float maxspeed = 160;        // km/h; no drive above it
-    float maxReverseSpeed = 30;  // km/h
-
-    // ---- gearbox
-    std::vector<float> gearRatios{4.0f, 2.6f, 1.8f, 1.35f, 1.05f, 0.85f};
-    float finalRatio = 5.5f;
-    int currentGear = 0;        // 0.. forward gears, -1 reverse
-    bool NGear = false;         // neutral: no torque reaches the wheels
-    bool automaticGear = true;  // shifts by engine speed; brake at a stop selects reverse
-    // Semi-automatic: the driver picks the direction (forward or reverse gear) and the gearbox
-    // never turns the brake at a stop into reverse; with `automaticGear` on it still shifts
-    // up and down through the forward gears.
-    bool semiAutomaticGear = false;
-
-    // ---- drive and brakes
-    DriveLayout driveLayout = DriveLayout::RWD;
-    float brakeTorque = 2500;                 // N·m per wheel at full brake
-    float handbrakeTorque = 5000;             // N·m per rear wheel
-    bool ABS = true, ESP = true, TCS = true;  // switches for the dashboard; the tyre model needs no help
-
-    // ---- steering
-    float steerAngle = 40;                   // degrees at a standstill
-    float highspeedsteerAngle = 15;          // degrees at `highspeedsteerAngleAtspeed` and above
-    float highspeedsteerAngleAtspeed = 100;  // km/h
-
-    // ---- heat (see EngineHeatStep)
-    bool useEngineHeat = false;
+    int currentGear = 0;    // 0.. forward gears, -1 reverse
+    bool NGear = false;     // neutral: no torque reaches the wheels
     float engineHeat = 15;  // degrees, kept between 15 and 120
-    float engineHeatRate = 0.8f;
-    float engineCoolRate = 20;
-    float engineCoolingWaterThreshold = 60;  // degrees
 
     // ---- control
     // The control switch: may this controller drive the car. Off until the game hands the car
@@ -91,8 +55,15 @@ public:
     std::function<void(CarController&)> onOverturned;
     OverturnWatch overturn;
 
+private:
+    float speed_ = 0;
+    float lastShift_ = -10;
+
+public:
     CarController();
 
+    CarControllerSettings& settings() { return *this; }
+    const CarControllerSettings& settings() const { return *this; }
     float speed() const { return speed_; }  // km/h, signed along the car's forward axis
     void StartEngine();
     void KillEngine();
@@ -117,8 +88,6 @@ public:
 private:
     void UpdateGearbox(float wheelRpmFromSpeed);
     float SteerAngleNow() const;
-    float speed_ = 0;
-    float lastShift_ = -10;
 };
 
 }  // namespace eng

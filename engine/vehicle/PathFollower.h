@@ -29,13 +29,14 @@ public:
     void Update() override;
 
 private:
-    void Build();
-    glm::vec3 Curve(int segment, float t) const;
     std::vector<glm::vec3> samples_;
     std::vector<float> lengths_;  // running length at each sample
     std::size_t builtFrom_ = 0;
     bool builtClosed_ = false;
     bool paused_ = false;
+
+    void Build();
+    glm::vec3 Curve(int segment, float t) const;
 };
 
 }  // namespace eng

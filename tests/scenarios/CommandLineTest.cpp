@@ -197,8 +197,8 @@ TEST_F(CommandLineTest, AReadOnlyDataFolderKeepsTheProgressAndRefusesChanges) {
 // A store that cannot be opened at all is an error, never an empty list or "not set".
 TEST_F(CommandLineTest, AStoreThatCannotBeOpenedIsAnErrorForTheTools) {
     std::filesystem::create_directories(dir.path() / "settings.db");  // a folder where the file goes
-    for (const std::string& action : {"list", "get PlayerCoins"}) {
-        const Result r = RunTowline("prefs " + action + " " + dataDir());
+    for (const char* action : {"list", "get PlayerCoins"}) {
+        const Result r = RunTowline(std::string("prefs ") + action + " " + dataDir());
         EXPECT_EQ(r.code, 2) << action << r.out;
         EXPECT_NE(r.out.find("cannot open " + (dir.path() / "settings.db").string()), std::string::npos)
             << r.out;
