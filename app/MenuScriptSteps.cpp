@@ -37,6 +37,7 @@ void RegisterGameScriptSteps() {
     RegisterMenuScriptSteps();
     RegisterMatchScriptSteps();
     RegisterLevelScriptSteps();
+    RegisterHighwayScriptSteps();
 }
 
 }  // namespace app

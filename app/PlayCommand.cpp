@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/HighwayPlay.h"
 #include "content/autopilot/AutopilotRun.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -136,6 +137,61 @@ int PlayAll(const WorldOptions& world, const PlayArgs& args) {
     return ExitFor(args, expected);
 }
 
+// Wraps a frame step so that the window writes a screenshot once `at` seconds of game time pass.
+content::FrameStep WithScreenshot(content::FrameStep step, double at, std::string file) {
+    auto requested = std::make_shared<bool>(false);
+    return [step = std::move(step), at, file = std::move(file), requested](eng::Engine& e) {
+        if (!*requested && e.time().time >= at) {
+            if (auto* rs = e.GetSystem<eng::RenderSystem>()) *requested = rs->RequestScreenshot(file);
+        }
+        return step(e);
+    };
+}
+
+int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
+    if (args.seconds <= 0) {
+        std::fprintf(stderr, "towline play: --seconds must be positive\n");
+        return 2;
+    }
+    if (!args.expect.empty() && args.expect != "survive") {
+        std::fprintf(stderr, "towline play: the highway expects survive, not %s\n", args.expect.c_str());
+        return 2;
+    }
+    if (args.level || args.all || args.map || args.allVehicles) {
+        std::fprintf(stderr, "towline play: --level, --all, --map and --vehicle all are not for --mode highway\n");
+        return 2;
+    }
+    HighwayOutcome o;
+    try {
+        WorldOptions withSeed = given;
+        if (args.seed) withSeed.seed = *args.seed;
+        ScratchData data(withSeed);
+        std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
+        Front front = OpenFront(*engine, args.window);
+        content::FrameStep step = front.step;
+        if (args.screenshotAt && front.windowed)
+            step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
+        o = PlayHighway(*engine, args.night, args.vehicle, args.seconds, step);
+        // Let a requested screenshot be written before the window goes.
+        if (args.screenshotAt && front.windowed)
+            for (int i = 0; i < 5; ++i) front.step(*engine);
+        engine->Quit();
+        eng::AudioSource::setBackend(nullptr);
+        engine.reset();
+        if (front.windowed) eng::ShutdownPlatform();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "towline play: %s\n", ex.what());
+        return 2;
+    }
+    if (!o.reason.empty()) {
+        std::fprintf(stderr, "towline play: %s\n", o.reason.c_str());
+        return 2;
+    }
+    std::printf("%s\n", DescribeHighway(o).c_str());
+    std::fflush(stdout);
+    return args.expect == "survive" && o.result != "survived" ? 1 : 0;
+}
+
 // The catalogue's vehicle names, from an engine of the game's own.
 std::vector<std::string> VehicleNames(const WorldOptions& given) {
     ScratchData data(given);
@@ -190,9 +246,11 @@ int PlayEveryVehicle(const WorldOptions& world, const PlayArgs& args) {
 
 int RunPlay(const WorldOptions& world, const PlayArgs& args) {
     eng::Log::setEcho(world.log);
+    if (args.mode == "highway") return PlayHighwayRun(world, args);
     const bool career = args.mode == "career";
     if (!career && args.mode != "freeroam") {
-        std::fprintf(stderr, "towline play: --mode is career or freeroam, not %s\n", args.mode.c_str());
+        std::fprintf(stderr, "towline play: --mode is career, freeroam or highway, not %s\n",
+                     args.mode.c_str());
         return 2;
     }
     if (career) {

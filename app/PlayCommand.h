@@ -1,6 +1,7 @@
 #pragma once
 // `towline play`: the autopilot plays a career level (or all of them) or drives a free-roam map,
 // headless and as fast as it goes, or in the window, and prints how it went.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,7 @@
 namespace app {
 
 struct PlayArgs {
-    std::string mode = "career";  // career | freeroam
+    std::string mode = "career";  // career | freeroam | highway
     std::optional<int> level;     // career: 0..14
     bool all = false;             // career: every level
     std::optional<int> map;       // freeroam: 0 offroad, 1 forest, 2 desert
@@ -18,6 +19,12 @@ struct PlayArgs {
     bool window = false;
     std::string expect;    // empty, or the result the run must have ("win")
     double timeout = 600;  // s of game time per level
+    // highway
+    bool night = false;
+    double seconds = 120;                // s of game time the run lasts
+    std::optional<std::uint64_t> seed;   // the run's random seed, in place of the global one
+    std::optional<double> screenshotAt;  // s of game time, in the window
+    std::string screenshotFile;
 };
 
 inline constexpr int kCareerLevels = 15;

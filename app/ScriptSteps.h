@@ -5,6 +5,7 @@ namespace app {
 void RegisterMenuScriptSteps();
 void RegisterMatchScriptSteps();
 void RegisterLevelScriptSteps();
+void RegisterHighwayScriptSteps();
 // All of them; call once before a script is read.
 void RegisterGameScriptSteps();
 

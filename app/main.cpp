@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     app::PlayArgs play;
     auto* playCmd =
         cli.add_subcommand("play", "Let the autopilot play a career level or drive a free-roam map");
-    playCmd->add_option("--mode", play.mode, "career | freeroam")
-        ->check(CLI::IsMember({"career", "freeroam"}));
+    playCmd->add_option("--mode", play.mode, "career | freeroam | highway")
+        ->check(CLI::IsMember({"career", "freeroam", "highway"}));
     auto* levelOpt =
         playCmd->add_option("--level", play.level, "Career level, 0 to 14")->check(CLI::Range(0, 14));
     playCmd->add_flag("--all", play.all, "Every career level in turn, as a table")->excludes(levelOpt);
@@ -104,9 +104,16 @@ int main(int argc, char** argv) {
     playCmd
         ->add_option("--expect", play.expect,
                      "Exit 1 unless every run ends so (a map's \"done\" counts as a win)")
-        ->check(CLI::IsMember({"win", "fail", "done"}));
+        ->check(CLI::IsMember({"win", "fail", "done", "survive"}));
     playCmd->add_option("--timeout", play.timeout, "Seconds of game time a run may take")
         ->check(CLI::PositiveNumber);
+    playCmd->add_flag("--night", play.night, "Highway: the night scene");
+    playCmd->add_option("--seconds", play.seconds, "Highway: seconds of game time to drive")
+        ->check(CLI::PositiveNumber);
+    playCmd->add_option("--seed", play.seed, "Seed of the run's random generator");
+    std::vector<std::string> playShot;
+    playCmd->add_option("--screenshot-at", playShot, "With --window: at SECONDS of game time, write FILE")
+        ->expected(2);
 
     try {
         cli.parse(argc, argv);
@@ -124,6 +131,16 @@ int main(int argc, char** argv) {
     if (*playCmd) {
         play.allVehicles = playVehicle == "all";
         play.vehicle = play.allVehicles ? 0 : std::stoi(playVehicle);
+        if (playShot.size() == 2) {
+            char* end = nullptr;
+            play.screenshotAt = std::strtod(playShot[0].c_str(), &end);
+            if (playShot[0].empty() || *end != '\0' || *play.screenshotAt < 0) {
+                std::fprintf(stderr, "towline play: --screenshot-at: not a number of seconds: %s\n",
+                             playShot[0].c_str());
+                return 2;
+            }
+            play.screenshotFile = playShot[1];
+        }
         return app::RunPlay(world, play);
     }
     app::RegisterGameScriptSteps();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/prefabs/Prefabs.h"
+#include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "game/shell/KDX_PlayerVehicles.h"
@@ -33,6 +34,8 @@ void RegisterScenes(eng::Engine& engine) {
     engine.AddSceneToBuild("MainMenu", BuildMainMenu);
     engine.AddSceneToBuild("gameplay", BuildGameplayScene);
     engine.AddSceneToBuild("NightGamePlay", BuildGameplayScene);
+    engine.AddSceneToBuild(kHighwayDayScene, BuildHighwayScene);
+    engine.AddSceneToBuild(kHighwayNightScene, BuildHighwayScene);
 }
 
 void RegisterContent(eng::Engine& engine) {

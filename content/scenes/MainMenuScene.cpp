@@ -14,6 +14,7 @@
 
 #include "content/prefabs/VehicleLooks.h"
 #include "content/scenes/Builder.h"
+#include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioListener.h"
@@ -44,6 +45,7 @@
 #include "game/menu/KDX_MenuHandlerMainMenu.h"
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/KDX_SelectScene.h"
+#include "game/menu/PlaySetupPanel.h"
 #include "game/menu/ShowroomDressing.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
@@ -482,12 +484,7 @@ void BuildModeButtons(B& b, eng::GameObject& modesPanel, KDX_LevelHandler& modeS
         auto& pill = price.gameObject().AddComponent<eng::Image>();
         pill.color = {0.48f, 0.15f, 0.13f, 1};
         pill.sprite = eng::MakeSprite("price", Shape::RoundedRectangle);
-        if (i == int(Menu::GameType::highwayMode)) {
-            // The highway has no scene in this build yet.
-            mode.interactable = false;
-            Label(b, "comingSoon", &mode.gameObject(), {{0, 0}, {1, 0.42f}, {0.5f, 0}, {0, 6}, {0, 0}},
-                  "Coming soon", {19, pal::kGold});
-        } else if (i == Menu::kArenaMode) {
+        if (i == Menu::kArenaMode) {
             // Locked until a rewarded video unlocks it: a lock on the label, and the offer
             // underneath the caption (the mode selector keeps the mode's own button off meanwhile).
             ui::Icon(b.scene, "lockIcon", &price.gameObject(), Place::Pinned({0, 0.5f}, {-28, 0}, {22, 22}),
@@ -509,8 +506,8 @@ void BuildLevelAndMapLists(B& b, eng::GameObject& setup, eng::GameObject& modesP
                            KDX_LevelHandler& modeSelector) {
     Menu& m = *b.menu;
     // Shown until the player picks career or free roam (the level and map panels cover it).
-    Label(b, "setupHint", &setup, Place::Centre({0, -95}, {900, 60}), "Pick career or free roam",
-          {28, pal::kMuted});
+    eng::Text& setupHint = Label(b, "setupHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                 "Pick career or free roam", {28, pal::kMuted});
     eng::GameObject& careerLevels =
         ui::Card(b.scene, "levels", &setup, Place::Centre({0, -95}, {960, 270}), pal::kCard, false);
     eng::GameObject& freeModes =
@@ -527,6 +524,10 @@ void BuildLevelAndMapLists(B& b, eng::GameObject& setup, eng::GameObject& modesP
         b, "FreeModes_selection", &modesPanel, Place::Pinned({0.5f, 0}, {160, 0}, {300, 72}), "Free roam",
         WithIcon(pal::kButton, Shape::Steering, 28), [](Menu& x) { x.ChooseFreeRoam(); });
     ui::Look(freeRoam, false, [freeRef] { return freeRef && freeRef->activeSelf(); });
+    // The highway has no career or free roam: these give way to its own choice of scene.
+    auto& panel = setup.AddComponent<PlaySetupPanel>();
+    panel.offroadOnly = {&setupHint.gameObject(), &career.gameObject(), &freeRoam.gameObject()};
+    panel.closedOnHighway = {careerRef, freeRef};
     for (int level = 0; level < kCareerLevels; ++level) {
         int col = level % 5, row = level / 5;
         eng::Button& lb = MenuButton(b, "selectedlevel:" + std::to_string(level), &careerLevels,
@@ -548,8 +549,16 @@ void BuildLevelAndMapLists(B& b, eng::GameObject& setup, eng::GameObject& modesP
 
 // Day or night, Play and Back.
 void BuildSceneChoice(B& b, eng::GameObject& setup) {
-    for (const char* sceneName : {"gameplay", "NightGamePlay"}) {
-        bool day = std::string(sceneName) == "gameplay";
+    // The offroad scenes, or the highway's when the highway is the mode.
+    PlaySetupPanel& panel = eng::Deref(setup.GetComponent<PlaySetupPanel>());
+    panel.offroadScenes = {"gameplay", "NightGamePlay"};
+    panel.highwayScenes = {kHighwayDayScene, kHighwayNightScene};
+    eng::Text& highwayHint = Label(b, "highwayHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                   "Endless traffic: near misses, coins and batteries", {28, pal::kMuted});
+    panel.highwayOnly.emplace_back(&highwayHint.gameObject());
+    for (const char* sceneName : {"gameplay", "NightGamePlay", kHighwayDayScene, kHighwayNightScene}) {
+        const bool highwayScene = std::string(sceneName).find("Highway") != std::string::npos;
+        const bool day = std::string(sceneName) == "gameplay" || std::string(sceneName) == kHighwayDayScene;
         eng::Button& button = ui::Button(b.scene, std::string("SelectScene:") + sceneName, &setup,
                                          Place::Pinned({0.5f, 0}, {day ? -120.0f : 120.0f, 30}, {220, 70}),
                                          day ? "Day" : "Night", WithIcon(pal::kButton, Shape::Circle));
@@ -557,6 +566,7 @@ void BuildSceneChoice(B& b, eng::GameObject& setup) {
         button.gameObject().AddComponent<KDX_SelectScene>().sceneName = sceneName;
         std::string chosen = sceneName;
         ui::Look(button, false, [chosen] { return eng::Prefs::getString(keys::kSceneIndex) == chosen; });
+        (highwayScene ? panel.highwayOnly : panel.offroadOnly).emplace_back(&button.gameObject());
     }
     MenuButton(b, "StartScene", &setup, Place::Pinned({1, 0}, {-40, 30}, {240, 70}), "Play",
                WithIcon(pal::kGo, Shape::Play, 32), [](Menu& x) { x.Play(); });

@@ -62,6 +62,7 @@ void KDX_PlayerHandler::PlaceOnGround() {
 void KDX_PlayerHandler::Update() {
     KDX_GameplayHandler* match = KDX_GameplayHandler::Instance();
     if (!match || !match->gameStarted) return;
+    highwayRun_ = match->_gameType == GameType::highwayMode;
     speed = rigid ? glm::length(rigid->velocity()) * kMsToKmh : 0.0f;
     const float dt = eng::Time::deltaTime();
     switch (match->_gameType) {
@@ -215,6 +216,11 @@ void KDX_PlayerHandler::PlayOnce(const eng::AudioClipRef& clip, float volume) {
 void KDX_PlayerHandler::OnDisable() {
     int unpaid = totalCoins - creditedCoins_;
     if (unpaid <= 0) return;
-    CoinWallet::Earn(unpaid, CoinReason::MatchPoints);
+    // A highway run's points go through the wallet's own door for them (the match may already
+    // be gone when the scene is left, so its type is the one seen while it ran).
+    if (highwayRun_)
+        CoinWallet::EarnHighwayPoints(unpaid);
+    else
+        CoinWallet::Earn(unpaid, CoinReason::MatchPoints);
     creditedCoins_ = totalCoins;
 }

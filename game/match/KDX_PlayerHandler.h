@@ -74,5 +74,6 @@ private:
     void PlayOnce(const eng::AudioClipRef& clip, float volume);
     void PlaceOnGround();
 
-    int creditedCoins_ = 0;  // part of totalCoins already paid into "PlayerCoins"
+    int creditedCoins_ = 0;    // part of totalCoins already paid into "PlayerCoins"
+    bool highwayRun_ = false;  // the match was a highway run
 };

@@ -179,7 +179,11 @@ void KDX_TrafficCarController::FixedUpdate() {
     else
         desiredSpeed = DesiredSpeedFor(distance, maximumSpeed);
     brakingOn = distance < kClearRoad;
-    transform().setRotation(LerpRotation(transform().rotation(), steeringAngle, kSteerRate * dt));
+    // Most of the time the car already faces where it steers: leave the pose (and the lamps and
+    // wheels under it) untouched then.
+    const glm::quat heading = transform().rotation();
+    if (std::abs(glm::dot(heading, steeringAngle)) < kAligned)
+        transform().setRotation(LerpRotation(heading, steeringAngle, kSteerRate * dt));
     if (eng::Rigidbody* rb = rigid.get()) {
         rb->setVelocity(SlerpVector(rb->velocity(), transform().forward() * desiredSpeed, kSteerRate * dt));
         glm::vec3 w = rb->angularVelocity();

@@ -33,6 +33,7 @@ public:
     static constexpr float kSteerRate = 3;       // per second, heading and velocity easing
     static constexpr float kSpinDownRate = 10;   // per second, angular velocity easing
     static constexpr float kLaneChangeYaw = 5;   // degrees
+    static constexpr float kAligned = 1 - 1e-7f;  // |cos(half angle)| above which the heading is reached
     static constexpr float kLaneArrival = 0.5f;  // m short of the new lane's marker that counts as there
     static constexpr float kSpeedUpPeriod = 4;   // s between forgetting the measured gap
     static constexpr int kLaneChangeMin = 15, kLaneChangeMax = 45;  // s, drawn from [min, max)

@@ -35,9 +35,10 @@ void KDX_TrafficPooling::CreateTraffic() {
     const KDX_GameplayHandler* match = KDX_GameplayHandler::Instance();
     const bool night = match && match->_dayType == KDX_GameplayHandler::DayType::night;
     for (const TrafficCars& entry : trafficCars) {
-        if (!entry.trafficCar) continue;
+        const eng::GameObject* original = entry.trafficCar.get();
+        if (!original || !original->prefab()) continue;
         for (int i = 0; i < entry.frequence; ++i) {
-            eng::GameObject& copy = eng::Instantiate(entry.trafficCar);
+            eng::GameObject& copy = eng::Instantiate(*original);
             if (auto* car = copy.GetComponent<KDX_TrafficCarController>()) _trafficCars.emplace_back(car);
             if (night) copy.BroadcastMessage("EnableLights");
             copy.SetActive(false);

@@ -19,8 +19,9 @@ class KDX_TrafficCarController;
 
 // One template of the pool and how many copies of it to build.
 struct TrafficCars {
-    eng::PrefabRef trafficCar;  // carries a KDX_TrafficCarController
-    int frequence = 1;          // copies
+    eng::Ref<eng::GameObject>
+        trafficCar;     // placed in the scene (built from a prefab), with a KDX_TrafficCarController
+    int frequence = 1;  // copies
 };
 
 class KDX_TrafficPooling : public eng::Component {

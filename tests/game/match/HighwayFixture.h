@@ -45,8 +45,12 @@ inline eng::PrefabRef TrafficCarPrefab(const std::string& name, float topSpeed) 
 }
 
 struct HighwayTest : MatchTest {
-    // Filled by the test before Play(): what the pool is built from.
-    std::vector<TrafficCars> templates;
+    // Filled by the test before Play(): what the pool is built from (templates placed at the origin).
+    struct Template {
+        eng::PrefabRef prefab;
+        int count;
+    };
+    std::vector<Template> templates;
     std::vector<eng::PrefabRef> coinTemplates;
     bool night = false;
 
@@ -77,7 +81,11 @@ struct HighwayTest : MatchTest {
             pool.lines.emplace_back(&m.transform());
             coins.trafficCarsSpawnLines.emplace_back(&m.transform());
         }
-        pool.trafficCars = templates;
+        for (const Template& t : templates) {
+            eng::GameObject& placed = eng::Instantiate(t.prefab);
+            placed.SetActive(false);
+            pool.trafficCars.push_back({&placed, t.count});
+        }
         coins.coins = coinTemplates;
         coins.distance = 6000;
     }

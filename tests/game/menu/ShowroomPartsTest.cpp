@@ -115,7 +115,7 @@ TEST_F(ShowroomPartsTest, MenuSceneShowsArenaLockedAndLaterModesUnavailable) {
     ASSERT_TRUE(mode(0) && mode(1) && mode(2));
     EXPECT_TRUE(mode(0)->GetComponent<eng::Button>()->clickable());
     EXPECT_FALSE(price(0));
-    EXPECT_FALSE(mode(1)->GetComponent<eng::Button>()->clickable());  // no highway scene yet
+    EXPECT_TRUE(mode(1)->GetComponent<eng::Button>()->clickable());
     EXPECT_FALSE(price(1));
     EXPECT_FALSE(mode(2)->GetComponent<eng::Button>()->clickable());
     EXPECT_TRUE(price(2));

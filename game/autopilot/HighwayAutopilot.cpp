@@ -1,0 +1,301 @@
+#include "game/autopilot/HighwayAutopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/vehicle/CarController.h"
+#include "game/match/KDX_CoinsPooling.h"
+#include "game/match/KDX_PlayerHandler.h"
+#include "game/match/KDX_TrafficCarController.h"
+#include "game/match/KDX_TrafficPooling.h"
+
+namespace {
+
+constexpr float kClosed = -std::numeric_limits<float>::infinity();
+constexpr float kPredict = 1.0f;     // s ahead that a car's sideways drift is projected
+constexpr float kSweepTime = 1.6f;   // s a move across to another line takes, about
+constexpr float kFollowGain = 0.6f;  // m/s of speed allowed per metre of gap beyond the follow gap
+constexpr float kSameLine = 0.3f;    // m: two lines this close are one
+constexpr float kOffRoad = 6.6f;     // m from the centre line: no line beyond it
+constexpr float kLaneBonus = 4;      // a lane's centre is a little more comfortable than a shave line
+constexpr float kShaveBonus = 70;
+constexpr float kCoinBonus = 30, kBatteryBonus = 35, kBatteryNeeded = 90;
+constexpr float kPickupWidth = 1.1f;  // m either side of a pickup's x that collects it
+constexpr float kMoveCost = 3;        // per metre of sideways move
+constexpr float kSpeedWeight = 2.5f;
+constexpr float kBoxedSpeed = 2;             // m/s: crawling behind a jam counts as boxed in
+constexpr float kBoxedWait = 1.0f;           // s stopped with nowhere to go before backing up
+constexpr float kBackingTime = 2.5f;         // s of backing up, at most, before looking again
+constexpr float kRearThreat = 80;            // score lost by a line with a car closing fast from behind
+constexpr float kMaxLateralAccel = 9;        // m/s² of turning the steering asks for, at most
+constexpr float kBrakeSteerTradeoff = 1.2f;  // brake given up per unit of steering
+constexpr float kApproachGain = 0.7f;  // m/s of extra closing speed per metre still to go to a shaved car
+
+float Bounded(const std::vector<float>& lanes, float x) {
+    if (lanes.empty()) return x;
+    return std::clamp(x, lanes.front() - 0.6f, lanes.back() + 0.6f);
+}
+
+}  // namespace
+
+HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::vector<Mover>& movers,
+                                                 const std::vector<Pickup>& pickups, float x, int shaving,
+                                                 float cruise) {
+    Choice c;
+    c.x = x;
+    c.shaving = shaving;
+    const float finalLo = x - self.halfWidth, finalHi = x + self.halfWidth;
+    const bool moving = std::abs(x - self.x) > kSameLine;
+    // The ground a move across newly covers, on the side it moves to.
+    const float sweepLo = x > self.x ? self.x + self.halfWidth : x - self.halfWidth;
+    const float sweepHi = x > self.x ? x + self.halfWidth : self.x - self.halfWidth;
+    float aheadGap = kLookAhead;
+    float speedCap = cruise;
+    bool rearThreat = false;
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        const Mover& m = movers[i];
+        const float dz = m.z - self.z;
+        const float along = m.halfLength + self.halfLength;
+        if (dz > kLookAhead) continue;
+        const float gap = dz - along;  // bumper to bumper; below zero they are side by side
+        const float drift = m.lateralSpeed * kPredict;
+        const float lo = m.x - m.halfWidth + std::min(0.0f, drift),
+                    hi = m.x + m.halfWidth + std::max(0.0f, drift);
+        const bool shaved = int(i) == shaving;
+        const bool beside = gap < 1.5f && dz > -along;
+        if (dz <= -along) {
+            // Behind: only one catching up matters, and only on the ground the move covers.
+            const float catching = m.speed - self.speed;
+            const float behind = -dz - along;
+            if (catching > 0.5f && behind / catching < 3.0f) {
+                const bool onFinal = hi + kSideMargin > finalLo && lo - kSideMargin < finalHi;
+                const bool onSweep = moving && hi + kSideMargin > sweepLo && lo - kSideMargin < sweepHi;
+                if ((moving && onFinal) || onSweep) return c;
+                // Traffic does not slow for the player: one closing from behind is a reason to move over.
+                if (onFinal) rearThreat = true;
+            }
+            continue;
+        }
+        const float closing = self.speed - m.speed;
+        const float sweepMargin = shaved ? 0.02f : kSideMargin;
+        if (moving && hi + sweepMargin > sweepLo && lo - sweepMargin < sweepHi &&
+            gap < std::max(4.0f, closing * kSweepTime) + 2.0f)
+            return c;  // the way across is closed
+        // A car already beside the line driven now is no reason to leave it: it is passing.
+        const float margin = shaved ? 0.02f : (beside && !moving ? 0.0f : kSideMargin);
+        if (hi + margin > finalLo && lo - margin < finalHi) {
+            if (beside) return c;  // that line is taken right here
+            aheadGap = std::min(aheadGap, gap);
+            speedCap = std::min(speedCap, m.speed + std::max(0.0f, gap - kFollowGap) * kFollowGain);
+        }
+    }
+    c.speed = std::max(0.0f, speedCap);
+    c.score = aheadGap + kSpeedWeight * c.speed - kMoveCost * std::abs(x - self.x) -
+              (rearThreat ? kRearThreat : 0.0f);
+    if (shaving >= 0) {
+        // Close in quickly, then pass no more than kShaveClosing faster than the car, so that a
+        // touch while shaving is a scrape and not a crash.
+        const Mover& m = movers[std::size_t(shaving)];
+        const float gap = std::max(0.0f, m.z - self.z - m.halfLength - self.halfLength);
+        c.speed = std::min(c.speed, std::clamp(m.speed + kShaveClosing + kApproachGain * gap, kMinShaveSpeed,
+                                               m.speed + kMaxShaveClosing + kApproachGain * gap));
+        // Only worth it when the shave can go fast enough for a near miss.
+        if (c.speed > kMinShaveSpeed - 0.5f) c.score += kShaveBonus;
+    }
+    for (const Pickup& p : pickups) {
+        const float dz = p.z - self.z;
+        if (dz < 4 || dz > kPickupReach || std::abs(p.x - x) > kPickupWidth) continue;
+        if (!p.battery)
+            c.score += kCoinBonus;
+        else if (self.energy < kBatteryNeeded)
+            c.score += kBatteryBonus * (1 + (kBatteryNeeded - self.energy) / 20);
+    }
+    return c;
+}
+
+HighwayAutopilot::Choice HighwayAutopilot::Decide(const Self& self, const std::vector<Mover>& movers,
+                                                  const std::vector<Pickup>& pickups,
+                                                  const std::vector<float>& lanes, float current,
+                                                  float cruise) {
+    struct Line {
+        float x;
+        int shaving;
+        float bonus;
+    };
+    std::vector<Line> lines;
+    for (float lane : lanes) lines.push_back({lane, -1, kLaneBonus});
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        const Mover& m = movers[i];
+        const float dz = m.z - self.z;
+        if (dz < -(m.halfLength + self.halfLength) || dz > kShaveReach) continue;
+        if (m.speed + kMaxShaveClosing < kMinShaveSpeed) continue;  // too slow to shave safely
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = m.x + side * (m.halfWidth + self.halfWidth + kShaveGap);
+            if (std::abs(x) <= kOffRoad) lines.push_back({x, int(i), 0});
+        }
+    }
+    // Never leave a shave while the car is still beside: turning away swings the tail into it.
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        const Mover& m = movers[i];
+        const float along = m.halfLength + self.halfLength;
+        const float dz = m.z - self.z;
+        if (dz <= -along - 0.5f || dz >= along) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = m.x + side * (m.halfWidth + self.halfWidth + kShaveGap);
+            if (std::abs(x - current) > kSameLine) continue;
+            Choice hold = Score(self, movers, pickups, x, int(i), cruise);
+            if (hold.score != kClosed) return hold;
+        }
+    }
+    Choice best;
+    best.x = current;
+    best.speed = 0;  // nothing open: stop rather than drive into something
+    float bestScore = kClosed;
+    for (const Line& l : lines) {
+        Choice c = Score(self, movers, pickups, Bounded(lanes, l.x), l.shaving, cruise);
+        if (c.score == kClosed) continue;
+        float s = c.score + l.bonus;
+        if (std::abs(l.x - current) < kSameLine) s += kSwitchMargin;
+        if (s > bestScore) {
+            bestScore = s;
+            best = c;
+        }
+    }
+    if (bestScore == kClosed) {
+        // Every line is closed: keep the line and slow behind whatever is ahead on it.
+        Choice keep = Score(self, movers, pickups, current, -1, cruise);
+        best.x = current;
+        best.speed = keep.score == kClosed ? 0.0f : keep.speed;
+    }
+    return best;
+}
+
+void HighwayAutopilot::Update() {
+    KDX_PlayerHandler* player = eng::FindObjectOfType<KDX_PlayerHandler>();
+    eng::CarController* car = player ? player->GetComponent<eng::CarController>() : nullptr;
+    if (!car) return;
+    const double now = eng::Time::time();
+    if (firstSeen_ < 0) firstSeen_ = now;
+    if (now - firstSeen_ < startDelay) return;
+
+    Self self;
+    const eng::Transform& t = player->transform();
+    self.x = t.position().x;
+    self.z = t.position().z;
+    if (const eng::Rigidbody* rb = player->GetComponent<eng::Rigidbody>()) self.speed = rb->velocity().z;
+    for (const eng::BoxCollider* box : player->gameObject().GetComponentsInChildren<eng::BoxCollider>())
+        if (!box->isTrigger) {
+            const eng::Bounds b = box->bounds();
+            self.halfWidth = b.extents.x;
+            self.halfLength = b.extents.z;
+            break;
+        }
+    self.energy = player->totalEnergy;
+
+    std::vector<Mover> movers;
+    std::vector<float> lanes;
+    if (const KDX_TrafficPooling* pool = KDX_TrafficPooling::Instance()) {
+        for (const auto& line : pool->lines)
+            if (const eng::Transform* l = line.get()) lanes.push_back(l->position().x);
+        for (const auto& ref : pool->_trafficCars) {
+            const KDX_TrafficCarController* c = ref.get();
+            if (!c || !c->gameObject().activeInHierarchy()) continue;
+            const eng::BoxCollider* body = c->bodyCollider.get();
+            if (!body) continue;
+            const eng::Bounds b = body->bounds();
+            Mover m;
+            m.x = b.center.x;
+            m.z = b.center.z;
+            m.halfWidth = b.extents.x;
+            m.halfLength = b.extents.z;
+            if (const eng::Rigidbody* rb = c->rigid.get()) {
+                m.speed = rb->velocity().z;
+                m.lateralSpeed = rb->velocity().x;
+            }
+            movers.push_back(m);
+        }
+    }
+    std::sort(lanes.begin(), lanes.end());
+    std::vector<Pickup> pickups;
+    if (const KDX_CoinsPooling* coins = KDX_CoinsPooling::Instance())
+        for (const auto& ref : coins->pooledObjects)
+            if (const eng::GameObject* p = ref.get(); p && p->activeInHierarchy())
+                pickups.push_back(
+                    {p->transform().position().x, p->transform().position().z, p->CompareTag("Battery")});
+
+    if (!haveTarget_) {
+        target_ = self.x;
+        haveTarget_ = true;
+    }
+    Choice choice = Decide(self, movers, pickups, lanes, target_, cruiseSpeed);
+    target_ = choice.x;
+    // Boxed in at a standstill (a pile-up ahead, nothing open beside): back up until a way opens.
+    const bool boxedIn = choice.speed < kBoxedSpeed && self.speed < kBoxedSpeed;
+    boxedTime_ = boxedIn ? boxedTime_ + eng::Time::deltaTime() : 0.0f;
+    if (boxedTime_ > kBoxedWait && now - backingSince_ > kBackingTime + kBoxedWait) backingSince_ = now;
+    if (now - backingSince_ < kBackingTime && choice.speed < kBoxedSpeed) {
+        eng::Engine::Current().input().SetAxis("Horizontal", 0);
+        eng::Engine::Current().input().SetAxis("Vertical",
+                                               -1);  // at a standstill the gearbox selects reverse
+        steering_ = true;
+    } else {
+        Drive(*car, self, choice);
+    }
+}
+
+void HighwayAutopilot::Drive(eng::CarController& car, const Self& self, const Choice& choice) {
+    eng::Engine& e = eng::Engine::Current();
+    const eng::Transform& t = car.transform();
+    // Pure pursuit: aim at the chosen line a little way ahead.
+    const float v = std::max(0.0f, self.speed);
+    const float ahead = std::clamp(0.5f * v, 7.0f, 20.0f);
+    const glm::vec3 aim{choice.x, t.position().y, t.position().z + ahead};
+    const glm::vec3 local = t.InverseTransformPoint(aim);
+    const float alpha = std::atan2(local.x, local.z);
+    float wheelbase = 3;
+    float front = -1e9f, rear = 1e9f;
+    for (const eng::WheelCollider* w : car.gameObject().GetComponentsInChildren<eng::WheelCollider>()) {
+        const float z = t.InverseTransformPoint(w->transform().position()).z;
+        front = std::max(front, z);
+        rear = std::min(rear, z);
+    }
+    if (front > rear) wheelbase = front - rear;
+    float delta = glm::degrees(std::atan(2 * wheelbase * std::sin(alpha) / ahead));
+    // A tall truck rolls over if it turns hard at speed: keep the sideways pull within bounds.
+    if (v > 1) {
+        const float limit = glm::degrees(std::atan(kMaxLateralAccel * wheelbase / (v * v)));
+        delta = std::clamp(delta, -limit, limit);
+    }
+    const float kmh = std::abs(car.speed());
+    const float blend = car.highspeedsteerAngleAtspeed > 0
+                            ? std::clamp(kmh / car.highspeedsteerAngleAtspeed, 0.0f, 1.0f)
+                            : 1.0f;
+    const float maxSteer = car.steerAngle + (car.highspeedsteerAngle - car.steerAngle) * blend;
+    const float steer = maxSteer > 0 ? std::clamp(delta / maxSteer, -1.0f, 1.0f) : 0.0f;
+    const float err = choice.speed - self.speed;
+    float pedal = std::clamp(err * 0.35f, -1.0f, 1.0f);
+    // Hard braking while turning rolls the truck: brake less the more it steers.
+    pedal = std::max(pedal, -1.0f + std::min(1.0f, std::abs(steer) * kBrakeSteerTradeoff));
+    if (self.speed < 1 && pedal < 0) pedal = 0;  // braking at a standstill would select reverse
+    e.input().SetAxis("Horizontal", steer);
+    e.input().SetAxis("Vertical", pedal);
+    steering_ = true;
+}
+
+void HighwayAutopilot::OnDisable() {
+    Release();
+}
+
+void HighwayAutopilot::Release() {
+    if (!steering_ || !eng::Engine::TryCurrent()) return;
+    eng::Engine& e = eng::Engine::Current();
+    e.input().SetAxis("Horizontal", 0);
+    e.input().SetAxis("Vertical", 0);
+    steering_ = false;
+}

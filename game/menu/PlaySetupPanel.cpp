@@ -1,0 +1,35 @@
+#include "game/menu/PlaySetupPanel.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/services/Prefs.h"
+#include "game/menu/KDX_MenuHandlerMainMenu.h"
+#include "game/shell/PrefKeys.h"
+
+namespace {
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+void PlaySetupPanel::LateUpdate() {
+    const KDX_MenuHandlerMainMenu* menu = KDX_MenuHandlerMainMenu::Instance();
+    if (!menu) return;
+    const bool highway = menu->gameType() == KDX_MenuHandlerMainMenu::GameType::highwayMode;
+    const int mode = int(menu->gameType());
+    if (mode == shownMode_) return;
+    shownMode_ = mode;
+    for (const auto& go : offroadOnly)
+        if (eng::GameObject* g = go.get()) g->SetActive(!highway);
+    for (const auto& go : highwayOnly)
+        if (eng::GameObject* g = go.get()) g->SetActive(highway);
+    if (highway)
+        for (const auto& go : closedOnHighway)
+            if (eng::GameObject* g = go.get()) g->SetActive(false);
+    const std::vector<std::string>& mine = highway ? highwayScenes : offroadScenes;
+    const std::string stored = eng::Prefs::getString(keys::kSceneIndex);
+    if (!mine.empty() && !Contains(mine, stored)) eng::Prefs::setString(keys::kSceneIndex, mine.front());
+}
