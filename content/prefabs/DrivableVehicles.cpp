@@ -18,6 +18,7 @@
 #include "engine/vehicle/VehicleAssembly.h"
 #include "game/levels/TankGunController.h"
 #include "game/match/KDX_PlayerHandler.h"
+#include "game/match/TruckSounds.h"
 
 namespace content {
 
@@ -140,6 +141,7 @@ void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     horn->voice = "horn";
     horn->pitchHz = v.hornPitch;
     car.hornClip = horn;
+    root.AddComponent<TruckSounds>();  // its engine voice comes from the engine's torque
 
     eng::GameObject& model = root.scene().CreateGameObject("Model");
     model.transform().SetParent(&root.transform(), false);

@@ -92,8 +92,14 @@ void RegisterBasicProps() {
     RegisterCareerProp("coin", [](PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
         PropCollider(go, p.size, true);
         auto& coin = go.AddComponent<CoinsCollection>();
-        auto& sound = go.AddComponent<eng::AudioSource>();
-        sound.clip = std::make_shared<eng::AudioClip>("coin", 0.3f);
+        // The chime sounds from the "+10" label: the coin itself goes away as it is taken, and its
+        // own source would fall silent with it.
+        auto& sound = (ctx.coinLabel ? *ctx.coinLabel : go).AddComponent<eng::AudioSource>();
+        auto clip = std::make_shared<eng::AudioClip>("coin", 0.3f);
+        clip->voice = "coin";
+        clip->pitchHz = 988;
+        sound.clip = clip;
+        sound.ignoreListenerPause = true;
         coin.coins = &sound;
         if (ctx.coinLabel) coin.Coins_add = ctx.coinLabel;
         // The gold coin turns on its own child, so the trigger stays put.

@@ -37,12 +37,16 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicle/DashboardReadout.h"
 #include "engine/vehicle/UIController.h"
+#include "game/levels/AlarmSound.h"
 #include "game/levels/CareerTruckSetup.h"
 #include "game/levels/CoinBalanceLabel.h"
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
+#include "game/levels/LevelCard.h"
+#include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
+#include "game/match/DriveReadout.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -163,6 +167,8 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
                     .gameObject()
                     .AddComponent<eng::Slider>();
     bar.interactable = false;
+    bar.showHandle = false;  // a gauge, not a control
+    bar.fillColor = {0.35f, 0.8f, 0.35f, 1};
     bar.SetValueWithoutNotify(1);
     m.totalEnergyBar = &bar;
     Label(b, "energyCaption", &hud, "Energy", {0, 1}, {0, 1}, {200, -122}, {320, 30}, 22);
@@ -170,6 +176,11 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
         &Label(b, "totalPointsLabel", &hud, "0", {0.5f, 1}, {0.5f, 1}, {0, -94}, {300, 56}, 40);
     IconButton(b, "OptionsMenu", &hud, eng::MakeSprite("pause", eng::SpriteShape::Pause), {1, 1}, {-60, -110},
                [](Menu& x) { x.OptionsMenu(); });
+    MenuButton(b, "CameraView", &hud, "View", {1, 1}, {-170, -110},
+               [](Menu&) {
+                   if (auto* cam = eng::FindObjectOfType<KDX_VehicleCamera>()) cam->NextView();
+               },
+               {110, 84});
 
     eng::GameObject& popup =
         b.Ui("KDX_Viewport", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60}).gameObject();
@@ -211,8 +222,11 @@ void BuildGameOver(B& b, eng::GameObject& canvas) {
     m.gameoverCanvas = &over;
     auto& panel = over.AddComponent<KDX_GameOverPanel>();
     panel.titleText =
-        &Label(b, "titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {500, 70}, 52);
-    panel.scoreText = &Label(b, "scoreText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {500, 50}, 34);
+        &Label(b, "titleText", &over, "Game over", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 230}, {500, 70}, 52);
+    panel.scoreText = &Label(b, "scoreText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {500, 50}, 34);
+    panel.reasonText =
+        &Label(b, "reasonText", &over, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {800, 50}, 36);
+    panel.reasonText->color = {1, 0.75f, 0.6f, 1};
     MenuButton(b, "RestartScene", &over, "Restart", {0.5f, 0.5f}, {-150, -150},
                [](Menu& x) { x.RestartScene(); });
     MenuButton(b, "MainMenu", &over, "Main menu", {0.5f, 0.5f}, {150, -150}, [](Menu& x) { x.MainMenu(); });
@@ -225,8 +239,8 @@ void BuildGameOver(B& b, eng::GameObject& canvas) {
     watch.counterText =
         &Label(b, "counterText", &offerContent, "6", {1, 1}, {1, 1}, {-30, -30}, {60, 60}, 30);
     // A rewarded video first; the offer revives the player only when it was watched to the end.
-    eng::Button& cont =
-        MenuButton(b, "ContinueToGame", &offerContent, "Continue", {0.5f, 0.5f}, {0, -20}, {});
+    eng::Button& cont = MenuButton(b, "ContinueToGame", &offerContent, "Watch a video to continue",
+                                   {0.5f, 0.5f}, {0, -20}, {}, {440, 64});
     B::OnClick<KDX_WatchVideoToContinue>(cont, watch,
                                          [](KDX_WatchVideoToContinue& w) { w.ContinueToGame(); });
 }
@@ -235,10 +249,54 @@ void BuildWinPanel(B& b, eng::GameObject& canvas) {
     Menu& m = *b.menu;
     eng::GameObject& win = Panel(b, "gamewinCanvas", &canvas, false, {0.05f, 0.2f, 0.08f, 0.7f});
     m.gamewinCanvas = &win;
-    Label(b, "title", &win, "Level complete", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {600, 70}, 52);
-    MenuButton(b, "NextClick", &win, "Next", {0.5f, 0.5f}, {0, 40}, [](Menu& x) { x.NextClick(); });
-    MenuButton(b, "RestartScene", &win, "Restart", {0.5f, 0.5f}, {0, -40}, [](Menu& x) { x.RestartScene(); });
-    MenuButton(b, "MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -120}, [](Menu& x) { x.MainMenu(); });
+    Label(b, "title", &win, "Level complete", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {600, 70}, 52);
+    MenuButton(b, "NextClick", &win, "Next", {0.5f, 0.5f}, {0, -30}, [](Menu& x) { x.NextClick(); });
+    MenuButton(b, "RestartScene", &win, "Restart", {0.5f, 0.5f}, {0, -110},
+               [](Menu& x) { x.RestartScene(); });
+    MenuButton(b, "MainMenu", &win, "Main menu", {0.5f, 0.5f}, {0, -190}, [](Menu& x) { x.MainMenu(); });
+}
+
+// The career result on the win panel: stars, time against par, coins and the best time.
+void BuildLevelScore(B& b, eng::GameObject& win, int level, float parTime) {
+    auto& score = b.Object("LevelScore", nullptr).AddComponent<LevelScore>();
+    score.level = level;
+    score.parTime = parTime;
+    score.winCanvas = &win;
+    for (int i = 0; i < LevelScore::kMaxStars; ++i) {
+        auto& star = b.Ui("star:" + std::to_string(i), &win, {0.5f, 0.5f}, {0.5f, 0.5f},
+                          {float(i - 1) * 90, 145}, {80, 80})
+                         .gameObject()
+                         .AddComponent<eng::Image>();
+        star.sprite = eng::MakeSprite("star", eng::SpriteShape::Star);
+        star.raycastTarget = false;
+        score.stars[i] = &star;
+    }
+    score.timeText = &Label(b, "timeText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {600, 44}, 32);
+    score.coinsText = &Label(b, "coinsText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 35}, {300, 40}, 28);
+    score.coinsText->color = {1, 0.83f, 0.26f, 1};
+    score.bestText = &Label(b, "bestText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 35}, {300, 40}, 28);
+}
+
+// The card a career level opens with, under the top banner: the title, what the level is about,
+// and the par time.
+void BuildLevelCard(B& b, eng::GameObject& hud, const CareerLevel& level) {
+    eng::GameObject& card =
+        b.Ui("levelCard", &hud, {0.5f, 1}, {0.5f, 1}, {0, -250}, {760, 230}, false).gameObject();
+    auto& plate = card.AddComponent<eng::Image>();
+    plate.color = {0.08f, 0.1f, 0.12f, 0.82f};
+    plate.raycastTarget = false;
+    const std::string title = "Level " + std::to_string(level.index + 1) + ": " + level.title;
+    Label(b, "levelTitle", &card, title, {0, 1}, {1, 1}, {0, -36}, {-40, 50}, 36).raycastTarget = false;
+    eng::Text& about = Label(b, "levelAbout", &card, level.about, {0, 0}, {1, 1}, {0, -6}, {-50, -110}, 22);
+    about.raycastTarget = false;
+    about.color = {0.9f, 0.9f, 0.88f, 1};
+    if (level.parTime > 0) {
+        eng::Text& par = Label(b, "levelPar", &card, "Par " + LevelScore::Clock(level.parTime), {0, 0},
+                               {1, 0}, {0, 26}, {-40, 34}, 24);
+        par.raycastTarget = false;
+        par.color = {1, 0.83f, 0.26f, 1};
+    }
+    b.Object("LevelCard", nullptr).AddComponent<LevelCard>().card = &card;
 }
 
 void BuildHud(B& b) {
@@ -254,9 +312,14 @@ void BuildHud(B& b) {
 
 // ---- the offroad level controller, its dashboard and the level script, for career and free roam
 
-eng::AudioSource& Sound(B& b, const std::string& name, eng::GameObject* parent, float seconds) {
+// A sound of the level in its own synthesised voice (content/data/audio/voices.json).
+eng::AudioSource& Sound(B& b, const std::string& name, eng::GameObject* parent, float seconds,
+                        const char* voice, float hz) {
     auto& s = b.Object(name, parent).AddComponent<eng::AudioSource>();
-    s.clip = std::make_shared<eng::AudioClip>(name, seconds);
+    auto clip = std::make_shared<eng::AudioClip>(name, seconds);
+    clip->voice = voice;
+    clip->pitchHz = hz;
+    s.clip = clip;
     return s;
 }
 
@@ -375,7 +438,24 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
         *field = &t.gameObject();
     }
     ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
-    Label(b, "powerCaption", &controls, "Power", {1, 0}, {1, 0}, {-120, 340}, {120, 30}, 22);
+    eng::Text& powerCaption =
+        Label(b, "powerCaption", &controls, "Power OFF", {1, 0}, {1, 0}, {-120, 340}, {160, 30}, 22);
+
+    // The speedometer with the gear, above the steering; the numbers come from the truck.
+    auto& readout = hud.AddComponent<DriveReadout>();
+    readout.powerLever =
+        eng::Deref(controls.transform().Find("wheel_power")).gameObject().GetComponent<eng::Slider>();
+    readout.powerCaption = &powerCaption;
+    eng::GameObject& dial = b.Ui("speedometer", &hud, {0, 0}, {0, 0}, {185, 250}, {240, 90}).gameObject();
+    auto& dialPlate = dial.AddComponent<eng::Image>();
+    dialPlate.sprite = eng::MakeSprite("dial", eng::SpriteShape::RoundedRectangle);
+    dialPlate.color = {0.08f, 0.1f, 0.12f, 0.75f};
+    dialPlate.raycastTarget = false;
+    readout.speedText = &Label(b, "speedText", &dial, "0 km/h", {0, 0}, {0.72f, 1}, {0, 0}, {0, 0}, 34);
+    readout.gearText = &Label(b, "gearText", &dial, "N", {0.72f, 0}, {1, 1}, {0, 0}, {0, 0}, 38);
+    readout.gearText->color = {1, 0.83f, 0.26f, 1};
+    readout.coinsText = &Label(b, "runCoins", &hud, "Coins +0", {1, 1}, {1, 1}, {-140, -190}, {240, 44}, 28);
+    readout.coinsText->color = {1, 0.83f, 0.26f, 1};
 
     // ---- the driving controls a thumb works: steering bottom left, the pedals bottom right of
     // the middle, clear of the gear selector and the power lever.
@@ -402,7 +482,7 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     // script never reads what the last level's truck left behind.
     b.Object("Dashboard", nullptr).AddComponent<eng::DashboardReadout>();
     CustomScript& script = b.Object("CustomScript", nullptr).AddComponent<CustomScript>();
-    script.hooksound = &Sound(b, "hooksound", &sounds, 0.6f);
+    script.hooksound = &Sound(b, "hooksound", &sounds, 0.9f, "winch", 110);
     eng::GameObject& heat = b.Ui("EngineHeat", &hud, {0, 1}, {0, 1}, {200, -162}, {320, 22}).gameObject();
     heat.AddComponent<eng::Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
     eng::Image& fill = b.Ui("EngineCoolBar", &heat, {0, 0}, {1, 1}).gameObject().AddComponent<eng::Image>();
@@ -418,6 +498,13 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     auto& blink = alarm.gameObject().AddComponent<eng::Animation>();
     blink.clip = "alarm";
     blink.clips["alarm"] = eng::Motion::Pulse(1.2f, 0.5f);
+    auto& siren = alarm.gameObject().AddComponent<eng::AudioSource>();
+    auto sirenClip = std::make_shared<eng::AudioClip>("EngineHotAlarm", 0.6f);
+    sirenClip->voice = "alarm";
+    sirenClip->pitchHz = 880;
+    siren.clip = sirenClip;
+    siren.volume = 0.6f;
+    alarm.gameObject().AddComponent<AlarmSound>();
     alarm.gameObject().SetActive(false);
     script.heatalarm = &alarm.gameObject();
     if (eng::Transform* win = eng::Deref(b.menu->gamewinCanvas.get()).transform().Find("NextClick"))
@@ -509,10 +596,13 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     BuildLightRigs(b, gph, night);
 
     eng::GameObject& sounds = b.Object("levelSounds", nullptr);
-    gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f);
-    gph.gearsound = &Sound(b, "gearsound", &sounds, 0.25f);
-    gph.level_win = &Sound(b, "level_win", &sounds, 1.5f);
-    gph.level_fail = &Sound(b, "level_fail", &sounds, 1.5f);
+    gph.MudSound = &Sound(b, "MudSound", &sounds, 1.5f, "squelch", 90);
+    gph.gearsound = &Sound(b, "gearsound", &sounds, 0.25f, "clunk", 140);
+    gph.level_win = &Sound(b, "level_win", &sounds, 1.5f, "fanfare", 523);
+    gph.level_fail = &Sound(b, "level_fail", &sounds, 1.5f, "failjingle", 330);
+    // The jingles play over the stopped game.
+    gph.level_win->ignoreListenerPause = true;
+    gph.level_fail->ignoreListenerPause = true;
 
     BuildDashboard(b, gph, hud);
     CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
@@ -520,6 +610,13 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
     BuildFailAndRatePanels(b, gph, canvas);
     BuildLevelContents(b, handler, gph, script, coinLabel);
+    if (eng::Prefs::getInt(keys::kModeSelection) == 1) {
+        const int index = eng::Prefs::getInt(keys::kLevelIndex);
+        if (std::optional<CareerLevel> level = FindCareerLevel(index)) {
+            BuildLevelScore(b, eng::Deref(b.menu->gamewinCanvas.get()), index, level->parTime);
+            BuildLevelCard(b, hud, *level);
+        }
+    }
 }
 
 }  // namespace

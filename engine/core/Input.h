@@ -47,6 +47,8 @@ public:
     // them once a frame.
     std::vector<PointerInput> TakePointerSamples();
     bool pointerActive() const { return !pointers_.empty() || !pointerQueue_.empty(); }
+    // The pointers present now, by id.
+    const std::map<int, PointerInput>& pointers() const { return pointers_; }
 
     bool GetKey(std::string_view key) const;
     bool GetKeyDown(std::string_view key) const;

@@ -17,6 +17,7 @@ public:
     Direction direction = Direction::LeftToRight;
     glm::vec4 fillColor{0.95f, 0.65f, 0.1f, 1};
     glm::vec4 backgroundColor{0.15f, 0.15f, 0.18f, 0.9f};
+    bool showHandle = true;  // false: a gauge, a full-height bar without a knob
     Event<float> onValueChanged;
 
 private:

@@ -71,6 +71,9 @@ public:
         std::int32_t AdDelayReward = 2;
         bool sawRewarded = false;
         bool resumeFromAds = false;
+        // Set when the start-up's consent flow has ended (answered, failed or not required);
+        // no ad may cover the consent dialog before then.
+        bool consentFlowEnded = false;
         bool IsAdWasShowing = false;
         bool isUiOverNgui = false;
         bool showAppOpenAfterAd = false;
@@ -103,6 +106,7 @@ public:
     static std::int32_t& AdDelayReward() { return values().AdDelayReward; }
     static bool& sawRewarded() { return values().sawRewarded; }
     static bool& resumeFromAds() { return values().resumeFromAds; }
+    static bool& consentFlowEnded() { return values().consentFlowEnded; }
     static bool& IsAdWasShowing() { return values().IsAdWasShowing; }
     static bool& isUiOverNgui() { return values().isUiOverNgui; }
     static bool& showAppOpenAfterAd() { return values().showAppOpenAfterAd; }

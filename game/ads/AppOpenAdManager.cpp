@@ -81,7 +81,20 @@ void AppOpenAdManager::LoadAOA() {
         });
 }
 
+void AppOpenAdManager::ConsentFlowEnded() {
+    AdConstants::consentFlowEnded() = true;
+    if (!showAfterConsent) return;
+    showAfterConsent = false;
+    ShowAdIfAvailable();
+}
+
 void AppOpenAdManager::ShowAdIfAvailable() {
+    // An ad over the unanswered consent dialog would hide the question; it waits, still loaded.
+    if (!AdConstants::consentFlowEnded()) {
+        if (!showAfterConsent) Log::info("App open ad waits for the consent flow to end.");
+        showAfterConsent = true;
+        return;
+    }
     const int wins = eng::Prefs::getInt(AdConstants::AppOpenLevelWinCounterString(), 0);
     AppOpenAdLauncher* launcher = AppOpenAdLauncher::Existing();
     const int needed = launcher ? launcher->showAppOpenAfterLevelNum : 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Loads the app-open ad over three tiers, keeps it for at most four hours, and shows it when the
-// level-win rule and the ads-off flag allow. A plain object with one instance per run.
+// level-win rule and the ads-off flag allow, and never before the consent flow has ended. A plain
+// object with one instance per run.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ public:
     void LoadAd() { LoadAOA(); }
     void LoadAOA();
     void ShowAdIfAvailable();
+    // The consent flow has ended: an ad held back while it ran may show now.
+    void ConsentFlowEnded();
 
     // Tests move the UTC clock; empty means the system clock.
     static std::function<Clock::time_point()>& clockOverride();
@@ -38,5 +41,6 @@ private:
     Clock::time_point loadTime{};
     bool isShowingAd = false;
     bool handlersAttached = false;  // to the held ad, once
+    bool showAfterConsent = false;  // a show was asked for while the consent dialog was up
     int tierIndex = 1;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/sdk/ads/AdNetwork.h"
 #include "game/ads/AdUnitSettings.h"
+#include "game/ads/AppOpenAdManager.h"
 #include "game/ads/GoogleAppTrackingConstants.h"
 #include "game/analytics/VaskAnalysisManager.h"
 
@@ -140,6 +141,8 @@ eng::Routine GoogleAppTracking::GiveUpOnSdk() {
 
 void GoogleAppTracking::switchToPluginScene() {
     ++sceneChanges_;
+    // Every way out of the consent flow comes here, so ads may show from now on.
+    AppOpenAdManager::Instance().ConsentFlowEnded();
     eng::SceneManager::LoadScene(eng::SceneManager::GetActiveScene().buildIndex() + 1);
 }
 

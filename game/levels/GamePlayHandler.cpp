@@ -114,7 +114,7 @@ void GamePlayHandler::WatchOverturn() {
         if (car == watchedCar_.get()) return;
         watchedCar_ = car;
         car->onOverturned = [self](eng::CarController&) {
-            if (GamePlayHandler* h = self.get()) h->LevelFail();
+            if (GamePlayHandler* h = self.get()) h->LevelFail(kRolledOver);
         };
         return;
     }
@@ -123,7 +123,7 @@ void GamePlayHandler::WatchOverturn() {
     if (!tank || tank == watchedTank_.get()) return;
     watchedTank_ = tank;
     tank->onOverturned = [self](eng::TankController&) {
-        if (GamePlayHandler* h = self.get()) h->LevelFail();
+        if (GamePlayHandler* h = self.get()) h->LevelFail(kRolledOver);
     };
 }
 
@@ -149,14 +149,14 @@ void GamePlayHandler::LevelWin() {
     eng::Log::info("Level win");
 }
 
-void GamePlayHandler::LevelFail() {
+void GamePlayHandler::LevelFail(const std::string& reason) {
     eng::Time::setTimeScale(0);
     eng::Log::info("Level fail");
     levels::ads::AppOpenAdManagerResumeFromAds();
     levels::ads::ShowInterstitialAd();
     levels::ads::LevelFailAnalytics(Mode(), Level(), FreeMode());
     if (KDX_GameplayHandler* match = KDXGPH.get())
-        match->GameOver(KDX_GameplayHandler::GameOverState::GameOver);
+        match->GameOver(KDX_GameplayHandler::GameOverState::GameOver, reason);
 }
 
 void GamePlayHandler::rateus_fun() {

@@ -4,6 +4,8 @@
 // level's win and fail with their coin reward, ads and analytics, and the rate prompt. The goal,
 // fail, checkpoint and coin volumes report to it, and so does the player car when it lies
 // overturned.
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -23,6 +25,7 @@ class KDX_GameplayHandler;
 
 class GamePlayHandler : public eng::Component {
 public:
+    static constexpr const char* kRolledOver = "The truck rolled over";
     static constexpr int kWinCoins = 250;
     static constexpr int kFirstRatedLevel = 3;  // wins from this level on may prompt
     static constexpr int kFirstForestLevel = 5;
@@ -56,7 +59,8 @@ public:
     void Update() override;
 
     void LevelWin();
-    void LevelFail();
+    // Fails the level; `reason` tells the player why ("The cab hit a rock").
+    void LevelFail(const std::string& reason = {});
     void rateus_fun();
     void Later();
     void graphics();

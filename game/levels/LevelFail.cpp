@@ -14,7 +14,7 @@ void LevelFail::OnTriggerEnter(eng::Collider& other) {
     if (HookStart::hookTrue()) HookStart::Release();
     if (GamePlayHandler* gph = GPH.get()) {
         if (eng::AudioSource* s = gph->level_fail.get()) s->Play();
-        gph->LevelFail();
+        gph->LevelFail(other.CompareTag("OffRoad") ? groundReason : sceneryReason);
     }
     count = 1;
 }

@@ -55,7 +55,8 @@ void LoadSetup::Update() {
     eng::GameObject& guard = scene.CreateGameObject("loadGuard");
     guard.transform().SetParent(&crate.transform(), false);
     levels::PropCollider(guard, size + glm::vec3(kGuardMargin), true);
-    guard.AddComponent<LevelFail>();
+    auto& fail = guard.AddComponent<LevelFail>();
+    fail.groundReason = fail.sceneryReason = "The crate fell off";
     guard.SetActive(false);
     truck_ = &truck;
     holder_ = &holder;

@@ -17,6 +17,6 @@ void TrailerGuard::OnTriggerEnter(eng::Collider& other) {
     if (HookStart::hookTrue()) HookStart::Release();
     if (GamePlayHandler* gph = gph_.get()) {
         if (eng::AudioSource* s = gph->level_fail.get()) s->Play();
-        gph->LevelFail();
+        gph->LevelFail("The load hit an obstacle");
     }
 }

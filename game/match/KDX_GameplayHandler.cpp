@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/services/Prefs.h"
 #include "game/match/KDX_CoinsPooling.h"
+#include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/match/KDX_RoadPooling.h"
@@ -135,13 +136,17 @@ void KDX_GameplayHandler::SpawnPlayer(int carIndex) {
     OnPlayerSpawned().Raise(playerHandler.get());
 }
 
-void KDX_GameplayHandler::GameOver(GameOverState /*state*/) {
+void KDX_GameplayHandler::GameOver(GameOverState state, const std::string& reason) {
     eng::Log::info("Game over called from here");
     gameStarted = false;
     if (KDX_MenuHandlerGameplay* menu = kdxmenuhandler.get()) {
         SetActive(menu->gameoverCanvas, true);
         SetActive(menu->gameplayCanvas, false);
     }
+    if (KDX_GameOverPanel* panel = KDX_GameOverPanel::Instance())
+        panel->ShowReason(!reason.empty()                        ? reason
+                          : state == GameOverState::OutOfBattery ? KDX_GameOverPanel::kBatteryEmpty
+                                                                 : KDX_GameOverPanel::kRunOver);
 }
 
 void KDX_GameplayHandler::GameWinDialouge() {

@@ -2,6 +2,7 @@
 // The spine of one match: sets the game speed and the lens flares for the scene, creates the
 // chosen vehicle at its spawn point, does the set-up the scene's game type needs, counts the
 // play, and ends the match on request (game over, win, continue after a game over).
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -49,7 +50,8 @@ public:
     void Update() override;
 
     void SpawnPlayer(int carIndex);
-    void GameOver(GameOverState state);
+    // Ends the run and says why on the game-over panel; without a reason, the state's own.
+    void GameOver(GameOverState state, const std::string& reason = {});
     void GameWinDialouge();
     void ContinueToGame();
 

@@ -167,7 +167,7 @@ void KDX_PlayerHandler::OnPickup(eng::GameObject& other) {
             PlayOnce(props->energyBuzz, kBatteryVolume);
     } else if (tag == "DeadZone") {
         gameObject().BroadcastMessage("DisableController");
-        if (match) match->GameOver(GameOverState::GameOver);
+        if (match) match->GameOver(GameOverState::GameOver, "You left the road");
     } else if (tag == "MagicBox") {
         Collect(other, kMagicBoxPoints);
         gameObject().BroadcastMessage("DisableController");
@@ -184,7 +184,7 @@ void KDX_PlayerHandler::OnHit(eng::GameObject& other, float relativeSpeed) {
     overSpeedCoins = 0;
     overSpeedCoinsFloat = 0;
     StopVehicle();
-    match->GameOver(GameOverState::GameOver);
+    match->GameOver(GameOverState::GameOver, "You hit a car");
 }
 
 void KDX_PlayerHandler::Collect(eng::GameObject& pickup, int points) {

@@ -2,7 +2,11 @@
 // The chase camera: a rig with the rendering camera as a child. Given the player vehicle it
 // follows behind it at a set distance and height, turns with its heading (swinging behind it
 // when it reverses), widens the view with speed and rolls a little with sideways drift. The
-// highway variant stays on the road's centre line and never turns.
+// highway variant stays on the road's centre line and never turns. The player picks a view (the
+// high chase that looks ahead along the way, or the close one behind the truck) and can drag a
+// finger over the world to look around; let go, the view swings back behind the truck.
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/vehicle/ChaseCamera.h"
@@ -22,6 +26,14 @@ public:
     static constexpr float kSmoothing = 5;       // per second, tilt and field of view
     static constexpr float kReverseSpeed = -2;   // km/h: reversing faster swings the camera
     static constexpr float kMaxRoll = 10;        // degrees
+    enum class View { Chase = 0, Close = 1 };
+    static constexpr int kViews = 2;
+    // Per view: distance and height over the vehicle's own, and how far ahead it looks (m).
+    static constexpr float kViewDistance[kViews] = {1.3f, 0.8f};
+    static constexpr float kViewHeight[kViews] = {1.45f, 0.7f};
+    static constexpr float kViewLookAhead[kViews] = {7, 2};
+    static constexpr float kDragDegreesPerPixel = 0.3f;
+    static constexpr float kLookBackRate = 2;  // per second, back behind the truck after a drag
 
     eng::Ref<eng::Camera> cam;
     eng::Ref<eng::Transform> playerCar;
@@ -35,6 +47,8 @@ public:
     float tiltAngle = 0;                   // degrees, smoothed
     bool reverseCam = true;
     bool highwayCam = false;
+    View view = View::Chase;
+    float lookYaw = 0;  // degrees the player has dragged the view round, easing back to 0
 
     static constexpr float kDefaultDistance = 10;  // m behind the vehicle
     static constexpr float kDefaultHeight = 5;     // m above the vehicle's pivot
@@ -53,6 +67,8 @@ public:
     void Update() override;
     void LateUpdate() override;
 
+    // The next view, in turn.
+    void NextView();
     // The field of view the camera eases towards at `kmh`.
     float TargetFov(float kmh) const;
     // Moves the heading `current` towards `wanted` by `fraction` of the shorter way round.
@@ -60,4 +76,9 @@ public:
 
 private:
     void HandOver();
+    void DragToLook(float dt);
+    int dragPointer_ = -1;
+    float followYaw_ = 0;  // degrees: the heading the chase eases along
+    float lookedYaw_ = 0;  // degrees the rig was left pointing at the end of the last frame
+    glm::vec2 dragFrom_{0, 0};
 };

@@ -231,7 +231,9 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
             float t = s->normalizedValue();
             float thick = horizontal ? b.h() : b.w();
             Box track = b;
-            if (horizontal) {
+            if (!s->showHandle) {
+                // A gauge: the whole rectangle is the track.
+            } else if (horizontal) {
                 track.min.y = b.center().y - thick * 0.2f;
                 track.max.y = b.center().y + thick * 0.2f;
             } else {
@@ -260,7 +262,8 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
                     break;
             }
             dl.AddRectFilled(fill.min, fill.max, Col(s->fillColor * tint), thick * 0.2f);
-            dl.AddCircleFilled(knob, thick * 0.5f, Col(glm::vec4(0.96f, 0.96f, 0.96f, 1) * tint), 24);
+            if (s->showHandle)
+                dl.AddCircleFilled(knob, thick * 0.5f, Col(glm::vec4(0.96f, 0.96f, 0.96f, 1) * tint), 24);
         }
         if (auto* sb = go.GetComponent<Scrollbar>(); sb && sb->enabled()) {
             bool horizontal = sb->direction == Scrollbar::Direction::LeftToRight ||

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/sdl/SdlAudio.h"
-#include "engine/audio/sdl/Synth.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Engine.h"
 #include "tests/support/TestWorld.h"
 

@@ -1,5 +1,6 @@
 // App-open ads (expiry, level-win rule, resume rule, tiers) and the start-up scene: SDK start-up,
 // the consent flow with the player's answer reaching analytics, and the persistent ads object.
+#include "game/ads/AdConstants.h"
 #include "game/ads/AdmobInitlizationManager.h"
 #include "game/ads/AppOpenAdLauncher.h"
 #include "game/ads/AppOpenAdManager.h"
@@ -23,6 +24,8 @@ struct AppOpenTest : AdsFixture {
     void SetUp() override {
         AppOpenAdManager::clockOverride() = [this] { return now; };
         StartCore();
+        // These runs are past the start-up's consent flow (its own test is below).
+        AppOpenAdManager::Instance().ConsentFlowEnded();
         launcher = &world.engine()
                         .activeScene()
                         .CreateGameObject("AppOpenAdLauncher")
@@ -229,6 +232,39 @@ TEST_F(StartupTest, FailuresStillMoveOnAndAShowFailureAsksAgainNextTime) {
         EXPECT_EQ(log.Count("scene loaded: AfterStartup"), 1);
     }
     EXPECT_TRUE(world.log().Contains("Failed to show consent form with error: ", LogLevel::Error));
+}
+
+// The first app-open ad loads while the consent dialog waits for its answer; it must not cover the
+// dialog, and shows once the flow has ended, whichever way it ended.
+TEST_F(StartupTest, TheFirstAppOpenAdWaitsForTheConsentFlowToEnd) {
+    struct Case {
+        const char* what;
+        bool eng::ads::ConsentBehaviour::*fails;  // null: the player answers
+    } cases[] = {{"answered", nullptr},
+                 {"form fails to show", &eng::ads::ConsentBehaviour::showFails},
+                 {"update fails", &eng::ads::ConsentBehaviour::updateFails}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.Restart();
+        std::filesystem::remove(world.dataDir() / eng::ads::ConsentInformation::kFileName);
+        Prefs::store().deleteKey(keys::kGoogleAppTracking);
+        Prefs::save();
+        Install();
+        net->config().consent.latencyMin = net->config().consent.latencyMax = 1.0;  // a slow player
+        net->config().defaults.fillRate = 1;
+        if (c.fails) net->config().consent.*(c.fails) = true;
+        world.LoadScene(startup);
+        double flowEnded = -1, shown = -1;
+        for (int frame = 0; frame < 60 * 8 && shown < 0; ++frame) {
+            world.RunFrames(1);
+            const double now = world.engine().time().realtimeSinceStartup;
+            if (flowEnded < 0 && AdConstants::consentFlowEnded()) flowEnded = now;
+            if (net->Count("show", AdFormat::AppOpen) > 0) shown = now;
+        }
+        ASSERT_GE(flowEnded, 0) << "the consent flow never ended";
+        EXPECT_GE(shown, flowEnded) << "the app-open ad showed over the consent flow";
+        EXPECT_GT(flowEnded, 0.9) << "the dialog took its time, so the ad was loaded long before";
+    }
 }
 
 TEST_F(StartupTest, ANetworkThatFailsToStartStillMovesOn) {

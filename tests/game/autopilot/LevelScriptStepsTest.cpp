@@ -3,6 +3,8 @@
 // was registered first (the game registers its steps before the front end's).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/FrontEndSteps.h"
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/CarSettings.h"
 #include "engine/vehicle/UIController.h"
@@ -134,6 +137,11 @@ TEST_F(LevelScriptStepsTest, TwoFingersAccelerateAndSteerTheTruckAtOnce) {
     EXPECT_GT(glm::dot(car().transform().forward(), right), 0.1f) << "and the steering turned it right";
     const float speed = car().speed();
     EXPECT_GT(speed, 5);
+    const std::string dial =
+        eng::Deref(world.engine().FindByName("speedText")).GetComponent<eng::Text>()->text;
+    EXPECT_EQ(dial, std::to_string(int(std::lround(std::abs(car().speed())))) + " km/h");
+    EXPECT_EQ(eng::Deref(world.engine().FindByName("gearText")).GetComponent<eng::Text>()->text.substr(0, 1),
+              "D");
 
     // Lifting the accelerator finger leaves the steering finger down.
     ASSERT_EQ(RunText("release gasbutton\nwait 0.5\n"), "");
@@ -173,6 +181,11 @@ TEST_F(LevelScriptStepsTest, KeysWorkTheDashboardAndEscapePausesAndResumes) {
     ASSERT_EQ(RunText("key p\nwait 0.1\n"), "");
     auto* power = eng::Deref(world.engine().FindByName("wheel_power")).GetComponent<eng::Slider>();
     EXPECT_EQ(DashboardButton::PositionOf(power->value()), DashboardButton::kPowerOnPosition);
+    world.RunFrames(1);
+    auto text = [&](const char* name) {
+        return eng::Deref(world.engine().FindByName(name)).GetComponent<eng::Text>()->text;
+    };
+    EXPECT_EQ(text("powerCaption"), "Power ON");
 
     ASSERT_EQ(RunText("key Escape\nwait 0.1\n"), "");
     EXPECT_NE(world.engine().FindByName("optionsMenu"), nullptr);

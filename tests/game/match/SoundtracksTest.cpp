@@ -11,7 +11,7 @@
 
 #include "content/scenes/Soundtrack.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/sdl/Synth.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "game/match/KDX_Soundtracks.h"

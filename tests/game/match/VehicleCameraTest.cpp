@@ -77,10 +77,41 @@ TEST_F(CameraTest, SwingsBehindOnlyWhenReversingFasterThanTwoKmh) {
         world.RunSeconds(4);
         float yaw = RigYaw();
         EXPECT_NEAR(std::min(std::abs(yaw - c.heading), 360 - std::abs(yaw - c.heading)), 0, 2.0f) << c.kmh;
-        // Behind the vehicle along the heading, at the set distance.
+        // Behind the vehicle along the heading, at the set distance stretched for the view.
         glm::vec3 flat = car->transform().position() - rig->transform().position();
-        EXPECT_NEAR(std::hypot(flat.x, flat.z), rig->distance, 0.1f);
+        EXPECT_NEAR(std::hypot(flat.x, flat.z),
+                    rig->distance * KDX_VehicleCamera::kViewDistance[int(rig->view)], 0.1f);
     }
+}
+
+// Two views the player switches between, and a finger dragged over the world looks round the
+// truck; let go, the view swings back behind it.
+TEST_F(CameraTest, ViewsSwitchAndADragOnTheWorldLooksAround) {
+    rig->SetPlayerCar(car.get());
+    world.RunSeconds(3);
+    auto away = [&] {
+        glm::vec3 flat = car->transform().position() - rig->transform().position();
+        return std::hypot(flat.x, flat.z);
+    };
+    const float chase = away();
+    rig->NextView();
+    world.RunSeconds(3);
+    EXPECT_EQ(rig->view, KDX_VehicleCamera::View::Close);
+    EXPECT_LT(away(), chase * 0.75f);
+    rig->NextView();
+    EXPECT_EQ(rig->view, KDX_VehicleCamera::View::Chase);
+
+    eng::InputState& in = world.engine().input();
+    in.SetPointer(eng::kMousePointer, {600, 400}, true);
+    world.RunFrames(2);
+    in.SetPointer(eng::kMousePointer, {900, 400}, true);  // 300 px to the right
+    world.RunFrames(2);
+    EXPECT_NEAR(rig->lookYaw, 300 * KDX_VehicleCamera::kDragDegreesPerPixel, 1);
+    EXPECT_GT(std::abs(std::remainder(RigYaw() - car->transform().eulerAngles().y, 360.0f)), 45);
+    in.SetPointer(eng::kMousePointer, {900, 400}, false);
+    in.RemovePointer(eng::kMousePointer);
+    world.RunSeconds(4);
+    EXPECT_NEAR(rig->lookYaw, 0, 1);
 }
 
 TEST_F(CameraTest, TiltAndRollStayWithinTheirLimits) {

@@ -1,4 +1,4 @@
-#include "engine/audio/sdl/Synth.h"
+#include "engine/audio/Synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,56 @@
+#pragma once
+// What a player hears of the truck: the engine, whose pitch follows the revs and whose loudness
+// follows the throttle, in a voice of the truck's own (a bigger engine sounds deeper); a clunk on
+// every gear change; the tyres on the ground, gravel or mud by where the truck is, louder with
+// speed; and a knock on every impact, as loud as the two met hard.
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class AudioSource;
+class CarController;
+}  // namespace eng
+
+class TruckSounds : public eng::Component {
+public:
+    enum class Surface { Gravel, Mud };
+
+    static constexpr float kIdleVolume = 0.35f;      // engine loudness with the throttle up
+    static constexpr float kRevPitch = 2.6f;         // engine pitch at full revs over idle
+    static constexpr float kReferenceTorque = 2000;  // N·m whose engine idles at kReferenceHz
+    static constexpr float kReferenceHz = 62;        // Hz
+    static constexpr float kLowestHz = 30, kHighestHz = 110;
+    static constexpr float kTyreFullSpeed = 45;  // km/h at which the tyres are loudest
+    static constexpr float kTyreVolume = 0.6f;   // the tyres at full speed, under the engine
+    static constexpr float kImpactFloor = 1.5f;  // m/s: softer touches make no sound
+    static constexpr float kImpactFull = 9;      // m/s: a knock at full loudness
+    static constexpr float kGearShiftVolume = 0.7f;
+
+    // The engine's voice at idle (Hz); 0 takes it from the engine's torque at start.
+    float engineHz = 0;
+    eng::Ref<eng::CarController> car;  // found on the object when empty
+    eng::Ref<eng::AudioSource> engineSource;
+    eng::Ref<eng::AudioSource> tyreSource;
+    eng::Ref<eng::AudioSource> effectsSource;  // gear changes and impacts
+    eng::AudioClipRef gearClip, impactClip;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+
+    Surface surface() const { return mudVolumes_ > 0 ? Surface::Mud : Surface::Gravel; }
+    // Idle voice of an engine of `torque` N·m: deeper the stronger it is.
+    static float VoiceOf(float torque);
+
+private:
+    void SetTyreClip(Surface s);
+
+    int lastGear_ = 0;
+    int mudVolumes_ = 0;  // mud volumes the truck is inside
+    bool tyreClipSet_ = false;
+    Surface tyreSurface_ = Surface::Gravel;
+    eng::AudioClipRef gravelClip_, mudClip_;
+};
