@@ -18,6 +18,7 @@
 #include "engine/services/Prefs.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
+#include "game/match/KDX_Soundtracks.h"
 #include "game/match/TruckSounds.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
@@ -97,6 +98,8 @@ struct TruckSoundTest : ::testing::Test {
         eng::Prefs::setInt(keys::kModeSelection, 0);
         eng::Prefs::setInt(keys::kFreeModes, 0);
         world.LoadScene("gameplay");
+        // The music plays on through a pause by design; these tests listen to the truck alone.
+        if (KDX_Soundtracks* music = KDX_Soundtracks::Instance()) eng::Destroy(music->gameObject());
         world.RunSeconds(1);
         world.Click("startenginebutton");
         world.RunSeconds(0.2);
