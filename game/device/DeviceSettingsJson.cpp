@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
+
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
@@ -35,27 +37,8 @@ void CheckLimits(std::string_view text) {
     if (text.size() > kMaxDeviceJsonBytes)
         throw DeviceSettingsError("the text is " + std::to_string(text.size()) +
                                   " bytes long, more than a device document may be");
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxDeviceJsonDepth)
-                throw DeviceSettingsError("the text is nested deeper than a device document may be");
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
+    if (eng::JsonNestingDepth(text) > kMaxDeviceJsonDepth)
+        throw DeviceSettingsError("the text is nested deeper than a device document may be");
 }
 
 json ParseText(std::string_view text) {
