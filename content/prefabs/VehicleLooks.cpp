@@ -144,103 +144,120 @@ void AddEffects(eng::GameObject& look, const Shape& s, float halfL) {
     effects.sparks = &sparks;
 }
 
-}  // namespace
+// The materials every vehicle look is painted with.
+struct LookPaints {
+    eng::MaterialRef body, dark, glass, rubber, hub, grille;
+};
 
-void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) {
-    const Shape s = ShapeOf(kind);
-    auto body = Material::Make("Paint", MaterialLook::Metal, paint);
-    auto dark = Material::Make("Chassis", MaterialLook::Plain, {0.12f, 0.12f, 0.13f, 1});
-    auto glass = Material::Make("Glass", MaterialLook::Glass, {0.35f, 0.5f, 0.6f, 0.45f});
+LookPaints MakePaints(glm::vec4 paint) {
+    LookPaints m;
+    m.body = Material::Make("Paint", MaterialLook::Metal, paint);
+    m.dark = Material::Make("Chassis", MaterialLook::Plain, {0.12f, 0.12f, 0.13f, 1});
+    m.glass = Material::Make("Glass", MaterialLook::Glass, {0.35f, 0.5f, 0.6f, 0.45f});
     auto rubber = Material::Make("Tyre", MaterialLook::Plain, {0.11f, 0.11f, 0.11f, 1});
     rubber->smoothness = 0.1f;
     rubber->texture = eng::Texture::Procedural(eng::ProceduralTexture::Tread);
     rubber->meshUv = true;
-    auto hub = Material::Make("Hub", MaterialLook::Metal, {0.7f, 0.7f, 0.72f, 1});
+    m.rubber = rubber;
+    m.hub = Material::Make("Hub", MaterialLook::Metal, {0.7f, 0.7f, 0.72f, 1});
     auto grille = Material::Make("Grille", MaterialLook::Metal, {0.2f, 0.2f, 0.22f, 1});
     grille->texture = eng::Texture::Procedural(eng::ProceduralTexture::Metal);
-    const float bevel = std::min(s.height, s.width) * 0.16f;
+    m.grille = grille;
+    return m;
+}
 
-    float bodyY = s.clearance + s.height * 0.5f;
-    float halfL = s.length * 0.5f;
-    if (kind == VehicleKind::ArmyTank) {
-        Part(root, "Hull", Mesh::BeveledBox({s.width * 0.8f, s.height, s.length}, 0.2f), body, {0, bodyY, 0});
-        Part(root, "Glacis", Mesh::Ramp(s.width * 0.8f, s.height * 0.6f, 1.2f), body,
-             {0, bodyY + s.height * 0.5f, halfL - 0.6f}, {0, 180, 0});
-        eng::GameObject& turret = Part(root, "Turret", Mesh::Cylinder(1.1f, 0.7f, 20), body,
-                                       {0, bodyY + s.height * 0.5f + 0.35f, -0.3f});
-        Part(turret, "Barrel", Mesh::Cylinder(0.12f, 3.6f, 12), dark, {0, 0.05f, 2.6f}, {90, 0, 0});
-        Part(turret, "Mantlet", Mesh::BeveledBox({0.7f, 0.5f, 0.4f}, 0.1f), body, {0, 0.05f, 1.05f});
-        Part(turret, "Hatch", Mesh::Cylinder(0.35f, 0.12f, 14), dark, {0.35f, 0.4f, -0.2f});
-        for (float side : {-1.0f, 1.0f}) {
-            auto tread = Material::Make("Track", MaterialLook::Plain, {0.16f, 0.16f, 0.15f, 1});
-            tread->texture = eng::Texture::Procedural(eng::ProceduralTexture::Tread);
-            tread->patternScale = 0.6f;
-            eng::GameObject& track =
-                Part(root, side < 0 ? "Track_L" : "Track_R", Mesh::BeveledBox({0.6f, 0.9f, s.length}, 0.28f),
-                     tread, {side * (s.width * 0.5f - 0.3f), 0.45f, 0});
-            for (int k = 0; k < 5; ++k)  // road wheels inside the track
-                Part(track, "RoadWheel", Mesh::Cylinder(0.32f, 0.64f, 14), hub,
-                     {0, -0.05f, (float(k) / 4 - 0.5f) * (s.length - 1.2f)}, {0, 0, 90});
-        }
-    } else {
-        Part(root, "Body", Mesh::BeveledBox({s.width, s.height, s.length}, bevel), body, {0, bodyY, 0});
-        Part(root, "Chassis", Mesh::Box({s.width * 0.7f, 0.25f, s.length * 0.95f}), dark,
-             {0, s.clearance, 0});
-        float cabZ = halfL - s.cabinLength * 0.5f - 0.2f;
-        if (kind == VehicleKind::TrafficCar || kind == VehicleKind::OffroadJeep)
-            cabZ = (kind == VehicleKind::TrafficCar) ? -0.1f : -0.2f;
-        float cabY = s.clearance + s.height + s.cabinHeight * 0.5f;
-        eng::GameObject& cab = Part(
-            root, "Cabin", Mesh::BeveledBox({s.width * 0.92f, s.cabinHeight, s.cabinLength}, bevel * 1.3f),
-            body, {0, cabY, cabZ});
-        // Windows: a windscreen and two side windows, slightly proud of the cabin.
-        Part(cab, "Windscreen", Mesh::Box({s.width * 0.82f, s.cabinHeight * 0.65f, 0.05f}), glass,
-             {0, s.cabinHeight * 0.1f, s.cabinLength * 0.5f + 0.02f});
-        Part(cab, "RearWindow", Mesh::Box({s.width * 0.7f, s.cabinHeight * 0.5f, 0.05f}), glass,
-             {0, s.cabinHeight * 0.15f, -s.cabinLength * 0.5f - 0.02f});
-        for (float side : {-1.0f, 1.0f})
-            Part(cab, side < 0 ? "Window_L" : "Window_R",
-                 Mesh::Box({0.05f, s.cabinHeight * 0.55f, s.cabinLength * 0.7f}), glass,
-                 {side * (s.width * 0.46f + 0.02f), s.cabinHeight * 0.12f, 0});
-        if (s.bed) {
-            float bedLen = s.length - s.cabinLength - 0.5f;
-            float bedZ = -halfL + bedLen * 0.5f + 0.1f;
-            for (float side : {-1.0f, 1.0f})
-                Part(root, side < 0 ? "BedSide_L" : "BedSide_R", Mesh::Box({0.08f, 0.45f, bedLen}), body,
-                     {side * (s.width * 0.5f - 0.04f), s.clearance + s.height + 0.22f, bedZ});
-            Part(root, "Tailgate", Mesh::Box({s.width, 0.45f, 0.08f}), body,
-                 {0, s.clearance + s.height + 0.22f, -halfL + 0.14f});
-        }
-        Part(root, "Bumper", Mesh::BeveledBox({s.width * 1.02f, 0.25f, 0.22f}, 0.06f), dark,
-             {0, s.clearance + 0.1f, halfL + 0.05f});
-        Part(root, "RearBumper", Mesh::BeveledBox({s.width * 1.0f, 0.22f, 0.18f}, 0.05f), dark,
-             {0, s.clearance + 0.1f, -halfL - 0.04f});
-        Part(root, "Grille", Mesh::Box({s.width * 0.45f, s.height * 0.45f, 0.04f}), grille,
-             {0, s.clearance + s.height * 0.55f, halfL + 0.01f});
-        // Mirrors on the cab's front corners.
-        for (float side : {-1.0f, 1.0f})
-            Part(cab, side < 0 ? "Mirror_L" : "Mirror_R", Mesh::BeveledBox({0.08f, 0.2f, 0.14f}, 0.02f), dark,
-                 {side * (s.width * 0.46f + 0.08f), s.cabinHeight * 0.05f, s.cabinLength * 0.45f});
-        // Wheel arches over every axle.
-        float archSpan = s.length * (s.axles > 2 ? 0.72f : 0.62f);
-        for (int a = 0; a < s.axles; ++a) {
-            float z = archSpan * 0.5f - archSpan * float(a) / float(std::max(1, s.axles - 1));
-            for (float side : {-1.0f, 1.0f})
-                Part(root, "Arch",
-                     Mesh::BeveledBox({s.wheelWidth * 1.15f, 0.12f, s.wheelRadius * 2.3f}, 0.04f), dark,
-                     {side * (s.width * 0.5f + s.wheelWidth * 0.15f), s.wheelRadius * 2.05f + 0.02f, z});
-        }
-        if (kind == VehicleKind::CargoTruck || kind == VehicleKind::HeavyHauler)
-            for (float side : {-1.0f, 1.0f})  // exhaust stacks behind the cab
-                Part(root, "Stack", Mesh::Cylinder(0.07f, s.cabinHeight * 1.2f, 10), hub,
-                     {side * s.width * 0.42f, cabY + s.cabinHeight * 0.3f,
-                      cabZ - s.cabinLength * 0.5f - 0.1f});
-        if (kind == VehicleKind::OffroadJeep || kind == VehicleKind::MonsterTruck)
-            Part(root, "RollBar", Mesh::Box({s.width * 0.9f, 0.1f, 0.1f}), dark,
-                 {0, cabY + s.cabinHeight * 0.5f + 0.05f, cabZ - 0.2f});
+void BuildTankHull(eng::GameObject& root, const Shape& s, const LookPaints& m, float bodyY, float halfL) {
+    const auto& body = m.body;
+    const auto& dark = m.dark;
+    const auto& hub = m.hub;
+    Part(root, "Hull", Mesh::BeveledBox({s.width * 0.8f, s.height, s.length}, 0.2f), body, {0, bodyY, 0});
+    Part(root, "Glacis", Mesh::Ramp(s.width * 0.8f, s.height * 0.6f, 1.2f), body,
+         {0, bodyY + s.height * 0.5f, halfL - 0.6f}, {0, 180, 0});
+    eng::GameObject& turret = Part(root, "Turret", Mesh::Cylinder(1.1f, 0.7f, 20), body,
+                                   {0, bodyY + s.height * 0.5f + 0.35f, -0.3f});
+    Part(turret, "Barrel", Mesh::Cylinder(0.12f, 3.6f, 12), dark, {0, 0.05f, 2.6f}, {90, 0, 0});
+    Part(turret, "Mantlet", Mesh::BeveledBox({0.7f, 0.5f, 0.4f}, 0.1f), body, {0, 0.05f, 1.05f});
+    Part(turret, "Hatch", Mesh::Cylinder(0.35f, 0.12f, 14), dark, {0.35f, 0.4f, -0.2f});
+    for (float side : {-1.0f, 1.0f}) {
+        auto tread = Material::Make("Track", MaterialLook::Plain, {0.16f, 0.16f, 0.15f, 1});
+        tread->texture = eng::Texture::Procedural(eng::ProceduralTexture::Tread);
+        tread->patternScale = 0.6f;
+        eng::GameObject& track =
+            Part(root, side < 0 ? "Track_L" : "Track_R", Mesh::BeveledBox({0.6f, 0.9f, s.length}, 0.28f),
+                 tread, {side * (s.width * 0.5f - 0.3f), 0.45f, 0});
+        for (int k = 0; k < 5; ++k)  // road wheels inside the track
+            Part(track, "RoadWheel", Mesh::Cylinder(0.32f, 0.64f, 14), hub,
+                 {0, -0.05f, (float(k) / 4 - 0.5f) * (s.length - 1.2f)}, {0, 0, 90});
     }
+}
 
-    // Wheels: axles spread over the length, the first one steers.
+void BuildTruckBody(eng::GameObject& root, VehicleKind kind, const Shape& s, const LookPaints& m, float bodyY,
+                    float halfL) {
+    const auto& body = m.body;
+    const auto& dark = m.dark;
+    const auto& glass = m.glass;
+    const auto& hub = m.hub;
+    const auto& grille = m.grille;
+    const float bevel = std::min(s.height, s.width) * 0.16f;
+    Part(root, "Body", Mesh::BeveledBox({s.width, s.height, s.length}, bevel), body, {0, bodyY, 0});
+    Part(root, "Chassis", Mesh::Box({s.width * 0.7f, 0.25f, s.length * 0.95f}), dark, {0, s.clearance, 0});
+    float cabZ = halfL - s.cabinLength * 0.5f - 0.2f;
+    if (kind == VehicleKind::TrafficCar || kind == VehicleKind::OffroadJeep)
+        cabZ = (kind == VehicleKind::TrafficCar) ? -0.1f : -0.2f;
+    float cabY = s.clearance + s.height + s.cabinHeight * 0.5f;
+    eng::GameObject& cab =
+        Part(root, "Cabin", Mesh::BeveledBox({s.width * 0.92f, s.cabinHeight, s.cabinLength}, bevel * 1.3f),
+             body, {0, cabY, cabZ});
+    // Windows: a windscreen and two side windows, slightly proud of the cabin.
+    Part(cab, "Windscreen", Mesh::Box({s.width * 0.82f, s.cabinHeight * 0.65f, 0.05f}), glass,
+         {0, s.cabinHeight * 0.1f, s.cabinLength * 0.5f + 0.02f});
+    Part(cab, "RearWindow", Mesh::Box({s.width * 0.7f, s.cabinHeight * 0.5f, 0.05f}), glass,
+         {0, s.cabinHeight * 0.15f, -s.cabinLength * 0.5f - 0.02f});
+    for (float side : {-1.0f, 1.0f})
+        Part(cab, side < 0 ? "Window_L" : "Window_R",
+             Mesh::Box({0.05f, s.cabinHeight * 0.55f, s.cabinLength * 0.7f}), glass,
+             {side * (s.width * 0.46f + 0.02f), s.cabinHeight * 0.12f, 0});
+    if (s.bed) {
+        float bedLen = s.length - s.cabinLength - 0.5f;
+        float bedZ = -halfL + bedLen * 0.5f + 0.1f;
+        for (float side : {-1.0f, 1.0f})
+            Part(root, side < 0 ? "BedSide_L" : "BedSide_R", Mesh::Box({0.08f, 0.45f, bedLen}), body,
+                 {side * (s.width * 0.5f - 0.04f), s.clearance + s.height + 0.22f, bedZ});
+        Part(root, "Tailgate", Mesh::Box({s.width, 0.45f, 0.08f}), body,
+             {0, s.clearance + s.height + 0.22f, -halfL + 0.14f});
+    }
+    Part(root, "Bumper", Mesh::BeveledBox({s.width * 1.02f, 0.25f, 0.22f}, 0.06f), dark,
+         {0, s.clearance + 0.1f, halfL + 0.05f});
+    Part(root, "RearBumper", Mesh::BeveledBox({s.width * 1.0f, 0.22f, 0.18f}, 0.05f), dark,
+         {0, s.clearance + 0.1f, -halfL - 0.04f});
+    Part(root, "Grille", Mesh::Box({s.width * 0.45f, s.height * 0.45f, 0.04f}), grille,
+         {0, s.clearance + s.height * 0.55f, halfL + 0.01f});
+    // Mirrors on the cab's front corners.
+    for (float side : {-1.0f, 1.0f})
+        Part(cab, side < 0 ? "Mirror_L" : "Mirror_R", Mesh::BeveledBox({0.08f, 0.2f, 0.14f}, 0.02f), dark,
+             {side * (s.width * 0.46f + 0.08f), s.cabinHeight * 0.05f, s.cabinLength * 0.45f});
+    // Wheel arches over every axle.
+    float archSpan = s.length * (s.axles > 2 ? 0.72f : 0.62f);
+    for (int a = 0; a < s.axles; ++a) {
+        float z = archSpan * 0.5f - archSpan * float(a) / float(std::max(1, s.axles - 1));
+        for (float side : {-1.0f, 1.0f})
+            Part(root, "Arch", Mesh::BeveledBox({s.wheelWidth * 1.15f, 0.12f, s.wheelRadius * 2.3f}, 0.04f),
+                 dark, {side * (s.width * 0.5f + s.wheelWidth * 0.15f), s.wheelRadius * 2.05f + 0.02f, z});
+    }
+    if (kind == VehicleKind::CargoTruck || kind == VehicleKind::HeavyHauler)
+        for (float side : {-1.0f, 1.0f})  // exhaust stacks behind the cab
+            Part(root, "Stack", Mesh::Cylinder(0.07f, s.cabinHeight * 1.2f, 10), hub,
+                 {side * s.width * 0.42f, cabY + s.cabinHeight * 0.3f, cabZ - s.cabinLength * 0.5f - 0.1f});
+    if (kind == VehicleKind::OffroadJeep || kind == VehicleKind::MonsterTruck)
+        Part(root, "RollBar", Mesh::Box({s.width * 0.9f, 0.1f, 0.1f}), dark,
+             {0, cabY + s.cabinHeight * 0.5f + 0.05f, cabZ - 0.2f});
+}
+
+// Wheels: axles spread over the length, the first one steers.
+void BuildWheels(eng::GameObject& root, VehicleKind kind, const Shape& s, const LookPaints& m) {
+    const auto& rubber = m.rubber;
+    const auto& hub = m.hub;
+    const auto& dark = m.dark;
     float axleSpan = s.length * (s.axles > 2 ? 0.72f : 0.62f);
     for (int a = 0; a < s.axles; ++a) {
         float z = axleSpan * 0.5f - axleSpan * float(a) / float(std::max(1, s.axles - 1));
@@ -262,9 +279,9 @@ void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) 
             spin.wheelbase = axleSpan;
         }
     }
+}
 
-    AddEffects(root, s, halfL);
-
+void AddLampsAndShadow(eng::GameObject& root, const Shape& s, float halfL) {
     // A soft patch on the ground under the vehicle where the quality level has no shadow map.
     auto& blob = root.AddComponent<eng::ContactShadow>();
     blob.size = {s.width + 0.5f, s.length + 0.6f};
@@ -275,6 +292,22 @@ void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) 
     Lamp(root, "Headlight_R", {lampX, lampY, halfL + 0.02f}, true);
     Lamp(root, "Taillight_L", {-lampX, lampY, -halfL - 0.02f}, false);
     Lamp(root, "Taillight_R", {lampX, lampY, -halfL - 0.02f}, false);
+}
+
+}  // namespace
+
+void BuildVehicleLook(eng::GameObject& root, VehicleKind kind, glm::vec4 paint) {
+    const Shape s = ShapeOf(kind);
+    const LookPaints m = MakePaints(paint);
+    const float bodyY = s.clearance + s.height * 0.5f;
+    const float halfL = s.length * 0.5f;
+    if (kind == VehicleKind::ArmyTank)
+        BuildTankHull(root, s, m, bodyY, halfL);
+    else
+        BuildTruckBody(root, kind, s, m, bodyY, halfL);
+    BuildWheels(root, kind, s, m);
+    AddEffects(root, s, halfL);
+    AddLampsAndShadow(root, s, halfL);
 }
 
 void BuildShellLook(eng::GameObject& shell) {
