@@ -84,11 +84,10 @@ eng::Ref<eng::Light> Lamp(eng::GameObject& root, const std::string& name, glm::v
     return &light;
 }
 
-void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCarController& car) {
+void BuildTrafficBody(eng::GameObject& root, const TrafficSpec& s) {
     auto paint = Material::Make("Paint", MaterialLook::Metal, s.paint);
     auto glass = Material::Make("Glass", MaterialLook::Glass, {0.2f, 0.28f, 0.34f, 0.8f});
     auto dark = Material::Make("Trim", MaterialLook::Plain, {0.1f, 0.1f, 0.11f, 1});
-    auto rubber = Material::Make("Tyre", MaterialLook::Plain, {0.05f, 0.05f, 0.05f, 1});
     const float w = s.size.x, h = s.size.y, l = s.size.z;
     switch (s.body) {
         case Body::Car:
@@ -143,8 +142,12 @@ void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCa
     }
     Part(root, "Bumper", Mesh::Box({w * 1.02f, 0.22f, 0.16f}), dark,
          {0, kClearance + 0.1f, l * 0.5f + 0.04f});
+}
 
-    // Wheels: the driver turns the pivots about x; the tyre under each pivot lies on its side.
+// Wheels: the driver turns the pivots about x; the tyre under each pivot lies on its side.
+void BuildTrafficWheels(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCarController& car) {
+    auto rubber = Material::Make("Tyre", MaterialLook::Plain, {0.05f, 0.05f, 0.05f, 1});
+    const float w = s.size.x, l = s.size.z;
     const int axles = s.body == Body::Lorry || s.body == Body::Bus ? 3 : 2;
     const float span = l * (axles == 3 ? 0.7f : 0.62f);
     for (int a = 0; a < axles; ++a) {
@@ -156,7 +159,10 @@ void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCa
             car.wheelModels.emplace_back(&pivot.transform());
         }
     }
+}
 
+void BuildTrafficLamps(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCarController& car) {
+    const float w = s.size.x, h = s.size.y, l = s.size.z;
     const float lampY = kClearance + 0.45f;
     const float lampX = w * 0.36f;
     const glm::vec4 white{1, 0.95f, 0.82f, 1}, red{1, 0.08f, 0.05f, 1}, amber{1, 0.6f, 0.05f, 1};
@@ -182,6 +188,12 @@ void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCa
         siren.lightGroup2.push_back(Lamp(root, "SirenBlue", {0.35f, top, -l * 0.05f}, {0.15f, 0.35f, 1, 1},
                                          {0.5f, 0.14f, 0.3f}, eng::Light::Type::Point));
     }
+}
+
+void BuildTrafficLook(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCarController& car) {
+    BuildTrafficBody(root, s);
+    BuildTrafficWheels(root, s, car);
+    BuildTrafficLamps(root, s, car);
 }
 
 eng::PrefabRef TrafficPrefab(const TrafficSpec& s) {
