@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/CameraConfig.h"
 #include "engine/vehicle/CarController.h"
+#include "engine/vehicle/SuspendedWheel.h"
 #include "engine/vehicle/TankController.h"
 #include "engine/vehicle/VehicleAssembly.h"
 #include "game/levels/TankGunController.h"
@@ -148,6 +149,7 @@ void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     model.transform().setLocalPosition(
         {0, -(v.body.wheelRadius + v.body.suspensionDistance * kRestExtension), 0});
     BuildVehicleLook(model, v.kind, v.paint);
+    eng::LinkWheelLooks(root, model);
 
     auto& config = root.AddComponent<eng::CameraConfig>();
     config.distance = v.cameraDistance;
@@ -243,6 +245,7 @@ void BuildTank(eng::GameObject& root, const DrivableSpec& v) {
     eng::GameObject& model =
         Child(root, "Model", {0, -(v.body.wheelRadius + v.body.suspensionDistance * kRestExtension), 0});
     BuildVehicleLook(model, v.kind, v.paint);
+    eng::LinkWheelLooks(root, model);
     BuildTurret(root, v, eng::Deref(root.GetComponent<eng::Rigidbody>()), model);
 
     auto& config = root.AddComponent<eng::CameraConfig>();
