@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
+#include "game/levels/TowRope.h"
 
 namespace levels {
 
@@ -9,9 +10,9 @@ eng::LineRenderer& AddTowLine(eng::GameObject& go) {
     auto& line = go.AddComponent<eng::LineRenderer>();
     line.setPositionCount(2);
     line.startWidth = line.endWidth = 0.05f;  // a steel rope
-    line.sag = 0.02f;                         // m of hang per metre of span while it is slack
     line.startColor = line.endColor = {0.15f, 0.15f, 0.15f, 1};
     line.setEnabled(false);
+    go.AddComponent<levels::TowRope>().line = &line;  // hangs when slack, straight when taut
     return line;
 }
 

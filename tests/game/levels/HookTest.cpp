@@ -7,6 +7,7 @@
 #include "game/levels/HookFalse.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/TowLine.h"
+#include "game/levels/TowRope.h"
 #include "game/levels/TreeName.h"
 #include "game/levels/mudDetectorScript.h"
 #include "tests/game/levels/LevelFixture.h"
@@ -191,3 +192,34 @@ TEST_F(HookTest, PointingAtAnAnchorNamesIt) {
 }
 
 }  // namespace
+
+// The rope has a length: coming in faster than the winch reels it makes it hang, the winch
+// straightens it again, and pulling away keeps it taut.
+TEST_F(HookTest, TheTowRopeHangsWhenSlackAndIsStraightWhenTaut) {
+    Anchor("Tree", {0, 0, 60});
+    hook->HookedClicked();
+    auto* rope = hook->GetComponent<levels::TowRope>();
+    ASSERT_TRUE(rope);
+    world.RunFrames(2);
+    EXPECT_EQ(rope->drop(), 0) << "hooked taut";
+
+    Slide(10);
+    world.RunSeconds(1);
+    EXPECT_TRUE(rope->slack());
+    EXPECT_GT(rope->drop(), 0.5f) << "m at the middle";
+    EXPECT_LE(rope->drop(), levels::TowRope::kMaxDrop + 1e-4f);
+
+    Slide(0);
+    world.RunSeconds(8);  // the winch takes the slack in
+    EXPECT_FALSE(rope->slack());
+    EXPECT_EQ(rope->drop(), 0);
+
+    Slide(-5);
+    world.RunSeconds(0.5);
+    EXPECT_EQ(rope->drop(), 0) << "pulled taut";
+    EXPECT_NEAR(rope->ropeLength(), rope->span(), 1e-3f);
+
+    HookStart::Release();
+    world.RunFrames(2);
+    EXPECT_EQ(rope->ropeLength(), 0) << "the next tow starts from where it is hooked";
+}
