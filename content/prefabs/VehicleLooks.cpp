@@ -142,6 +142,20 @@ void AddEffects(eng::GameObject& look, const Shape& s, float halfL) {
     sparks.startColor = {3.0f, 2.0f, 0.6f, 1};
     sparks.endColor = {2.0f, 0.6f, 0.1f, 0};
     effects.sparks = &sparks;
+
+    // Spray from the wheels in water: thrown up and out, falling back within a second.
+    eng::ParticleSystem& splash = Emitter(look, "splash", {0, 0, 0});
+    splash.maxParticles = 260;
+    splash.lifetime = 0.6f;
+    splash.startSize = 0.16f;
+    splash.endSize = 0.75f;
+    splash.speed = 2.2f;
+    splash.spread = 0.7f;
+    splash.gravity = {0, -9.81f, 0};
+    splash.drag = 0.4f;
+    splash.startColor = {0.92f, 0.97f, 1.0f, 0.9f};
+    splash.endColor = {0.75f, 0.86f, 0.95f, 0};
+    effects.splash = &splash;
 }
 
 // The materials every vehicle look is painted with.

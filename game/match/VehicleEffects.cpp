@@ -10,6 +10,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/vehicle/CarController.h"
+#include "game/match/WaterSurface.h"
 
 namespace {
 constexpr float kKmhToMs = 1.0f / 3.6f;
@@ -33,12 +34,28 @@ void VehicleEffects::Update() {
     }
 
     eng::ParticleSystem* thrown = dust.get();
-    if (!thrown) return;
+    eng::ParticleSystem* wet = splash.get();
+    if (!thrown && !wet) return;
     for (eng::WheelCollider* wheel : gameObject().GetComponentsInChildren<eng::WheelCollider>()) {
         eng::WheelHit hit;
         if (!wheel->GetGroundHit(hit)) continue;
         const bool spinning =
             std::abs(hit.forwardSlip) > kSlipForSpray || std::abs(hit.sidewaysSlip) > kSideSlipForSpray;
+        if (WaterSurface::At(hit.point)) {
+            // In water a wheel throws spray, never dust: up and out to both sides of the tyre.
+            const int drops = SplashDrops(std::abs(speed), spinning);
+            if (!wet || drops == 0) continue;
+            // Out to the wheel's own side, so a truck wades between two sheets of spray.
+            const float out =
+                glm::dot(wheel->transform().position() - transform().position(), hit.sidewaysDir) < 0 ? -1.0f
+                                                                                                      : 1.0f;
+            wet->transform().setPosition(hit.point + hit.normal * 0.1f);
+            wet->inheritVelocity = hit.forwardDir * (speed * 0.35f) + hit.sidewaysDir * (out * 1.6f) +
+                                   hit.normal * (2.2f + std::abs(speed) * 0.25f);
+            wet->Emit(drops);
+            continue;
+        }
+        if (!thrown) continue;
         const bool rolling = dryGround && std::abs(speed) > kDustSpeed;
         if (!spinning && !rolling) continue;
         // Thrown backwards off the tyre, with the truck's own motion.
@@ -47,6 +64,13 @@ void VehicleEffects::Update() {
             hit.forwardDir * (-std::abs(hit.forwardSlip) * 4.0f) + glm::vec3(0, 1.5f, 0);
         thrown->Emit(spinning ? kSprayPerWheel : 1);
     }
+}
+
+int VehicleEffects::SplashDrops(float speed, bool spinning) {
+    if (speed < kSplashSpeed && !spinning) return 0;
+    const int drops =
+        1 + int(std::max(0.0f, speed - kSplashSpeed) / kSplashSpeedPerDrop) + (spinning ? 1 : 0);
+    return std::min(drops, kMaxSplashPerWheel);
 }
 
 void VehicleEffects::OnCollisionEnter(const eng::Collision& collision) {

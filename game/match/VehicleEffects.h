@@ -1,7 +1,8 @@
 #pragma once
 // What a vehicle throws about as it drives: dust from wheels that spin or slide (and from any
 // wheel rolling fast over dry ground), exhaust smoke while the engine runs, thicker when it pulls,
-// and sparks when the body hits something hard. It drives the vehicle's particle emitters from
+// sparks when the body hits something hard, and a splash from every wheel that runs through
+// water. It drives the vehicle's particle emitters from
 // what its wheels, engine and collisions do; the look builder places the emitters.
 #include <glm/glm.hpp>
 
@@ -14,17 +15,21 @@ class ParticleSystem;
 
 class VehicleEffects : public eng::Component {
 public:
-    static constexpr float kSlipForSpray = 0.25f;     // share of a wheel's grip spent beyond the limit
-    static constexpr float kSideSlipForSpray = 1.5f;  // m/s across a wheel
-    static constexpr float kDustSpeed = 5;            // m/s over dry ground that raises dust
-    static constexpr float kSparkSpeed = 6;           // m/s of impact that strikes sparks
-    static constexpr float kIdleSmoke = 5;            // puffs a second with the engine idling
-    static constexpr float kPullSmoke = 25;           // more puffs a second while speeding up hard
-    static constexpr int kSprayPerWheel = 2;          // particles a frame from a spinning wheel
+    static constexpr float kSlipForSpray = 0.25f;       // share of a wheel's grip spent beyond the limit
+    static constexpr float kSideSlipForSpray = 1.5f;    // m/s across a wheel
+    static constexpr float kDustSpeed = 5;              // m/s over dry ground that raises dust
+    static constexpr float kSparkSpeed = 6;             // m/s of impact that strikes sparks
+    static constexpr float kIdleSmoke = 5;              // puffs a second with the engine idling
+    static constexpr float kPullSmoke = 25;             // more puffs a second while speeding up hard
+    static constexpr int kSprayPerWheel = 2;            // particles a frame from a spinning wheel
+    static constexpr float kSplashSpeed = 1.0f;         // m/s through water that throws a splash
+    static constexpr float kSplashSpeedPerDrop = 2.5f;  // m/s for each further drop a frame
+    static constexpr int kMaxSplashPerWheel = 5;        // drops a frame from one wheel
 
     eng::Ref<eng::ParticleSystem> dust;     // thrown from the wheels
     eng::Ref<eng::ParticleSystem> exhaust;  // at the tail pipe
     eng::Ref<eng::ParticleSystem> sparks;   // at a hard knock
+    eng::Ref<eng::ParticleSystem> splash;   // from the wheels in water
     bool dryGround = false;                 // the biome raises dust under any fast wheel
 
 private:
@@ -34,4 +39,8 @@ private:
 public:
     void Update() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
+
+    // Drops a frame thrown by a wheel crossing water at `speed` m/s (spinning: it churns the water
+    // even standing still).
+    static int SplashDrops(float speed, bool spinning);
 };

@@ -3,11 +3,13 @@
 // selector is at D.
 #include "engine/core/Input.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Slider.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TankController.h"
 #include "game/levels/TankGunController.h"
+#include "game/match/WaterSurface.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -129,6 +131,44 @@ TEST_F(DrivableTest, EnablingAVehicleSetsItDownOnTheGround) {
     v.transform().setPosition({0, 30, 0});
     player().setEnabled(true);
     EXPECT_EQ(v.transform().position().y, 30);
+}
+
+}  // namespace
+
+namespace {
+
+eng::ParticleSystem* Emitter(eng::GameObject& vehicle, const std::string& name) {
+    for (eng::ParticleSystem* p : vehicle.GetComponentsInChildren<eng::ParticleSystem>())
+        if (p->gameObject().name() == name) return p;
+    return nullptr;
+}
+
+TEST_F(DrivableTest, WheelsThrowASplashInWaterAndNoneOnDryGround) {
+    Play();
+    world.RunSeconds(0.8);
+    StartAndSelectDrive();
+    world.RunSeconds(0.6);
+    eng::ParticleSystem* splash = Emitter(vehicle(), "splash");
+    ASSERT_TRUE(splash);
+    world.engine().input().SetAxis("Vertical", 1);
+    world.RunSeconds(1.5);
+    EXPECT_TRUE(splash->particles().empty()) << "dry ground";
+
+    // A sheet of water laid on the ground under the truck and far ahead of it.
+    eng::WheelHit hit;
+    ASSERT_TRUE(eng::Deref(vehicle().GetComponentInChildren<eng::WheelCollider>()).GetGroundHit(hit));
+    auto& water = eng::GameObject::Create("Water");
+    water.transform().setPosition({hit.point.x, hit.point.y + 0.02f, hit.point.z});
+    water.AddComponent<WaterSurface>().size = {60, 0.02f, 60};
+    world.RunSeconds(0.3);
+    EXPECT_GT(splash->particles().size(), 20u);
+    float highest = -1e9f;
+    for (const eng::Particle& p : splash->particles()) highest = std::max(highest, p.position.y);
+    EXPECT_GT(highest, hit.point.y + 0.3f) << "thrown up off the tyres";
+
+    eng::Destroy(water);
+    world.RunSeconds(1.5);  // every drop has fallen back
+    EXPECT_TRUE(splash->particles().empty());
 }
 
 }  // namespace
