@@ -84,6 +84,17 @@ struct Played {
     bool setupFailed = false;
 };
 
+// Wraps a frame step so that the window writes a screenshot once `at` seconds of game time pass.
+content::FrameStep WithScreenshot(content::FrameStep step, double at, std::string file) {
+    auto requested = std::make_shared<bool>(false);
+    return [step = std::move(step), at, file = std::move(file), requested](eng::Engine& e) {
+        if (!*requested && e.time().time >= at) {
+            if (auto* rs = e.GetSystem<eng::RenderSystem>()) *requested = rs->RequestScreenshot(file);
+        }
+        return step(e);
+    };
+}
+
 Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int index, int vehicle) {
     Played p;
     try {
@@ -94,8 +105,14 @@ Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int
                                                   : "freeroam/map" + std::to_string(index) + ".json";
         const bool something = std::filesystem::exists(engine->resources().contentDir() / file);
         Front front = OpenFront(*engine, args.window && something);
-        p.outcome = career ? content::PlayCareerLevel(*engine, index, vehicle, args.timeout, front.step)
-                           : content::PlayFreeRoamMap(*engine, index, vehicle, args.timeout, front.step);
+        content::FrameStep step = front.step;
+        // A career level or map writes its screenshot as the highway does.
+        if (args.screenshotAt && front.windowed)
+            step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
+        p.outcome = career ? content::PlayCareerLevel(*engine, index, vehicle, args.timeout, step)
+                           : content::PlayFreeRoamMap(*engine, index, vehicle, args.timeout, step);
+        if (args.screenshotAt && front.windowed)  // written before the window goes
+            for (int i = 0; i < 5; ++i) front.step(*engine);
         engine->Quit();
         eng::AudioSource::setBackend(nullptr);
         engine.reset();
@@ -137,17 +154,6 @@ int PlayAll(const WorldOptions& world, const PlayArgs& args) {
     return ExitFor(args, expected);
 }
 
-// Wraps a frame step so that the window writes a screenshot once `at` seconds of game time pass.
-content::FrameStep WithScreenshot(content::FrameStep step, double at, std::string file) {
-    auto requested = std::make_shared<bool>(false);
-    return [step = std::move(step), at, file = std::move(file), requested](eng::Engine& e) {
-        if (!*requested && e.time().time >= at) {
-            if (auto* rs = e.GetSystem<eng::RenderSystem>()) *requested = rs->RequestScreenshot(file);
-        }
-        return step(e);
-    };
-}
-
 int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
     if (args.seconds <= 0) {
         std::fprintf(stderr, "towline play: --seconds must be positive\n");
@@ -158,7 +164,8 @@ int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
         return 2;
     }
     if (args.level || args.all || args.map || args.allVehicles) {
-        std::fprintf(stderr, "towline play: --level, --all, --map and --vehicle all are not for --mode highway\n");
+        std::fprintf(stderr,
+                     "towline play: --level, --all, --map and --vehicle all are not for --mode highway\n");
         return 2;
     }
     HighwayOutcome o;
