@@ -1,5 +1,6 @@
 #include "content/prefabs/PropLooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,7 +20,10 @@ using eng::MaterialLook;
 using eng::Mesh;
 using PT = eng::ProceduralTexture;
 
-constexpr float kCoinThickness = 0.18f;  // share of the diameter
+constexpr float kCoinThickness = 0.18f;    // share of the diameter
+constexpr float kFencePostSpacing = 2.5f;  // m
+constexpr float kFenceHeight = 1.2f;       // m, a post above the ground
+constexpr float kSignHeight = 2.2f;        // m, the board's middle above the ground
 
 eng::GameObject& Part(eng::GameObject& parent, const std::string& name, const eng::MeshRef& mesh,
                       const eng::MaterialRef& material, glm::vec3 at, glm::vec3 euler = {0, 0, 0}) {
@@ -99,6 +103,61 @@ void RockLook(eng::GameObject& rock, glm::vec3 size, glm::vec4 colour, int seed)
     stone->smoothness = 0.15f;
     rock.AddComponent<eng::MeshFilter>().mesh = Mesh::Rock(size, seed);
     rock.AddComponent<eng::MeshRenderer>().material = stone;
+}
+
+void LogLook(eng::GameObject& log, float length, float diameter, int seed) {
+    auto bark = Textured("Bark", {0.4f, 0.29f, 0.19f, 1}, PT::Bark, 1.2f);
+    auto cut = Textured("CutWood", {0.78f, 0.62f, 0.42f, 1}, PT::Bark, 0.25f);
+    auto heart = Material::Make("Heartwood", MaterialLook::Plain, {0.55f, 0.38f, 0.22f, 1});
+    const float r = diameter * 0.5f;
+    // Lying along x; a trunk tapers a little towards its top end.
+    Part(log, "trunk", Mesh::Cylinder(r, length, 14), bark, {0, 0, 0}, {0, 0, 90});
+    for (float end : {-1.0f, 1.0f}) {
+        Part(log, "cut", Mesh::Cylinder(r * 0.94f, 0.03f, 14), cut, {end * (length * 0.5f + 0.01f), 0, 0},
+             {0, 0, 90});
+        Part(log, "rings", Mesh::Cylinder(r * 0.45f, 0.04f, 10), heart,
+             {end * (length * 0.5f + 0.015f), 0, 0}, {0, 0, 90});
+    }
+    // Snapped-off branches pointing up and back from the trunk.
+    for (int k = 0; k < 2; ++k) {
+        const float x = (Vary(seed, 20 + k) - 0.5f) * length * 0.7f;
+        const float lean = 25 + Vary(seed, 22 + k) * 30;
+        Part(log, "branch", Mesh::Cylinder(r * 0.22f, r * 1.6f, 6), bark,
+             {x, r * 0.9f, (k ? -1.0f : 1.0f) * r * 0.3f}, {k ? -lean : lean, Vary(seed, 24 + k) * 60, 0});
+    }
+}
+
+void FenceLook(eng::GameObject& fence, float length, int seed) {
+    auto wood = Textured("FenceWood", {0.52f, 0.42f, 0.3f, 1}, PT::Bark, 0.8f);
+    const int gaps = std::max(1, int(std::round(length / kFencePostSpacing)));
+    const float step = length / float(gaps);
+    for (int i = 0; i <= gaps; ++i) {
+        const float x = -length * 0.5f + step * float(i);
+        const float h = kFenceHeight * (0.92f + 0.12f * Vary(seed, i));
+        Part(fence, "post", Mesh::BeveledBox({0.16f, h, 0.16f}, 0.03f), wood, {x, h * 0.5f, 0},
+             {(Vary(seed, i + 40) - 0.5f) * 6, Vary(seed, i + 60) * 20, (Vary(seed, i + 80) - 0.5f) * 6});
+        if (i == gaps) break;
+        for (float y : {0.45f, 0.95f})  // two rails, each with a slight sag of its own
+            Part(fence, "rail", Mesh::BeveledBox({step + 0.1f, 0.11f, 0.07f}, 0.02f), wood,
+                 {x + step * 0.5f, y * kFenceHeight * (0.97f + 0.04f * Vary(seed, i + int(y * 10))), 0.1f},
+                 {0, 0, (Vary(seed, i + 100 + int(y * 10)) - 0.5f) * 3});
+    }
+}
+
+void SignLook(eng::GameObject& sign, bool arrowRight) {
+    auto wood = Textured("SignPost", {0.45f, 0.35f, 0.24f, 1}, PT::Bark, 0.8f);
+    auto board = Material::Make("SignBoard", MaterialLook::Plain, {0.95f, 0.72f, 0.1f, 1});
+    board->smoothness = 0.3f;
+    auto ink = Material::Make("SignArrow", MaterialLook::Plain, {0.06f, 0.06f, 0.06f, 1});
+    Part(sign, "post", Mesh::BeveledBox({0.14f, kSignHeight + 0.5f, 0.14f}, 0.03f), wood,
+         {0, (kSignHeight + 0.5f) * 0.5f, 0.08f});
+    eng::GameObject& face =
+        Part(sign, "board", Mesh::BeveledBox({1.3f, 0.7f, 0.06f}, 0.03f), board, {0, kSignHeight, 0});
+    // A chevron of two bars on the front face, its point towards the way to go.
+    const float point = arrowRight ? 1.0f : -1.0f;
+    for (float arm : {-1.0f, 1.0f})
+        Part(face, "chevron", Mesh::Box({0.42f, 0.11f, 0.02f}), ink, {point * 0.0f, arm * 0.12f, -0.04f},
+             {0, 0, arm * point * -45});
 }
 
 void CoinLook(eng::GameObject& coin, float diameter) {

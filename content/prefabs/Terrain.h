@@ -74,6 +74,17 @@ private:
     std::vector<FlatArea> flats_;
 };
 
+// The fence sections and the trail sign beside a start, kept clear of the routes and of every
+// piece of the level laid out on it (`level`, in the start's frame; may be absent).
+struct StartScenery {
+    std::vector<glm::vec2> fences;  // middles of the sections (world x, z), each running along z
+    bool hasSign = false;
+    glm::vec2 sign{0};  // world x, z
+    bool signPointsRight = true;
+    static constexpr float kFenceSection = 5;  // m
+};
+StartScenery PlanStartScenery(const TerrainShape& shape, glm::vec3 start, const CareerLevel* level);
+
 // The ground for the stored choice: the chosen level on its spawn point, or in free roam the
 // three maps on theirs. `spawnPoints` are the scene's, in order.
 TerrainShape ChosenTerrain(const std::vector<glm::vec3>& spawnPoints);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/prefabs/PropLooks.h"
 #include "content/scenes/CareerLevels.h"
 #include "content/scenes/CareerPropKinds.h"
 #include "engine/core/Engine.h"
@@ -30,6 +31,7 @@
 #include "game/levels/Traffic.h"
 #include "game/levels/TrailerHitchSetup.h"
 #include "game/levels/rotate.h"
+#include "game/match/WaterSurface.h"
 
 namespace content {
 
@@ -200,14 +202,17 @@ void Beacon(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
 }
 
 // A log across the trail: a square section turned 45 degrees about its length, so either side
-// is a short ramp. Solid ground tagged "OffRoad"; "size" is length, thickness, thickness.
+// is a short ramp. Solid ground tagged "OffRoad"; "size" is length, thickness, thickness. It is
+// drawn as a round trunk a shade thinner than the square's corners, so a tyre on the ramp sits on
+// the bark rather than over it.
 void FallenLog(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
     const float side = p.size.y / std::sqrt(2.0f);
     eng::GameObject& trunk = ctx.Child("trunk", &go, {0, 0, 0});
     trunk.transform().setLocalRotation(eng::Transform::FromEuler({45, 0, 0}));
     trunk.setTag("OffRoad");
     PropCollider(trunk, {p.size.x, side, side}, false, 1.0f);
-    PropLook(trunk, {p.size.x, side, side}, {0.4f, 0.27f, 0.15f, 1}, eng::MaterialLook::Plain);
+    eng::GameObject& look = ctx.Child("look", &go, {0, 0, 0});
+    LogLook(look, p.size.x, p.size.y * 0.95f, int(p.position.z * 13 + p.position.x));
 }
 
 // A narrow deck on piers ("size" its width, thickness, length), tagged "Road", with a kerb
@@ -225,10 +230,11 @@ void Bridge(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
     }
 }
 
-// Water under a bridge: a flat blue look, nothing solid.
+// Water under a bridge: a flat blue look, nothing solid; wheels running through it splash.
 void Water(PropContext&, const CareerProp& p, eng::GameObject& go) {
     // Rippling, with the sky in it at a glance and the depths below when looked down into.
     PropLook(go, p.size, {0.08f, 0.22f, 0.3f, 0.75f}, eng::MaterialLook::Water);
+    go.AddComponent<WaterSurface>().size = p.size;
 }
 
 // Dark: the whole level is played at night.

@@ -3,6 +3,7 @@
 // country round every level has hills to show for its biome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/prefabs/Terrain.h"
@@ -95,6 +96,52 @@ TEST(TerrainTest, BiomesByNameWithTheMeadowForAnythingElse) {
                           Case{"desert", content::Biome::Desert}, Case{"canyon", content::Biome::Canyon},
                           Case{"", content::Biome::Meadow}, Case{"swamp", content::Biome::Meadow}})
         EXPECT_EQ(content::BiomeFromName(c.name), c.biome) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// Shortest distance from `p` to the route's driven line, the start included.
+float FromRoute(const content::CareerLevel& level, glm::vec2 p) {
+    float best = 1e9f;
+    glm::vec2 from{kSpawn.x, kSpawn.z};
+    for (const content::RouteLeg& leg : level.route) {
+        const glm::vec2 to = glm::vec2(kSpawn.x, kSpawn.z) + leg.to, d = to - from;
+        const float t =
+            glm::dot(d, d) > 0 ? std::clamp(glm::dot(p - from, d) / glm::dot(d, d), 0.0f, 1.0f) : 0;
+        best = std::min(best, glm::length(p - (from + d * t)));
+        from = to;
+    }
+    return best;
+}
+
+// The fences and the sign by the start stand clear of the driven line by more than a truck's
+// half width and a wander, and off every piece the level lays out; most starts get both.
+TEST(TerrainTest, StartFencesAndSignsKeepClearOfEveryRouteAndPiece) {
+    TestWorld world;
+    int fences = 0, signs = 0;
+    for (const content::CareerLevel& level : EveryLevelAndMap()) {
+        Sampled s = Shape(level);
+        const content::StartScenery plan = content::PlanStartScenery(s.shape, kSpawn, &level);
+        std::vector<glm::vec2> points;
+        for (const glm::vec2& f : plan.fences)
+            for (float dz = -2.5f; dz <= 2.5f; dz += 0.5f) points.push_back(f + glm::vec2(0, dz));
+        if (plan.hasSign) points.push_back(plan.sign);
+        for (const glm::vec2& p : points) {
+            EXPECT_GT(FromRoute(level, p), 4.0f) << level.title << " at " << p.x << ", " << p.y;
+            for (const content::CareerProp& piece : level.props) {
+                const glm::vec2 centre =
+                    glm::vec2(kSpawn.x, kSpawn.z) + glm::vec2(piece.position.x, piece.position.z);
+                EXPECT_GT(glm::length(p - centre), std::max(piece.size.x, piece.size.z) * 0.5f + 1)
+                    << level.title << ": " << piece.kind << " at " << p.x << ", " << p.y;
+            }
+        }
+        fences += int(plan.fences.size());
+        signs += plan.hasSign ? 1 : 0;
+    }
+    EXPECT_GT(fences, 18 * 4);
+    EXPECT_GE(signs, 12);
 }
 
 }  // namespace
