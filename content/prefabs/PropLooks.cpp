@@ -24,6 +24,12 @@ constexpr float kCoinThickness = 0.18f;    // share of the diameter
 constexpr float kFencePostSpacing = 2.5f;  // m
 constexpr float kFenceHeight = 1.2f;       // m, a post above the ground
 constexpr float kSignHeight = 2.2f;        // m, the board's middle above the ground
+// Relief of the textured surfaces at the quality levels that draw it: bark furrows and wood
+// grain are shallow, cracks in stone deeper; the finer scale breaks up a repeat seen close up.
+constexpr float kWoodRelief = 0.025f;  // m
+constexpr float kStoneRelief = 0.06f;  // m
+constexpr float kWoodFine = 2.7f;
+constexpr float kStoneFine = 3.3f;
 
 eng::GameObject& Part(eng::GameObject& parent, const std::string& name, const eng::MeshRef& mesh,
                       const eng::MaterialRef& material, glm::vec3 at, glm::vec3 euler = {0, 0, 0}) {
@@ -41,6 +47,10 @@ eng::MaterialRef Textured(const std::string& name, glm::vec4 colour, PT texture,
     m->texture = eng::Texture::Procedural(texture);
     m->patternScale = scale;
     m->smoothness = 0.1f;
+    if (texture == PT::Bark) {
+        m->bumpDepth = kWoodRelief;
+        m->fineDetail = kWoodFine;
+    }
     return m;
 }
 
@@ -101,6 +111,8 @@ void RockLook(eng::GameObject& rock, glm::vec3 size, glm::vec4 colour, int seed)
     stone->texture = eng::Texture::Procedural(PT::Rock);
     stone->patternScale = 2.5f;
     stone->smoothness = 0.15f;
+    stone->bumpDepth = kStoneRelief;
+    stone->fineDetail = kStoneFine;
     rock.AddComponent<eng::MeshFilter>().mesh = Mesh::Rock(size, seed);
     rock.AddComponent<eng::MeshRenderer>().material = stone;
 }

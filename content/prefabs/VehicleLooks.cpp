@@ -21,6 +21,9 @@ using eng::Material;
 using eng::MaterialLook;
 using eng::Mesh;
 
+constexpr float kPaintRelief = 0.003f;  // m
+constexpr float kPaintFine = 4.0f;
+
 struct Shape {
     float length, width, height;     // body, m
     float cabinLength, cabinHeight;  // cab over the front
@@ -165,7 +168,12 @@ struct LookPaints {
 
 LookPaints MakePaints(glm::vec4 paint) {
     LookPaints m;
-    m.body = Material::Make("Paint", MaterialLook::Metal, paint);
+    auto body = Material::Make("Paint", MaterialLook::Metal, paint);
+    // A faint orange peel under the clear coat, so the sun's highlight on the body is not a
+    // painted-on disc; the finer scale only shows close up (the showroom).
+    body->bumpDepth = kPaintRelief;
+    body->fineDetail = kPaintFine;
+    m.body = body;
     m.dark = Material::Make("Chassis", MaterialLook::Plain, {0.12f, 0.12f, 0.13f, 1});
     m.glass = Material::Make("Glass", MaterialLook::Glass, {0.35f, 0.5f, 0.6f, 0.45f});
     auto rubber = Material::Make("Tyre", MaterialLook::Plain, {0.11f, 0.11f, 0.11f, 1});

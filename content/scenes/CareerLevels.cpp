@@ -39,6 +39,9 @@ namespace content {
 
 namespace {
 
+constexpr float kCutStoneRelief = 0.06f;  // m
+constexpr float kCutStoneFine = 3.3f;
+
 std::map<std::string, PropBuilder>& Kinds() {
     static std::map<std::string, PropBuilder> kinds;
     return kinds;
@@ -69,6 +72,8 @@ void RegisterBasicProps() {
         stone->texture = eng::Texture::Procedural(eng::ProceduralTexture::Rock);
         stone->patternScale = 3;
         stone->smoothness = 0.12f;
+        stone->bumpDepth = kCutStoneRelief;  // cracks that catch the light, from medium quality up
+        stone->fineDetail = kCutStoneFine;
         go.AddComponent<eng::MeshRenderer>().material = stone;
     });
     // A tree standing on the ground: `size` is the crown's width and the tree's height. The

@@ -27,6 +27,12 @@ public:
     // Take the texture coordinates from the mesh (tyres, whose tread runs round the rim) instead
     // of projecting the texture onto the object's box.
     bool meshUv = false;
+    // Relief the detail texture gives the surface under the light (its dark parts lie deeper),
+    // from the medium quality level up: rock, bark and paint. 0: flat.
+    float bumpDepth = 0;  // m
+    // The detail texture again, this many times finer, blended in at the high level so a rock
+    // or a trunk seen close up does not show one repeat; 0: none.
+    float fineDetail = 0;
     // Terrain: grass, dirt, rock and sand layers, in splat order; empty ones take the meadow's.
     std::array<TextureRef, 4> layers;
 

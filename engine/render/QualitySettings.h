@@ -9,15 +9,18 @@
 namespace eng {
 
 struct QualityProfile {
-    int pixelLights = 4;         // per object, the sun counts as one
-    int vertexLights = 4;        // further lights lit per vertex, diffuse only
-    int shadowMapSize = 2048;    // texels a side; 0: no shadow map (soft blobs under vehicles)
-    int shadowTaps = 9;          // filter taps per shadowed pixel (4 or 9)
-    float shadowDistance = 70;   // m of view the shadow map covers
-    float drawDistance = 1500;   // m; the far plane of every camera is clamped to it
-    float particleBudget = 1;    // share of each emitter's particles that are spawned, 0..1
-    bool clouds = true;          // moving clouds in the sky
-    bool terrainDetail = true;   // a second texture scale on the ground against visible tiling
+    int pixelLights = 4;        // per object, the sun counts as one
+    int vertexLights = 4;       // further lights lit per vertex, diffuse only
+    int shadowMapSize = 2048;   // texels a side; 0: no shadow map (soft blobs under vehicles)
+    int shadowTaps = 9;         // filter taps per shadowed pixel (4 or 9)
+    float shadowDistance = 70;  // m of view the shadow map covers
+    float drawDistance = 1500;  // m; the far plane of every camera is clamped to it
+    float particleBudget = 1;   // share of each emitter's particles that are spawned, 0..1
+    bool clouds = true;         // moving clouds in the sky
+    bool terrainDetail = true;  // a second texture scale on the ground against visible tiling
+    // Rock, bark and paint: 0 flat, 1 relief from their detail texture (bump), 2 also a second,
+    // finer scale of it up close.
+    int surfaceDetail = 2;
     bool postProcessing = true;  // the bloom and tone map of an enabled PostProcessing
 };
 

@@ -18,7 +18,8 @@ struct QualityState {
 };
 PerEngine<QualityState> g_quality;
 // Low is a phone without a fast GPU: one pixel light, blob shadows, a short view hidden by the
-// fog, a quarter of the particles. Medium keeps a small filtered shadow map; high doubles it.
+// fog, a quarter of the particles, flat surfaces. Medium keeps a small filtered shadow map and
+// gives rock, bark and paint their relief; high doubles the map and adds their finer scale.
 const QualityProfile kProfiles[3] = {
     {.pixelLights = 1,
      .vertexLights = 2,
@@ -29,6 +30,7 @@ const QualityProfile kProfiles[3] = {
      .particleBudget = 0.25f,
      .clouds = false,
      .terrainDetail = false,
+     .surfaceDetail = 0,
      .postProcessing = false},
     {.pixelLights = 2,
      .vertexLights = 4,
@@ -39,6 +41,7 @@ const QualityProfile kProfiles[3] = {
      .particleBudget = 0.6f,
      .clouds = true,
      .terrainDetail = false,
+     .surfaceDetail = 1,
      .postProcessing = false},
     {.pixelLights = 4,
      .vertexLights = 4,
@@ -49,6 +52,7 @@ const QualityProfile kProfiles[3] = {
      .particleBudget = 1,
      .clouds = true,
      .terrainDetail = true,
+     .surfaceDetail = 2,
      .postProcessing = true},
 };
 }  // namespace

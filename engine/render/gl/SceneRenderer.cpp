@@ -10,8 +10,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/ContactShadow.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/QualitySettings.h"
@@ -95,10 +95,13 @@ Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
     int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 2 : vertexLights <= 4 ? 4 : 8;
     int taps = q.shadowMapSize > 0 ? q.shadowTaps : 0;
     int detail = q.terrainDetail && look == int(MaterialLook::Terrain) ? 1 : 0;
+    // Relief only where a material may ask for it: plain (rock, bark) and metal (paint) looks.
+    int surface = look == int(MaterialLook::Plain) || look == int(MaterialLook::Metal) ? q.surfaceDetail : 0;
     std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " +
                           std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " + std::to_string(bucket) +
                           "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TERRAIN_DETAIL " +
-                          std::to_string(detail) + "\n";
+                          std::to_string(detail) + "\n#define SURFACE_DETAIL " + std::to_string(surface) +
+                          "\n";
     Program& p = lit_[defines];
     if (p.id || litFailed_.count(defines)) return p;
     if (!LinkFiles(p, defines, {"common.glsl", "lit.vert.glsl"}, {"common.glsl", "lit.frag.glsl"},
@@ -752,6 +755,8 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         glUniform1f(p.Loc("uSmooth"), m.smoothness);
         glUniform1f(p.Loc("uPattern"), m.patternScale * kLookTile[look]);
         glUniform1i(p.Loc("uMeshUv"), m.meshUv ? 1 : 0);
+        glUniform1f(p.Loc("uBump"), m.bumpDepth);
+        glUniform1f(p.Loc("uFine"), m.fineDetail);
         glUniform1i(p.Loc("uHasSplat"), it.mesh->hasSplat ? 1 : 0);
         glm::vec4 sp = shadowParams;
         if (!it.r->receiveShadows) sp.y = 0;

@@ -37,6 +37,22 @@ uniform sampler2D uLayer3;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uShadowParams;   // texel size, strength (0: no shadow), fade start, fade end (m from the camera)
 uniform float uTime;
+uniform float uBump;          // m of relief from the detail texture; 0 flat
+uniform float uFine;          // the detail again this many times finer; 0 none
+
+// The normal tilted by the slope of a height over the surface, taken from the screen-space
+// change of the height and the position: bump mapping without tangents, so any mesh and any
+// projected texture get it. SURFACE_DETAIL: 0 off, 1 relief, 2 relief and the finer scale.
+#if SURFACE_DETAIL > 0
+vec3 bumped(vec3 n, float height) {
+    vec3 dpx = dFdx(vWorld), dpy = dFdy(vWorld);
+    float dhx = dFdx(height), dhy = dFdy(height);
+    vec3 r1 = cross(dpy, n), r2 = cross(n, dpx);
+    float det = dot(dpx, r1);
+    vec3 grad = sign(det) * (dhx * r1 + dhy * r2);
+    return normalize(abs(det) * n - grad);
+}
+#endif
 
 // 1 in the sun, down to 0 in its shadow. SHADOW_TAPS: 0 none, 4 or 9 filtered taps.
 float sunShadow() {
@@ -93,6 +109,13 @@ void main() {
     float alpha = uColor.a;
     float gloss = uSmooth;
     vec3 detail = uHasTex == 1 ? texture(uTex, vUv).rgb * 2.0 : vec3(1.0);
+#if SURFACE_DETAIL > 0
+#if SURFACE_DETAIL == 2
+    if (uFine > 0.0 && uHasTex == 1) detail *= mix(vec3(1.0), texture(uTex, vUv * uFine).rgb * 2.0, 0.45);
+#endif
+    // Dark grooves lie deeper: bark furrows, cracks in the stone, the orange peel of paint.
+    if (uBump > 0.0 && uHasTex == 1) n = bumped(n, dot(detail, vec3(0.333)) * uBump);
+#endif
     if (uLook == 1) {  // terrain: the colour layers, tinted by the material (grey 0.45 is neutral)
         base = terrainColor(n) * mix(vec3(1.0), uColor.rgb / 0.45, 0.5);
         gloss = 0.04;

@@ -3,7 +3,9 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -58,6 +60,23 @@ struct Image {
         const unsigned char* p = data + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
         return (p[0] + p[1] + p[2]) / 3;
     }
+    bool Green(int x, int y) const {
+        const unsigned char* p = data + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+        return p[1] >= p[0] + 30 && p[1] >= p[2] + 30;
+    }
+    // Fine grain over the clearly green pixels (the relief block): the mean change of brightness
+    // from one pixel to the next across a row, and how many pairs were measured.
+    double GreenGrain(int& count) const {
+        double sum = 0;
+        count = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x + 1 < w; ++x)
+                if (Green(x, y) && Green(x + 1, y)) {
+                    sum += std::abs(Lum(x + 1, y) - Lum(x, y));
+                    ++count;
+                }
+        return count ? sum / count : 0;
+    }
     int CountMagenta() const {
         int n = 0;
         for (int i = 0; i < w * h; ++i) {
@@ -69,8 +88,8 @@ struct Image {
 };
 
 // The same scene at high and then, switched in play, at low: the slab's shadow on the ground is
-// there at high (a shadow map of 2048) and gone at low (none), and the block whose texture file is
-// missing shows the magenta checker at both.
+// there at high (a shadow map of 2048) and gone at low (none), the block whose texture file is
+// missing shows the magenta checker at both, and the block with relief is flat at low.
 TEST(LooksWindowTest, QualitySwitchedAtRunTimeChangesTheShadowsOnTheNextFrame) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     testing_support::TempDir dir;
@@ -94,6 +113,12 @@ TEST(LooksWindowTest, QualitySwitchedAtRunTimeChangesTheShadowsOnTheNextFrame) {
     }
     EXPECT_LT(darkest + 25, brightAtLow) << "the ground under the slab is no darker at high than at low";
     EXPECT_GT(a.CountMagenta(), 500) << "the missing texture should show the checker";
+    // Relief and the finer scale on the textured block at high, a smooth face at low.
+    int pairsHigh = 0, pairsLow = 0;
+    const double grainHigh = a.GreenGrain(pairsHigh), grainLow = b.GreenGrain(pairsLow);
+    ASSERT_GT(pairsHigh, 2000) << r.out;
+    ASSERT_GT(pairsLow, 2000) << r.out;
+    EXPECT_GT(grainHigh, grainLow * 1.5) << "high " << grainHigh << ", low " << grainLow;
     EXPECT_GT(b.CountMagenta(), 500);
 }
 

@@ -68,6 +68,18 @@ void BuildShadowScene(eng::Scene& scene) {
     missing->patternScale = 3;
     block.AddComponent<eng::MeshRenderer>().material = missing;
 
+    // A green block of rock with relief, its face turned to the camera lit only at a graze by
+    // the sun above: its cracks catch the light where the level draws relief, and not at low.
+    eng::GameObject& relief = scene.CreateGameObject("Relief");
+    relief.transform().setPosition({6, 1.5f, 0});
+    relief.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box({3, 3, 3});
+    auto rock = eng::Material::Make("Relief", eng::MaterialLook::Plain, {0.25f, 0.9f, 0.25f, 1});
+    rock->texture = eng::Texture::Procedural(eng::ProceduralTexture::Bark);
+    rock->patternScale = 1.5f;
+    rock->bumpDepth = 0.06f;
+    rock->fineDetail = 3;
+    relief.AddComponent<eng::MeshRenderer>().material = rock;
+
     eng::GameObject& sun = scene.CreateGameObject("Sun");
     sun.transform().setLocalEulerAngles({89.9f, 0, 0});
     auto& l = sun.AddComponent<eng::Light>();
