@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/WheelSpin.h"
 
@@ -35,7 +36,11 @@ void SuspendedWheel::LateUpdate() {
     // has just left the ground, never lifts the wheel into the arch.
     const float contact = look->InverseTransformPoint(centre).y - wc->radius;
     const float travel = std::max(0.0f, wc->suspensionDistance);
-    const float y = restY_ + std::clamp(contact, -travel, travel);
+    // A body held still (a truck waiting at the start, a model on the showroom's stand) rests on
+    // its wheels: they stay where the look was built instead of hanging out as in the air.
+    const Rigidbody* body = wc->attachedRigidbody();
+    const bool held = body && body->isKinematic;
+    const float y = restY_ + (held ? 0.0f : std::clamp(contact, -travel, travel));
     glm::vec3 p = transform().localPosition();
     transform().setLocalPosition({p.x, y, p.z});
     // The cylinder lies along x in the look (rotated at build), as in WheelSpin.

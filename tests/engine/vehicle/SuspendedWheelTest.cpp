@@ -1,5 +1,5 @@
 // Drawn wheels that follow the physics wheels: they hang out in the air, stand at their built
-// height at rest, roll with the wheel's own spin and steer with it.
+// height at rest and while the body is held still, roll with the wheel's own spin and steer.
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/WheelCollider.h"
@@ -71,6 +71,14 @@ TEST_F(SuspendedWheelTest, HangsOutInTheAirAndStandsAtItsBuiltHeightAtRest) {
     }
     EXPECT_GT(pressed, 0.02f);
     EXPECT_GT(pressed, far + 0.02f);
+
+    // Held still above the ground (the start's hold, the showroom's stand), it rests on its
+    // wheels as built rather than hanging them out.
+    Rigidbody& body = *car->GetComponent<Rigidbody>();
+    body.isKinematic = true;
+    car->transform().setPosition(car->transform().position() + glm::vec3(0, 3, 0));
+    world.RunSeconds(0.2f);
+    for (SuspendedWheel* l : looks) EXPECT_NEAR(l->lift(), 0, 1e-4f);
 }
 
 TEST_F(SuspendedWheelTest, RollsWithTheWheelsSpinAndSteersWithIt) {
