@@ -37,9 +37,10 @@ void SuspendedWheel::LateUpdate() {
     const float contact = look->InverseTransformPoint(centre).y - wc->radius;
     const float travel = std::max(0.0f, wc->suspensionDistance);
     // A body held still (a truck waiting at the start, a model on the showroom's stand) rests on
-    // its wheels: they stay where the look was built instead of hanging out as in the air.
+    // its wheels: they stay where the look was built instead of hanging out as in the air. So do
+    // wheels the physics does not simulate at all (no body attached to them).
     const Rigidbody* body = wc->attachedRigidbody();
-    const bool held = body && body->isKinematic;
+    const bool held = !body || body->isKinematic;
     const float y = restY_ + (held ? 0.0f : std::clamp(contact, -travel, travel));
     glm::vec3 p = transform().localPosition();
     transform().setLocalPosition({p.x, y, p.z});

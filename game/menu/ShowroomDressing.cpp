@@ -75,6 +75,7 @@ void ShowroomDressing::DressCopies() {
         bool ownLook = copy->GetComponentInChildren<eng::Renderer>(true) != nullptr;
         // A bare body takes the look of its kind; one with no look known is left as it is.
         if (!ownLook && !(dressLook && dressLook(*copy, prefab))) continue;
+        if (eng::Transform* at = stand.get()) StandOnTurntable(*copy, at->position().y);
         if (eng::Transform* at = stand.get()) {
             eng::GameObject* display = nullptr;
             if (ownLook) {
@@ -84,6 +85,7 @@ void ShowroomDressing::DressCopies() {
                 display->setName("displayModel");
                 display->setTag("Untagged");
                 display->transform().SetParent(at, true);
+                StandOnTurntable(*display, at->position().y);
             } else {
                 display = &gameObject().scene().CreateGameObject("displayModel");
                 display->transform().SetParent(at, false);
@@ -106,6 +108,21 @@ void ShowroomDressing::ShowDisplay() {
         bool show = !copyOut && int(i) == selected;
         if (eng::GameObject* d = displays_[i].get(); d && d->activeSelf() != show) d->SetActive(show);
     }
+}
+
+void ShowroomDressing::StandOnTurntable(eng::GameObject& vehicle, float top) {
+    // A vehicle's pivot is its body's, above the wheels: set at the stand's height it sinks into
+    // the turntable up to its arches. It is lifted until its lowest drawn part touches the top.
+    bool any = false;
+    float lowest = 0;
+    for (eng::MeshRenderer* r : vehicle.GetComponentsInChildren<eng::MeshRenderer>(true)) {
+        const float y = r->bounds().min().y;
+        lowest = any ? std::min(lowest, y) : y;
+        any = true;
+    }
+    if (!any) return;
+    const glm::vec3 p = vehicle.transform().position();
+    vehicle.transform().setPosition({p.x, p.y + (top - lowest), p.z});
 }
 
 void ShowroomDressing::HoldStill(eng::GameObject& vehicle) {

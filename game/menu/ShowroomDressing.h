@@ -50,6 +50,8 @@ private:
     void DressCopies();
     void ShowDisplay();
     static void HoldStill(eng::GameObject& vehicle);
+    // Lifts `vehicle` until its lowest drawn part is at the world height `top`.
+    static void StandOnTurntable(eng::GameObject& vehicle, float top);
 
     bool dressed_ = false;
     std::vector<eng::Ref<eng::GameObject>> displays_;
