@@ -43,6 +43,8 @@
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
+#include "game/levels/GoalMarker.h"
+#include "game/levels/HintBanner.h"
 #include "game/levels/LevelCard.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
@@ -476,6 +478,33 @@ void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
 }
 
+// Where to go and what to mind: the marker over the next gate or the finish (in free roam the
+// nearest coin), and the strip the level's hints show in. Neither takes a touch.
+void BuildGuidance(B& b, eng::GameObject& hud) {
+    eng::GameObject& marker =
+        b.Ui("goalMarker", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 110}, false).gameObject();
+    auto& guide = b.Object("GoalMarker", nullptr).AddComponent<GoalMarker>();
+    guide.marker = marker.GetComponent<eng::RectTransform>();
+    auto& arrow = b.Ui("arrow", &marker, {0.5f, 1}, {0.5f, 1}, {0, -32}, {64, 64})
+                      .gameObject()
+                      .AddComponent<eng::Image>();
+    arrow.color = {1, 0.83f, 0.26f, 1};
+    arrow.raycastTarget = false;
+    guide.arrow = &arrow;
+    guide.distanceText = &Label(b, "distanceText", &marker, "", {0, 0}, {1, 0}, {0, 18}, {40, 36}, 26);
+
+    eng::GameObject& strip =
+        b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();
+    auto& plate = strip.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("hintPlate", eng::SpriteShape::RoundedRectangle);
+    plate.color = {0.08f, 0.1f, 0.12f, 0.8f};
+    plate.raycastTarget = false;
+    auto& banner = b.Object("HintBanner", nullptr).AddComponent<HintBanner>();
+    banner.panel = &strip;
+    banner.hintText = &Label(b, "hintText", &strip, "", {0, 0}, {1, 1}, {0, 0}, {-30, 0}, 24);
+    banner.hintText->color = {1, 0.93f, 0.7f, 1};
+}
+
 // The level script: heat bar and alarm, the hook button, the Next button of the last level.
 CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud, eng::GameObject& sounds) {
     // The kit's readout stores the truck's temperature for the script; it comes first, so the
@@ -607,6 +636,7 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     BuildDashboard(b, gph, hud);
     CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
     BuildHints(b, gph, hud);
+    BuildGuidance(b, hud);
     eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
     BuildFailAndRatePanels(b, gph, canvas);
     BuildLevelContents(b, handler, gph, script, coinLabel);
