@@ -57,6 +57,7 @@
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/KDX_SelectScene.h"
 #include "game/menu/KDX_TextScaler.h"
+#include "game/menu/LevelStarsRow.h"
 #include "game/menu/PlaySetupPanel.h"
 #include "game/menu/ShowroomDressing.h"
 #include "game/shell/KDX_PlayerVehicles.h"
@@ -553,6 +554,23 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
 }
 
+// The stars a level has won, in a row along the bottom of its button, the caption lifted above.
+void LevelStars(B& b, eng::Button& button, int level) {
+    constexpr float kStar = 22, kGap = 26, kLift = 10;
+    if (eng::Text* caption = ui::CaptionOf(button))
+        if (auto* rt = caption->gameObject().GetComponent<eng::RectTransform>())
+            rt->anchoredPosition.y += kLift;
+    auto& row = button.gameObject().AddComponent<LevelStarsRow>();
+    row.level = level;
+    for (int i = 0; i < LevelStarsRow::kMaxStars; ++i) {
+        eng::Image& star =
+            ui::Icon(b.scene, "star:" + std::to_string(i), &button.gameObject(),
+                     Place::Pinned({0.5f, 0}, {float(i - 1) * kGap, 5}, {kStar, kStar}), Shape::Star);
+        star.raycastTarget = false;
+        row.stars[i] = &star;
+    }
+}
+
 // The three game types; the arena's carries the video offer that unlocks it.
 void BuildModeButtons(B& b, eng::GameObject& modesPanel, KDX_LevelHandler& modeSelector) {
     Menu& m = *b.menu;
@@ -622,6 +640,7 @@ void BuildLevelAndMapLists(B& b, eng::GameObject& setup, eng::GameObject& modesP
                                      "Level " + std::to_string(level + 1), Style(pal::kButton, 24),
                                      [level](Menu& x) { x.selectedlevel(level); });
         lb.interactable = false;  // the menu enables the unlocked ones
+        LevelStars(b, lb, level);
         ui::Look(lb, true, [level] { return eng::Prefs::getInt(keys::kLevelIndex) == level; });
         m.levelbuttons.emplace_back(&lb);
         modeSelector.levels.emplace_back(&lb.gameObject());
