@@ -57,6 +57,7 @@
 #include "game/match/KDX_WatchVideoToContinue.h"
 #include "game/match/KeyboardControls.h"
 #include "game/match/OffroadPlaySetup.h"
+#include "game/match/PressedLook.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
 #include "game/menu/KDX_ButtonSound.h"
@@ -358,6 +359,7 @@ eng::GameObject& Pedal(B& b, const std::string& name, eng::GameObject* parent, e
     Label(b, "Caption", &pedal, caption, {0, 0}, {1, 0}, {0, 24}, {0, 36}, 24).raycastTarget = false;
     auto& control = pedal.AddComponent<eng::UIController>();
     control.kind = kind;
+    pedal.AddComponent<PressedLook>();
     return pedal;
 }
 
@@ -375,6 +377,7 @@ eng::GameObject& SteerButton(B& b, const std::string& name, eng::GameObject* par
     arrow.color = {0.95f, 0.95f, 0.95f, 1};
     arrow.raycastTarget = false;
     go.AddComponent<eng::UIController>().kind = kind;
+    go.AddComponent<PressedLook>();
     return go;
 }
 
@@ -421,6 +424,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
         b.Ui("startenginebutton", &hud, {1, 0}, {1, 0}, {-200, 150}, {150, 150}).gameObject();
     start.AddComponent<eng::Image>().color = {0.78f, 0.23f, 0.2f, 0.95f};
     start.AddComponent<eng::Button>();
+    start.AddComponent<KDX_ButtonSound>();
     Label(b, "Caption", &start, "START", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30);
     auto& starter = start.AddComponent<DashboardButton>();
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
@@ -545,6 +549,7 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     Label(b, "Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     B::OnClick<CustomScript>(hook.AddComponent<eng::Button>(), script,
                              [](CustomScript& s) { s.HookStartClicked(); });
+    hook.AddComponent<KDX_ButtonSound>();
     gph.hookbutton = &hook;
     return script;
 }
@@ -583,6 +588,7 @@ void BuildFailAndRatePanels(B& b, GamePlayHandler& gph, eng::GameObject& canvas)
         const bool rateNow = std::string(name) == "rateus_fun";
         B::OnClick<GamePlayHandler>(go.AddComponent<eng::Button>(), gph,
                                     [rateNow](GamePlayHandler& h) { rateNow ? h.rateus_fun() : h.Later(); });
+        go.AddComponent<KDX_ButtonSound>();
         Label(b, "Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     }
     gph.rateus = &rate;

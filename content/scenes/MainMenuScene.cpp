@@ -40,6 +40,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/menu/ButtonLook.h"
@@ -62,6 +63,7 @@
 #include "game/menu/ShowroomDressing.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/VolumeLevel.h"
 #include "game/util/FpsReadoutSwitch.h"
 
 namespace content {
@@ -479,7 +481,7 @@ Widget& IconWidget(eng::Button& button, Shape on, Shape off) {
 void BuildOptions(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
     eng::GameObject& options = ui::Card(b.scene, "optionsMenu", menuRoot,
-                                        Place::Centre({kShowroomCentreX, 0}, {580, 440}), pal::kCard, false);
+                                        Place::Centre({kShowroomCentreX, 0}, {580, 540}), pal::kCard, false);
     m.optionsMenu = &options;
     Label(b, "optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -16}, {400, 52}), "Options",
           {38, pal::kText, Align::MiddleCenter, true});
@@ -552,6 +554,21 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
                                   "FPS", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
     fps.onClick.Subscribe([] { FpsReadoutSwitch::Toggle(); });
     ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
+
+    // The music and the effects each at their own level; the sound switch above mutes both.
+    for (auto [name, caption, bus, y] :
+         {std::tuple{"MusicVolume", "Music", eng::AudioBus::Music, -436.0f},
+          std::tuple{"EffectsVolume", "Effects", eng::AudioBus::Effects, -490.0f}}) {
+        Label(b, std::string(name) + "Label", &options, Place::Pinned({0, 1}, {32, y}, {150, 40}), caption,
+              rowLabel);
+        eng::GameObject& go =
+            ui::Group(b.scene, name, &options, Place::Pinned({0, 1}, {190, y - 6}, {350, 28}));
+        auto& slider = go.AddComponent<eng::Slider>();
+        slider.fillColor = pal::kGo;
+        auto& level = go.AddComponent<VolumeLevel>();
+        level.bus = bus;
+        level.slider = &slider;
+    }
 }
 
 // The stars a level has won, in a row along the bottom of its button, the caption lifted above.
