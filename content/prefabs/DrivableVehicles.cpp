@@ -19,6 +19,7 @@
 #include "game/levels/TankGunController.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/match/TruckSounds.h"
+#include "game/match/WheelsInWater.h"
 
 namespace content {
 
@@ -141,6 +142,7 @@ void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     horn->voice = "horn";
     horn->pitchHz = v.hornPitch;
     car.hornClip = horn;
+    root.AddComponent<WheelsInWater>();
     root.AddComponent<TruckSounds>();  // its engine voice comes from the engine's torque
 
     eng::GameObject& model = root.scene().CreateGameObject("Model");
