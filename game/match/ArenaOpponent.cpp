@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/AICarController.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/Overturn.h"
 #include "game/match/KDX_ArenaHandler.h"
@@ -56,6 +57,8 @@ bool ArenaOpponent::TakesHit(glm::vec3 selfVelocity, glm::vec3 relative, glm::ve
 
 void ArenaOpponent::OnCollisionEnter(const eng::Collision& collision) {
     if (out != Out::No || !collision.rigidbody) return;  // the ground and the walls do not wreck
+    if (collision.rigidbody->CompareTag("Player"))
+        if (auto* ai = GetComponent<eng::AICarController>()) ai->BackOff(kBackOffAfterRam);
     const glm::vec3 toOther = collision.transform().position() - transform().position();
     if (!TakesHit(stepVelocity_, collision.relativeVelocity, toOther, hardHitSpeed)) return;
     ++hardHits;
@@ -87,4 +90,5 @@ void ArenaOpponent::KnockOut(Out how) {
         if (how == Out::Wrecked) car->KillEngine();
     }
     if (KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance()) arena->AICarOut(*this);
+    eng::Destroy(gameObject(), kClearAway);
 }

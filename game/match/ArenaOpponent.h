@@ -3,8 +3,10 @@
 // glance: it fell off the platform, it has lain on its side or roof for a few seconds, or it has
 // taken enough hard hits to be wrecked. A hit counts against the car that was rammed: the one
 // whose partner drove into it at least as hard as it drove into the partner, so an AI car
-// ramming a standing player does not wreck itself. Once out it stops driving and is counted
-// once with the arena handler; nothing that happens to it later counts again.
+// ramming a standing player does not wreck itself. A car that has run into the player backs off
+// for another run instead of shoving the player along. Once out it stops driving and is counted
+// once with the arena handler; nothing that happens to it later counts again, and a few seconds
+// later it is cleared away so that wrecks do not pile up on the deck.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,8 @@ public:
     static constexpr float kOverturnedSeconds = 3;  // s on its side or roof
     static constexpr float kHardHitSpeed = 5;       // m/s of closing speed (18 km/h)
     static constexpr int kHitsToWreck = 3;
+    static constexpr float kBackOffAfterRam = 1.2f;  // s it backs up after running into the player
+    static constexpr float kClearAway = 3;           // s after it is out, the wreck is cleared away
 
     float fallDepth = kFallDepth;
     float overturnedSeconds = kOverturnedSeconds;

@@ -183,28 +183,37 @@ TEST_F(ArenaTest, SkipHandsOverAtOnceAndTheCountdownsEndChangesNothing) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(kit(i).canControl);
     EXPECT_EQ(messages().Count("EnableController"), 2);
 
-    // The match ends and a car goes out before the countdown runs out: neither comes back.
+    // The match ends and a car goes out shortly before the countdown runs out (the wreck is
+    // cleared away a little after it): neither comes back.
+    RunGameSeconds(Arena::kDefaultCountDown - ArenaOpponent::kClearAway + 0.5);
     handler().GameOver(KDX_GameplayHandler::GameOverState::GameOver);
     vehicle().BroadcastMessage("DisableController");
     opponent(0).KnockOut(Out::Wrecked);
-    RunGameSeconds(Arena::kDefaultCountDown + 0.5);
+    RunGameSeconds(ArenaOpponent::kClearAway - 0.3);
+    ASSERT_FALSE(arena().gameOver);
     EXPECT_EQ(messages().Count("EnableController"), 2);
     EXPECT_FALSE(kit(0).canControl);
     EXPECT_TRUE(Active("vehicleCamera"));
     EXPECT_FALSE(introShowing());
 }
 
-TEST_F(ArenaTest, EachWayOutCountsTheCarOnce) {
+TEST_F(ArenaTest, EachWayOutCountsTheCarOnceAndTheWreckIsClearedAway) {
     PlayArena();
     world.Click("skipUIButton");
     world.RunFrames(2);
-    // Car 0 falls off the platform.
-    eng::Transform& fallen = aiCar(0).transform();
-    fallen.setPosition(fallen.position() - glm::vec3(0, ArenaOpponent::kFallDepth + 1, 0));
+    // Car 0 falls off the platform; knocked out again in other ways, it still counts once.
+    eng::Ref<eng::GameObject> fallen = &aiCar(0);
+    fallen->transform().setPosition(fallen->transform().position() -
+                                    glm::vec3(0, ArenaOpponent::kFallDepth + 1, 0));
     world.RunFrames(2);
     EXPECT_EQ(opponent(0).out, Out::FellOff);
     EXPECT_FALSE(kit(0).canControl);
+    opponent(0).KnockOut(Out::Wrecked);
+    arena().AICarOut(opponent(0));
+    world.RunFrames(2);
+    EXPECT_EQ(opponent(0).out, Out::FellOff);
     EXPECT_EQ(arena().diedAICars, 1);
+    EXPECT_EQ(eng::Deref(arena().remainingText.get()).text, Arena::RemainingCaption(2));
 
     // Car 1 on its roof: out after the full time only.
     kit(1).canControl = false;
@@ -216,14 +225,12 @@ TEST_F(ArenaTest, EachWayOutCountsTheCarOnce) {
     RunGameSeconds(1);
     EXPECT_EQ(opponent(1).out, Out::Overturned);
     EXPECT_EQ(arena().diedAICars, 2);
-    EXPECT_EQ(eng::Deref(arena().remainingText.get()).text, Arena::RemainingCaption(1));
 
-    // Knocked out again in other ways, the two still count once each.
-    opponent(1).KnockOut(Out::Wrecked);
-    arena().AICarOut(opponent(0));
-    fallen.setPosition(fallen.position() - glm::vec3(0, 10, 0));
-    world.RunFrames(2);
+    // By now the first is gone from the deck, and the count stands.
+    EXPECT_FALSE(fallen);
+    RunGameSeconds(ArenaOpponent::kClearAway + 0.5);
     EXPECT_EQ(arena().diedAICars, 2);
+    EXPECT_EQ(arena().remaining(), 1);
     EXPECT_FALSE(arena().gameOver);
 }
 
