@@ -21,83 +21,47 @@ namespace content {
 
 namespace {
 
-struct AiCarSpec {
-    const char* name;
-    VehicleKind look;
-    glm::vec4 paint;
-    float mass;  // kg
+struct Chassis {
     glm::vec3 body;
     float wheelRadius, track, wheelBase;
     int rearAxles;
     float suspension;
-    float torque;
+};
+
+// The catalogue trucks' frames, by look.
+Chassis ChassisOf(VehicleKind look) {
+    switch (look) {
+        case VehicleKind::PickupTruck:
+            return {{1.9f, 1.1f, 4.8f}, 0.42f, 1.65f, 3.0f, 1, 0.3f};
+        case VehicleKind::MonsterTruck:
+            return {{2.2f, 1.2f, 4.4f}, 0.85f, 2.4f, 2.9f, 1, 0.6f};
+        case VehicleKind::CargoTruck:
+            return {{2.3f, 1.6f, 6.8f}, 0.5f, 1.9f, 4.2f, 2, 0.35f};
+        default:
+            return {{1.8f, 1.1f, 3.9f}, 0.45f, 1.6f, 2.5f, 1, 0.4f};
+    }
+}
+
+struct AiCarSpec {
+    const char* name;
+    VehicleKind look;
+    glm::vec4 paint;
+    float mass;      // kg
+    float torque;    // N·m
     float maxSpeed;  // km/h
 };
 
-// Lightest first. Top speeds stay under the player trucks' so a player can get away and line
-// up a ram; the heavy ones push harder and are harder to push off.
+// Lightest first. Weight, pull and top speed stay under the player trucks' so that a player can
+// get away, line up a ram and push back; the heavy ones are still hard to shift.
+// clang-format off
 const AiCarSpec kAiCars[] = {
-    {"ArenaJeep",
-     VehicleKind::OffroadJeep,
-     {0.85f, 0.2f, 0.55f, 1},
-     1500,
-     {1.8f, 1.1f, 3.9f},
-     0.45f,
-     1.6f,
-     2.5f,
-     1,
-     0.4f,
-     2600,
-     55},
-    {"ArenaPickup",
-     VehicleKind::PickupTruck,
-     {0.15f, 0.55f, 0.75f, 1},
-     1700,
-     {1.9f, 1.1f, 4.8f},
-     0.42f,
-     1.65f,
-     3.0f,
-     1,
-     0.3f,
-     2800,
-     55},
-    {"ArenaMonster",
-     VehicleKind::MonsterTruck,
-     {0.45f, 0.8f, 0.2f, 1},
-     2600,
-     {2.2f, 1.2f, 4.4f},
-     0.85f,
-     2.4f,
-     2.9f,
-     1,
-     0.6f,
-     7000,
-     50},
-    {"ArenaCargo",
-     VehicleKind::CargoTruck,
-     {0.55f, 0.3f, 0.7f, 1},
-     4000,
-     {2.3f, 1.6f, 6.8f},
-     0.5f,
-     1.9f,
-     4.2f,
-     2,
-     0.35f,
-     7500,
-     45},
-    {"ArenaJeepOrange",
-     VehicleKind::OffroadJeep,
-     {0.95f, 0.45f, 0.05f, 1},
-     1500,
-     {1.8f, 1.1f, 3.9f},
-     0.45f,
-     1.6f,
-     2.5f,
-     1,
-     0.4f,
-     2600,
-     55},
+    {"ArenaJeep",       VehicleKind::OffroadJeep,  {0.85f, 0.2f, 0.55f, 1}, 1000, 1500, 40},
+    {"ArenaPickup",     VehicleKind::PickupTruck,  {0.15f, 0.55f, 0.75f, 1}, 1200, 1700, 40},
+    {"ArenaMonster",    VehicleKind::MonsterTruck, {0.45f, 0.8f, 0.2f, 1},   1600, 2600, 38},
+    {"ArenaCargo",      VehicleKind::CargoTruck,   {0.55f, 0.3f, 0.7f, 1},   2200, 3000, 35},
+    {"ArenaJeepOrange", VehicleKind::OffroadJeep,  {0.95f, 0.45f, 0.05f, 1}, 1000, 1500, 40},
 };
+// clang-format on
 
 // As the player trucks: the look's wheels stand on y = 0 of its root, the physics wheels hang
 // below the body's pivot by their travel at rest.
@@ -105,14 +69,15 @@ constexpr float kRestExtension = 2.0f / 3.0f;
 
 void BuildAiCar(eng::GameObject& root, const AiCarSpec& s) {
     root.setTag(kArenaCarTag);
+    const Chassis c = ChassisOf(s.look);
     eng::VehicleSpec spec;
     spec.mass = s.mass;
-    spec.bodySize = s.body;
-    spec.wheelRadius = s.wheelRadius;
-    spec.track = s.track;
-    spec.wheelBase = s.wheelBase;
-    spec.rearAxles = s.rearAxles;
-    spec.suspensionDistance = s.suspension;
+    spec.bodySize = c.body;
+    spec.wheelRadius = c.wheelRadius;
+    spec.track = c.track;
+    spec.wheelBase = c.wheelBase;
+    spec.rearAxles = c.rearAxles;
+    spec.suspensionDistance = c.suspension;
     spec.engineTorque = s.torque;
     spec.driveLayout = eng::DriveLayout::AWD;
     eng::CarController& car = eng::AssembleVehicle(root, spec);
@@ -121,12 +86,12 @@ void BuildAiCar(eng::GameObject& root, const AiCarSpec& s) {
     car.driveLayout = eng::DriveLayout::AWD;
     car.canControl = false;  // the arena hands the cars over when its intro ends
     auto& ai = root.AddComponent<eng::AICarController>();
-    ai.stuckTime = 1.2f;  // pinned against a truck: back off and come again sooner
+    ai.stuckTime = 0.6f;  // a ram, not a shove: pinned against a truck, it backs off and comes again
     root.AddComponent<ArenaOpponent>();
 
     eng::GameObject& model = root.scene().CreateGameObject("Model");
     model.transform().SetParent(&root.transform(), false);
-    model.transform().setLocalPosition({0, -(s.wheelRadius + s.suspension * kRestExtension), 0});
+    model.transform().setLocalPosition({0, -(c.wheelRadius + c.suspension * kRestExtension), 0});
     BuildVehicleLook(model, s.look, s.paint);
 }
 

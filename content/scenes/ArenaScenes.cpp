@@ -47,7 +47,7 @@ using ui::Place;
 constexpr int kSpawnPoints = 15;                 // one per level index the menu can store
 constexpr float kPlayerStartZ = -6;              // m: the player starts just short of the centre, facing +z
 constexpr float kSpawnHeight = 0.6f;             // m above the deck; the vehicle sets itself down
-constexpr float kAiRingRadius = 23;              // m from the centre, inside the edge
+constexpr float kAiRingRadius = 30;              // m from the centre, inside the edge
 constexpr float kAiSpawnHeight = 1.2f;           // m above the deck
 constexpr float kDeckThickness = 2;              // m
 constexpr float kPitSize = 500;                  // m, square

@@ -12,7 +12,7 @@ inline constexpr const char* kArenaDayScene = "ArenaGamePlay";
 inline constexpr const char* kArenaNightScene = "NightArenaGamePlay";
 
 // The platform, for the autopilot and the tests: a square deck centred on the origin.
-inline constexpr float kArenaDeckHalfSize = 30;  // m from the centre to an edge
+inline constexpr float kArenaDeckHalfSize = 40;  // m from the centre to an edge
 inline constexpr float kArenaDeckHeight = 8;     // m above the pit floor
 inline constexpr int kArenaSpawnPositions = 8;   // on the rim, for the AI cars
 
