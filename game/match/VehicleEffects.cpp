@@ -10,7 +10,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/vehicle/CarController.h"
-#include "game/match/WaterSurface.h"
+#include "game/levels/WaterZone.h"
 
 namespace {
 constexpr float kKmhToMs = 1.0f / 3.6f;
@@ -41,7 +41,7 @@ void VehicleEffects::Update() {
         if (!wheel->GetGroundHit(hit)) continue;
         const bool spinning =
             std::abs(hit.forwardSlip) > kSlipForSpray || std::abs(hit.sidewaysSlip) > kSideSlipForSpray;
-        if (WaterSurface::At(hit.point)) {
+        if (WaterZone::At(hit.point)) {
             // In water a wheel throws spray, never dust: up and out to both sides of the tyre.
             const int drops = SplashDrops(std::abs(speed), spinning);
             if (!wet || drops == 0) continue;

@@ -9,7 +9,7 @@
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/TankController.h"
 #include "game/levels/TankGunController.h"
-#include "game/match/WaterSurface.h"
+#include "game/levels/WaterZone.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -159,7 +159,7 @@ TEST_F(DrivableTest, WheelsThrowASplashInWaterAndNoneOnDryGround) {
     ASSERT_TRUE(eng::Deref(vehicle().GetComponentInChildren<eng::WheelCollider>()).GetGroundHit(hit));
     auto& water = eng::GameObject::Create("Water");
     water.transform().setPosition({hit.point.x, hit.point.y + 0.02f, hit.point.z});
-    water.AddComponent<WaterSurface>().size = {60, 0.02f, 60};
+    water.AddComponent<WaterZone>().size = {60, 60};
     world.RunSeconds(0.3);
     EXPECT_GT(splash->particles().size(), 20u);
     float highest = -1e9f;
