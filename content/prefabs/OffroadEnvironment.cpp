@@ -37,7 +37,8 @@ constexpr glm::vec3 kRidgeSize{170, 40, 30};  // m: higher than a truck climbs
 // out, so nothing the level drives meets them.
 constexpr float kFenceOffset = 11;               // m either side of the start
 constexpr float kFenceFrom = -6, kFenceTo = 34;  // m behind and ahead of the start
-constexpr float kClearOfPieces = 3;              // m between a fence and a level piece
+constexpr const char* kUnseenHint = "hint";
+constexpr float kClearOfPieces = 3;  // m between a fence and a level piece
 // Where the sign may stand from the start, the first clear place taken.
 constexpr glm::vec2 kSignPlaces[] = {{-7.5f, 14}, {7.5f, 14}, {-7.5f, 26}, {7.5f, 26}, {-13, 4}, {13, 4}};
 
@@ -141,6 +142,7 @@ bool ClearOfLevel(const TerrainShape& shape, glm::vec3 start, const CareerLevel*
         if (shape.Track(world.x + across, world.y) > 0) return false;
     if (!level) return true;
     for (const CareerProp& p : level->props) {
+        if (p.kind == kUnseenHint) continue;  // an unseen trigger across the trail: a fence may cross its end
         const float reach = std::max(p.size.x, p.size.z) * 0.75f + kClearOfPieces;
         if (glm::length(glm::vec2(p.position.x, p.position.z) - local) < reach) return false;
     }

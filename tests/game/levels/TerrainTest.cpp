@@ -131,6 +131,7 @@ TEST(TerrainTest, StartFencesAndSignsKeepClearOfEveryRouteAndPiece) {
         for (const glm::vec2& p : points) {
             EXPECT_GT(FromRoute(level, p), 4.0f) << level.title << " at " << p.x << ", " << p.y;
             for (const content::CareerProp& piece : level.props) {
+                if (piece.kind == "hint") continue;  // unseen, nothing to stand clear of
                 const glm::vec2 centre =
                     glm::vec2(kSpawn.x, kSpawn.z) + glm::vec2(piece.position.x, piece.position.z);
                 EXPECT_GT(glm::length(p - centre), std::max(piece.size.x, piece.size.z) * 0.5f + 1)
