@@ -108,7 +108,7 @@ Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
         p.id = 0;
         return p;
     }
-    glUseProgram(p.id);
+    state_.UseProgram(p.id);
     glUniform1i(p.Loc("uTex"), kUnitDetail);
     for (int i = 0; i < 4; ++i) glUniform1i(p.Loc(("uLayer" + std::to_string(i)).c_str()), kUnitLayer0 + i);
     glUniform1i(p.Loc("uShadowMap"), kUnitShadow);
@@ -162,7 +162,7 @@ bool SceneRenderer::Init(std::string& error) {
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
-    glBindVertexArray(lineVao_);
+    state_.BindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
@@ -171,7 +171,7 @@ bool SceneRenderer::Init(std::string& error) {
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
-    glBindVertexArray(spriteVao_);
+    state_.BindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
@@ -181,7 +181,7 @@ bool SceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
                           reinterpret_cast<void*>(7 * sizeof(float)));
-    glBindVertexArray(0);
+    state_.BindVertexArray(0);
     return true;
 }
 
@@ -207,11 +207,11 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
         data.insert(data.end(), {mesh->vertices[i].x, mesh->vertices[i].y, mesh->vertices[i].z, n.x, n.y, n.z,
                                  t.x, t.y, s.x, s.y, s.z, s.w});
     }
-    glBindVertexArray(g.vao);
+    state_.BindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(std::uint32_t)),
+    state_.BufferData(GL_ELEMENT_ARRAY_BUFFER, std::int64_t(mesh->indices.size() * sizeof(std::uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = kFloats * sizeof(float);
     const int sizes[4] = {3, 3, 2, 4};
@@ -222,7 +222,7 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
                               reinterpret_cast<void*>(offset));
         offset += std::size_t(sizes[a]) * sizeof(float);
     }
-    glBindVertexArray(0);
+    state_.BindVertexArray(0);
     g.indexCount = int(mesh->indices.size());
     return &g;
 }
@@ -236,7 +236,7 @@ unsigned SceneRenderer::TextureId(const TextureRef& texture) {
     if (!g.id) glGenTextures(1, &g.id);
     g.source = texture;
     g.version = texture->version();
-    glBindTexture(GL_TEXTURE_2D, g.id);
+    state_.BindTexture(0, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->pixels.data());
@@ -281,14 +281,14 @@ void SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth) {
     }
     t.width = w;
     t.height = h;
-    glBindTexture(GL_TEXTURE_2D, t.color);
+    state_.BindTexture(0, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, hdrTargets_ ? GL_RGBA16F : GL_RGBA8, w, h, 0, GL_RGBA,
                  hdrTargets_ ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    state_.BindFramebuffer(t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     if (depth) {
         if (!t.depth) glGenRenderbuffers(1, &t.depth);
@@ -303,7 +303,7 @@ void SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth) {
         t.width = 0;
         EnsureTarget(t, w, h, depth);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    state_.BindFramebuffer(0);
 }
 
 bool SceneRenderer::EnsureShadowMap(int size) {
@@ -313,7 +313,7 @@ bool SceneRenderer::EnsureShadowMap(int size) {
         glGenTextures(1, &shadow_.depth);
     }
     shadow_.width = shadow_.height = size;
-    glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+    state_.BindTexture(0, shadow_.depth);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     // Compared in the sampler, filtered between texels: four comparisons for the price of one tap.
@@ -323,12 +323,12 @@ bool SceneRenderer::EnsureShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    state_.BindFramebuffer(shadow_.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_.depth, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    state_.BindFramebuffer(0);
     if (!ok) {
         Log::warning("Renderer: no depth texture for the shadow map; drawing without sun shadows");
         shadow_.width = 0;
@@ -362,7 +362,6 @@ void SceneRenderer::EffectiveFog(const RenderEnvironment& env, int& mode, glm::v
 }
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
-    drawCalls_ = 0;
     particlesDrawn_ = 0;
     if (++frameCount_ % 300 == 0) CollectGarbage();
     const QualityProfile& quality = QualitySettings::profile();
@@ -446,23 +445,23 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     bool hdr = post != nullptr;
     if (hdr) {
         EnsureTarget(scene_, width, height, true);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        state_.BindFramebuffer(scene_.fbo);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        state_.BindFramebuffer(0);
     }
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    state_.Viewport(0, 0, width, height);
+    state_.ScissorTest(false);
+    state_.DepthMask(true);
     if (cams.empty()) {
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        state_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cams) DrawCamera(*c, width, height, hdr);
     if (hdr) PostProcess(*post, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    state_.DepthTest(false);
+    state_.ScissorTest(false);
 }
 
 void SceneRenderer::DrawShadowMap(Camera& cam) {
@@ -488,18 +487,18 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
     frame_.shadowMatrix = bias * lightViewProj;
     frame_.shadowStrength = 0.8f;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
-    glViewport(0, 0, shadow_.width, shadow_.height);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    state_.BindFramebuffer(shadow_.fbo);
+    state_.Viewport(0, 0, shadow_.width, shadow_.height);
+    state_.ScissorTest(false);
+    state_.DepthTest(true);
+    state_.DepthFunc(GL_LEQUAL);
+    state_.DepthMask(true);
+    state_.Clear(GL_DEPTH_BUFFER_BIT);
+    state_.Cull(false);
+    state_.Blend(false);
+    state_.PolygonOffsetFill(true);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(shadowProgram_.id);
+    state_.UseProgram(shadowProgram_.id);
     glUniformMatrix4fv(shadowProgram_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     Frustum frustum(lightViewProj);
     for (Renderer* r : renderers_) {
@@ -514,13 +513,12 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
         if (!g) continue;
         glUniformMatrix4fv(shadowProgram_.Loc("uModel"), 1, GL_FALSE,
                            glm::value_ptr(r->transform().localToWorldMatrix()));
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        state_.BindVertexArray(g->vao);
+        state_.DrawElements(GL_TRIANGLES, g->indexCount);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    state_.PolygonOffsetFill(false);
+    state_.BindVertexArray(0);
+    state_.BindFramebuffer(0);
     shadowDrawn_ = true;
 }
 
@@ -528,22 +526,22 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
     int vx = int(cam.rect.x * float(width)), vy = int(cam.rect.y * float(height));
     int vw = std::max(1, int(cam.rect.width * float(width))),
         vh = std::max(1, int(cam.rect.height * float(height)));
-    glBindFramebuffer(GL_FRAMEBUFFER, hdr ? scene_.fbo : 0);
-    glViewport(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
+    state_.BindFramebuffer(hdr ? scene_.fbo : 0);
+    state_.Viewport(vx, vy, vw, vh);
+    state_.ScissorTest(true);
+    state_.Scissor(vx, vy, vw, vh);
     glm::mat4 viewProj = Projection(cam) * cam.worldToCameraMatrix();
-    glDepthMask(GL_TRUE);
+    state_.DepthMask(true);
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after the opaque pass
+            state_.Clear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after the opaque pass
             break;
         case Camera::ClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            state_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case Camera::ClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
+            state_.Clear(GL_DEPTH_BUFFER_BIT);
             break;
         case Camera::ClearFlags::Nothing:
             break;
@@ -551,18 +549,18 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
     DrawRenderers(cam, viewProj, hdr);
     DrawLines(cam, viewProj);
     DrawSprites(cam, viewProj);
-    glDisable(GL_SCISSOR_TEST);
+    state_.ScissorTest(false);
 }
 
 void SceneRenderer::DrawSky(const glm::mat4& viewProj) {
     const RenderEnvironment& env = RenderSettings::current();
     Program& sky = sky_[QualitySettings::profile().clouds ? 1 : 0];
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(sky.id);
+    state_.DepthTest(true);
+    state_.DepthFunc(GL_LEQUAL);
+    state_.DepthMask(false);
+    state_.Cull(false);
+    state_.Blend(false);
+    state_.UseProgram(sky.id);
     glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
     glUniform3fv(sky.Loc("uTop"), 1, glm::value_ptr(env.skyTopColor));
     glUniform3fv(sky.Loc("uHorizon"), 1, glm::value_ptr(env.skyHorizonColor));
@@ -579,10 +577,9 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj) {
     glUniform2f(sky.Loc("uClouds"), env.cloudCover, env.cloudSpeed);
     glUniform3fv(sky.Loc("uMountains"), 1, glm::value_ptr(env.mountainColor));
     glUniform1f(sky.Loc("uMountainHeight"), env.mountainHeight);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-    glDepthMask(GL_TRUE);
+    state_.BindVertexArray(emptyVao_);
+    state_.DrawArrays(GL_TRIANGLES, 0, 3);
+    state_.DepthMask(true);
 }
 
 SceneRenderer::LightSet SceneRenderer::ChooseLights(const Renderer& r, int layer) const {
@@ -665,14 +662,13 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     int fogMode = 0;
     glm::vec3 fogParams{0};
     EffectiveFog(env, fogMode, fogParams);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);  // left-handed meshes: front faces run clockwise on screen
-    glCullFace(GL_BACK);
+    state_.DepthTest(true);
+    state_.DepthFunc(GL_LEQUAL);
+    state_.Cull(true);
+    state_.FrontFace(GL_CW);  // left-handed meshes: front faces run clockwise on screen
+    state_.CullFace(GL_BACK);
     Frustum frustum(viewProj);
-    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, shadowDrawn_ ? shadow_.depth : 0);
+    state_.BindTexture(kUnitShadow, shadowDrawn_ ? shadow_.depth : 0);
     glm::vec4 shadowParams{shadowDrawn_ ? 1.0f / float(shadow_.width) : 0.0f,
                            shadowDrawn_ ? frame_.shadowStrength : 0.0f, quality.shadowDistance * 0.5f,
                            quality.shadowDistance * 0.62f};
@@ -682,10 +678,11 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
         Program& p = Lit(look, pixelLights, vertexLights);
         if (!p.id) return false;
-        if (current != &p) glUseProgram(p.id);
+        if (current != &p) state_.UseProgram(p.id);
         current = &p;
         if (std::find(primed.begin(), primed.end(), &p) != primed.end()) return true;
         primed.push_back(&p);
+        GlState::DriverScope driver(state_);
         glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(camPos));
         glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
@@ -731,10 +728,9 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
                                                         ProceduralTexture::Rock, ProceduralTexture::Sand};
     unsigned boundDetail = ~0u, boundLayers[4] = {~0u, ~0u, ~0u, ~0u};
-    auto bind = [](int unit, unsigned id, unsigned& bound) {
+    auto bind = [&](int unit, unsigned id, unsigned& bound) {
         if (bound == id) return;
-        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, id);
+        state_.BindTexture(unit, id);
         bound = id;
     };
     auto draw = [&](const Item& it) {
@@ -745,6 +741,13 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         Program& p = *current;
         const glm::mat4& model = it.r->transform().localToWorldMatrix();
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        TextureRef detail = m.texture;
+        if (!detail && m.look == MaterialLook::Mud) detail = Texture::Procedural(ProceduralTexture::Mud);
+        if (!detail && m.look == MaterialLook::Asphalt)
+            detail = Texture::Procedural(ProceduralTexture::Asphalt);
+        if (!detail && m.look == MaterialLook::Metal) detail = Texture::Procedural(ProceduralTexture::Metal);
+        unsigned detailId = TextureId(detail);
+        GlState::DriverScope driver(state_);
         glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
         glUniform4fv(p.Loc("uColor"), 1, glm::value_ptr(m.color));
@@ -756,12 +759,6 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         glm::vec4 sp = shadowParams;
         if (!it.r->receiveShadows) sp.y = 0;
         glUniform4fv(p.Loc("uShadowParams"), 1, glm::value_ptr(sp));
-        TextureRef detail = m.texture;
-        if (!detail && m.look == MaterialLook::Mud) detail = Texture::Procedural(ProceduralTexture::Mud);
-        if (!detail && m.look == MaterialLook::Asphalt)
-            detail = Texture::Procedural(ProceduralTexture::Asphalt);
-        if (!detail && m.look == MaterialLook::Metal) detail = Texture::Procedural(ProceduralTexture::Metal);
-        unsigned detailId = TextureId(detail);
         glUniform1i(p.Loc("uHasTex"), detailId ? 1 : 0);
         if (detailId) bind(kUnitDetail, detailId, boundDetail);
         if (m.look == MaterialLook::Terrain)
@@ -771,27 +768,25 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
                      boundLayers[i]);
             }
         UploadLights(p, lights);
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        state_.BindVertexArray(it.mesh->vao);
+        state_.DrawElements(GL_TRIANGLES, it.mesh->indexCount);
     };
-    glDisable(GL_BLEND);
+    state_.Blend(false);
     for (const Item& it : opaque) draw(it);
-    glDisable(GL_CULL_FACE);
+    state_.Cull(false);
     if (cam.clearFlags == Camera::ClearFlags::Skybox) {
         DrawSky(viewProj);
         current = nullptr;
     }
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    state_.Cull(true);
+    state_.Blend(true);
+    state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state_.DepthMask(false);
     for (const Item& it : clear) draw(it);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
+    state_.DepthMask(true);
+    state_.Blend(false);
+    state_.Cull(false);
+    state_.BindVertexArray(0);
 }
 
 void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
@@ -848,19 +843,18 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
         }
     }
     if (data.empty()) return;
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(color_.id);
+    state_.DepthTest(true);
+    state_.Cull(false);
+    state_.Blend(true);
+    state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state_.UseProgram(color_.id);
     glUniformMatrix4fv(color_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glBindVertexArray(lineVao_);
+    state_.BindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 7));
-    ++drawCalls_;
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
+    state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 7));
+    state_.BindVertexArray(0);
+    state_.Blend(false);
 }
 
 void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
@@ -901,78 +895,72 @@ void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
     int fogMode = 0;
     glm::vec3 fogParams{0};
     EffectiveFog(env, fogMode, fogParams);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(sprite_.id);
+    state_.DepthTest(true);
+    state_.DepthMask(false);
+    state_.Cull(false);
+    state_.Blend(true);
+    state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state_.UseProgram(sprite_.id);
     glUniformMatrix4fv(sprite_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(sprite_.Loc("uCamPos"), 1, glm::value_ptr(cam.transform().position()));
     glUniform1i(sprite_.Loc("uFog"), fogMode);
     glUniform3fv(sprite_.Loc("uFogParams"), 1, glm::value_ptr(fogParams));
     glUniform3fv(sprite_.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
-    glBindVertexArray(spriteVao_);
+    state_.BindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
-    ++drawCalls_;
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+    state_.BindVertexArray(0);
+    state_.Blend(false);
+    state_.DepthMask(true);
 }
 
 void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int height) {
     const PostProcessing* post = &settings;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(emptyVao_);
+    state_.DepthTest(false);
+    state_.Blend(false);
+    state_.ScissorTest(false);
+    state_.BindVertexArray(emptyVao_);
     EnsureTarget(half_, width / 2, height / 2, false);
     EnsureTarget(blurA_, width / 4, height / 4, false);
     EnsureTarget(blurB_, width / 4, height / 4, false);
 
     // Bright parts at half size...
-    glBindFramebuffer(GL_FRAMEBUFFER, half_.fbo);
-    glViewport(0, 0, half_.width, half_.height);
-    glUseProgram(bright_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    state_.BindFramebuffer(half_.fbo);
+    state_.Viewport(0, 0, half_.width, half_.height);
+    state_.UseProgram(bright_.id);
+    state_.BindTexture(0, scene_.color);
     glUniform1i(bright_.Loc("uScene"), 0);
     glUniform1f(bright_.Loc("uThreshold"), post->bloomThreshold);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state_.DrawArrays(GL_TRIANGLES, 0, 3);
     // ...blurred twice each way at quarter size.
-    glUseProgram(blur_.id);
+    state_.UseProgram(blur_.id);
     glUniform1i(blur_.Loc("uImage"), 0);
-    glViewport(0, 0, blurA_.width, blurA_.height);
+    state_.Viewport(0, 0, blurA_.width, blurA_.height);
     unsigned src = half_.color;
     for (int pass = 0; pass < 2; ++pass) {
-        glBindFramebuffer(GL_FRAMEBUFFER, blurA_.fbo);
-        glBindTexture(GL_TEXTURE_2D, src);
+        state_.BindFramebuffer(blurA_.fbo);
+        state_.BindTexture(0, src);
         glUniform2f(blur_.Loc("uStep"), 1.0f / float(blurA_.width), 0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, blurB_.fbo);
-        glBindTexture(GL_TEXTURE_2D, blurA_.color);
+        state_.DrawArrays(GL_TRIANGLES, 0, 3);
+        state_.BindFramebuffer(blurB_.fbo);
+        state_.BindTexture(0, blurA_.color);
         glUniform2f(blur_.Loc("uStep"), 0, 1.0f / float(blurA_.height));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        state_.DrawArrays(GL_TRIANGLES, 0, 3);
         src = blurB_.color;
     }
     // Tone-mapped composite to the window.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glUseProgram(composite_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, blurB_.color);
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    state_.UseProgram(composite_.id);
+    state_.BindTexture(0, scene_.color);
+    state_.BindTexture(1, blurB_.color);
     glUniform1i(composite_.Loc("uScene"), 0);
     glUniform1i(composite_.Loc("uBloom"), 1);
     glUniform1f(composite_.Loc("uIntensity"), post->bloomIntensity);
     glUniform1f(composite_.Loc("uExposure"), post->exposure);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
+    state_.DrawArrays(GL_TRIANGLES, 0, 3);
+    state_.BindVertexArray(0);
 }
 
 }  // namespace eng::gl

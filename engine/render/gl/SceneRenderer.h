@@ -15,6 +15,8 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/gl/GlState.h"
 #include "engine/render/gl/ShaderProgram.h"
 
 namespace eng {
@@ -92,7 +94,7 @@ class SceneRenderer {
     std::vector<ParticleSystem*> emitters_;
     std::vector<ContactShadow*> blobs_;
     Frame frame_;
-    int drawCalls_ = 0;
+    GlState state_;
     int frameCount_ = 0;
     int particlesDrawn_ = 0;
     bool hdrTargets_ = true;
@@ -103,7 +105,12 @@ public:
     bool Init(std::string& error);
     // Draws into the default framebuffer of a width x height window.
     void Draw(Engine& engine, int width, int height);
-    int drawCalls() const { return drawCalls_; }
+    // Starts and closes the figures of a frame; what is drawn between (the UI too) is counted.
+    void BeginFrame() { state_.BeginFrame(); }
+    void EndFrame() { state_.EndFrame(); }
+    GlState& state() { return state_; }
+    const RenderStats& stats() const { return state_.stats(); }
+    int drawCalls() const { return state_.stats().drawCalls; }
     // Texels a side of the shadow map drawn last frame; 0 when the level has none.
     int shadowMapSize() const { return shadowDrawn_ ? shadow_.width : 0; }
     int particlesDrawn() const { return particlesDrawn_; }
