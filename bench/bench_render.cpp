@@ -4,7 +4,7 @@
 // The game's own scenes: the main menu, the heaviest career level (14, "The last run"), the forest
 // map and the highway by day, driven by the autopilot where there is a road, at each quality
 // level. Per frame (medians over the measured frames): draw calls, state changes, triangles and
-// uniform uploads as counted where the GL calls are made, the renderer's own CPU time (culling,
+// instances as counted where the GL calls are made, the renderer's own CPU time (culling,
 // sorting, batching, packing instance data, the UI's draw lists) apart from the time spent inside
 // the driver, and the whole frame's wall time and processor time (every thread of the process,
 // the software rasteriser's included: on a shared machine the wall time also holds the waits for
@@ -30,21 +30,21 @@
 #include "content/autopilot/AutopilotRun.h"
 #include "content/scenes/HighwayScenes.h"
 #include "engine/core/Engine.h"
-#include "engine/services/Prefs.h"
-#include "game/autopilot/HighwayAutopilot.h"
-#include "game/shell/PrefKeys.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowSystem.h"
+#include "engine/services/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/autopilot/HighwayAutopilot.h"
+#include "game/shell/PrefKeys.h"
 
 namespace {
 
@@ -62,13 +62,13 @@ void BuildBusyScene(eng::Scene& scene) {
 
     auto ground = eng::Material::Make("Ground", eng::MaterialLook::Terrain, {0.3f, 0.45f, 0.2f, 1});
     eng::GameObject& g = scene.CreateGameObject("Ground");
-    g.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Heightfield(120, 120, 48, [](float x, float z) {
-        return 0.6f * std::sin(x * 0.1f) * std::cos(z * 0.1f);
-    });
+    g.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Heightfield(
+        120, 120, 48, [](float x, float z) { return 0.6f * std::sin(x * 0.1f) * std::cos(z * 0.1f); });
     g.AddComponent<eng::MeshRenderer>().material = ground;
 
-    const eng::MaterialLook looks[] = {eng::MaterialLook::Plain, eng::MaterialLook::Metal, eng::MaterialLook::Mud,
-                                       eng::MaterialLook::Asphalt, eng::MaterialLook::Glass};
+    const eng::MaterialLook looks[] = {eng::MaterialLook::Plain, eng::MaterialLook::Metal,
+                                       eng::MaterialLook::Mud, eng::MaterialLook::Asphalt,
+                                       eng::MaterialLook::Glass};
     const eng::MeshRef meshes[] = {eng::Mesh::Box({1.5f, 1.5f, 1.5f}), eng::Mesh::Cylinder(0.7f, 1.8f, 20),
                                    eng::Mesh::Sphere(0.9f, 12, 20), eng::Mesh::Ramp(1.6f, 0.8f, 2)};
     for (int i = 0; i < kPrimitives - 1; ++i) {
@@ -149,7 +149,13 @@ void BM_WindowedFrame(benchmark::State& state) {
     RunFrames(state, engine);
 }
 // At each quality level: low (one pixel light, no bloom), medium, high (bloom).
-BENCHMARK(BM_WindowedFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_WindowedFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void BM_HeadlessFrame(benchmark::State& state) {
     eng::Engine engine;
@@ -223,7 +229,7 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
     std::random_device rd;
     const fs::path dir = fs::temp_directory_path() / ("towline-render-" + std::to_string(rd()));
     fs::create_directories(dir);
-    std::vector<double> frameMs, processMs, cpuMs, driverMs, draws, changes, triangles, uniforms;
+    std::vector<double> frameMs, processMs, cpuMs, driverMs, draws, changes, triangles, instances;
     for (auto _ : state) {
         eng::EngineConfig config;
         config.dataDir = dir;
@@ -255,7 +261,7 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
                 draws.push_back(s.drawCalls);
                 changes.push_back(s.stateChanges);
                 triangles.push_back(double(s.triangles));
-                uniforms.push_back(s.uniformUploads);
+                instances.push_back(s.instances);
             }
             return ++frame < kWarmUpFrames + kMeasuredFrames;
         };
@@ -276,7 +282,7 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
     state.counters["draw_calls"] = Median(draws);
     state.counters["state_changes"] = Median(changes);
     state.counters["triangles"] = Median(triangles);
-    state.counters["uniforms"] = Median(uniforms);
+    state.counters["instances"] = Median(instances);
     state.counters["frames"] = double(frameMs.size());
 }
 

@@ -9,14 +9,13 @@
 namespace eng {
 
 struct RenderStats {
-    int drawCalls = 0;         // every draw the frame issued: shadow map, scene, sky, UI, post
-    int stateChanges = 0;      // see above
-    int uniformUploads = 0;    // uniform calls that changed a value
-    std::int64_t triangles = 0;  // submitted, instances counted, before clipping
-    int instances = 0;         // mesh instances drawn through instanced draws
+    int drawCalls = 0;             // every draw the frame issued: shadow map, scene, sky, UI, post
+    int stateChanges = 0;          // see above
+    std::int64_t triangles = 0;    // submitted, instances counted, before clipping
+    int instances = 0;             // mesh instances drawn through instanced draws
     std::int64_t bufferBytes = 0;  // vertex, index and instance data uploaded this frame
-    double cpuMs = 0;          // the renderer's own work: culling, sorting, batching, packing
-    double driverMs = 0;       // time spent inside GL calls (the driver's share of the frame)
+    double cpuMs = 0;              // the renderer's own work: culling, sorting, batching, packing
+    double driverMs = 0;           // time spent inside GL calls (the driver's share of the frame)
 };
 
 }  // namespace eng

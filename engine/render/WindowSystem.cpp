@@ -435,7 +435,7 @@ void WindowSystem::OnRender() {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    m.painter->PaintFlares(*dl, *m.engine, m.width, m.height);
+    m.painter->PaintFlares(*dl, m.scene->cameras(), m.scene->lights(), m.width, m.height);
     CollectUi(*m.engine, m.elements);
     m.painter->Paint(*dl, m.elements, m.height);
     overlays_.Raise();

@@ -66,7 +66,6 @@ public:
     void DrawElements(GLenum mode, int count, int instances = 1);
     void DrawArrays(GLenum mode, int first, int count);
     void BufferData(GLenum target, std::int64_t bytes, const void* data, GLenum usage);
-    void CountUniform() { ++stats_.uniformUploads; }
 
     // Times a stretch of driver calls made outside the wrappers (uniforms, attribute set-up).
     class DriverScope {
