@@ -46,10 +46,14 @@ constexpr int kAttribColor = 11;
 constexpr int kAttribFitOffset = 12;
 constexpr int kAttribFitScale = 13;
 constexpr int kInstanceFloats = 35;
-// Steps per unit when telling whether two meshes have one shape: far finer than a pixel.
-constexpr float kShapeSteps = 4096;
-constexpr int kTubeSides = 6;            // sides of a rope's tube
-constexpr float kMinRopeRadius = 0.02f;  // m; thinner ropes would flicker at a distance
+// How far apart (in the unit box, whose half-size is 1) two meshes' points, normals and texture
+// coordinates may be and still count as one shape: a millimetre on a two-metre rock.
+constexpr float kShapeTolerance = 1e-3f;
+constexpr float kNormalTolerance = 2e-2f;  // about a degree
+constexpr float kNoNormal = 1e-9f;         // shorter normals belong to vanishing triangles
+constexpr float kVanishing = 1e-4f;        // twice the area of a vanishing triangle in the unit box
+constexpr int kTubeSides = 6;              // sides of a rope's tube
+constexpr float kMinRopeRadius = 0.02f;    // m; thinner ropes would flicker at a distance
 
 int FogMode(const RenderEnvironment& env) {
     if (!env.fog) return 0;
@@ -217,34 +221,57 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     constexpr int kFloats = 12;  // position, normal, uv, splat
     std::vector<float> data;
     data.reserve(mesh->vertices.size() * kFloats);
-    std::vector<std::int32_t> signature;
-    signature.reserve(mesh->vertices.size() * 12 + mesh->indices.size() + 1);
-    signature.push_back(hasSplat ? 1 : 0);
-    auto q = [&](float v, float steps) { signature.push_back(std::int32_t(std::lround(double(v) * steps))); };
+    std::vector<std::uint8_t> noNormal(mesh->vertices.size(), 0);
     for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
         glm::vec3 u = (mesh->vertices[i] - b.center) / scale;
         glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
         // A normal of the unit shape: the scale undone (it maps normals by its inverse).
         glm::vec3 nu = n * scale;
-        nu = glm::length(nu) > 1e-12f ? glm::normalize(nu) : glm::vec3(0, 1, 0);
+        noNormal[i] = !(glm::length(nu) >= kNoNormal);  // NaN too
+        nu = noNormal[i] ? glm::vec3(0, 1, 0) : glm::normalize(nu);
         glm::vec2 t = i < mesh->uv.size() ? mesh->uv[i] : glm::vec2(0);
         glm::vec4 sp = hasSplat ? mesh->splat[i] : glm::vec4(1, 0, 0, 0);
         data.insert(data.end(), {u.x, u.y, u.z, nu.x, nu.y, nu.z, t.x, t.y, sp.x, sp.y, sp.z, sp.w});
-        for (int k = 0; k < 3; ++k) q(u[k], kShapeSteps);
-        for (int k = 0; k < 3; ++k) q(nu[k], kShapeSteps);
-        for (int k = 0; k < 2; ++k) q(t[k], kShapeSteps);
-        if (hasSplat)
-            for (int k = 0; k < 4; ++k) q(sp[k], kShapeSteps);
     }
-    for (std::uint32_t i : mesh->indices) signature.push_back(std::int32_t(i));
+    // A vanishing triangle's normal (at a sphere's pole) comes out differently at each size: it
+    // shades nothing, so its points' normals are not compared.
+    for (std::size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const std::uint32_t i0 = mesh->indices[t], i1 = mesh->indices[t + 1], i2 = mesh->indices[t + 2];
+        if (i0 >= noNormal.size() || i1 >= noNormal.size() || i2 >= noNormal.size()) continue;
+        auto at = [&](std::uint32_t i) {
+            return glm::vec3(data[i * kFloats], data[i * kFloats + 1], data[i * kFloats + 2]);
+        };
+        if (glm::length(glm::cross(at(i1) - at(i0), at(i2) - at(i0))) < kVanishing)
+            noNormal[i0] = noNormal[i1] = noNormal[i2] = 1;
+    }
+    // Found by their triangles, told apart by their points: the same shape made at another size
+    // differs in the last bits, so points match within a tolerance far under a pixel.
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (std::int32_t v : signature) {
-        hash ^= std::uint32_t(v);
+    auto mix = [&](std::uint64_t v) {
+        hash ^= v;
         hash *= 1099511628211ull;
-    }
+    };
+    mix(hasSplat ? 1 : 0);
+    mix(mesh->vertices.size());
+    for (std::uint32_t i : mesh->indices) mix(i);
+    auto same = [&](const GpuShape& sh) {
+        if (sh.hasSplat != hasSplat || sh.indices != mesh->indices || sh.unit.size() != data.size())
+            return false;
+        for (std::size_t v = 0; v < noNormal.size(); ++v) {
+            const float* a = &sh.unit[v * kFloats];
+            const float* c = &data[v * kFloats];
+            const bool normals = !noNormal[v] && !sh.noNormal[v];
+            for (int k = 0; k < kFloats; ++k) {
+                const bool isNormal = k >= 3 && k < 6;
+                if (isNormal && !normals) continue;
+                if (std::abs(a[k] - c[k]) > (isNormal ? kNormalTolerance : kShapeTolerance)) return false;
+            }
+        }
+        return true;
+    };
     auto [lo, hi] = shapes_.equal_range(hash);
     for (auto it = lo; it != hi; ++it)
-        if (it->second->signature == signature) {
+        if (same(*it->second)) {
             g.shape = it->second.get();
             ++g.shape->users;
             return &g;
@@ -252,7 +279,8 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     auto shape = std::make_unique<GpuShape>();
     GpuShape& sh = *shape;
     sh.hash = hash;
-    sh.signature = std::move(signature);
+    sh.indices = mesh->indices;
+    sh.noNormal = std::move(noNormal);
     sh.users = 1;
     sh.hasSplat = hasSplat;
     sh.indexCount = int(mesh->indices.size());
@@ -263,6 +291,7 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, sh.vbo);
     state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(),
                       GL_STATIC_DRAW);
+    sh.unit = std::move(data);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sh.ibo);
     state_.BufferData(GL_ELEMENT_ARRAY_BUFFER, std::int64_t(mesh->indices.size() * sizeof(std::uint32_t)),
                       mesh->indices.data(), GL_STATIC_DRAW);

@@ -44,8 +44,10 @@ struct GpuShape {
     int indexCount = 0;
     bool hasSplat = false;
     int users = 0;
-    std::uint64_t hash = 0;
-    std::vector<std::int32_t> signature;  // the quantised shape: a hash match is checked against it
+    std::uint64_t hash = 0;   // of the triangles
+    std::vector<float> unit;  // what was uploaded: a hash match is checked against it
+    std::vector<std::uint32_t> indices;
+    std::vector<std::uint8_t> noNormal;  // per point: no usable normal, or on a vanishing triangle
 };
 
 struct GpuMesh {
