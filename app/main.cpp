@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--timeout", play.timeout, "Seconds of game time a run may take")
         ->check(CLI::PositiveNumber);
     playCmd->add_flag("--night", play.night, "Highway: the night scene");
+    playCmd->add_flag("--trace", play.trace, "Highway: a line a second of the truck and the traffic near it");
     playCmd->add_option("--seconds", play.seconds, "Highway: seconds of game time to drive")
         ->check(CLI::PositiveNumber);
     playCmd->add_option("--seed", play.seed, "Seed of the run's random generator");
