@@ -8,6 +8,7 @@
 
 #include "content/prefabs/HighwayPrefabs.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/Soundtrack.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -114,6 +115,7 @@ void BuildHighwayScene(eng::Scene& scene) {
     night ? Night(scene) : Day();
     // No offroad dashboard here: the pedals and the steering come on their own.
     if (menu) AddDrivingControls(scene, *menu);
+    if (night) AddNightAmbience(scene);
 
     // Every level index the menu may have stored starts on the second lane.
     eng::GameObject& spawn = scene.CreateGameObject("highwaySpawn");
