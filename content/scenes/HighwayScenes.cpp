@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "game/match/HighwayOverturnReset.h"
 #include "game/match/KDX_CoinsPooling.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_HighwayHandler.h"
@@ -160,7 +161,9 @@ void BuildHighwayScene(eng::Scene& scene) {
     }
     coins.coins = HighwayPickups();
 
-    auto& highway = scene.CreateGameObject("KDX_HighwayHandler").AddComponent<KDX_HighwayHandler>();
+    eng::GameObject& highwayObject = scene.CreateGameObject("KDX_HighwayHandler");
+    auto& highway = highwayObject.AddComponent<KDX_HighwayHandler>();
+    highwayObject.AddComponent<HighwayOverturnReset>();  // no level to fail: a rolled truck is put back
     if (const KDX_Properties* props = KDX_Properties::Instance())
         highway.trafficCarsLayer = eng::LayerMask::GetMask({props->trafficCarsLayer});
     if (const KDX_Properties* props = KDX_Properties::Instance())
