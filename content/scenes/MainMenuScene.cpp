@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/prefabs/VehicleLooks.h"
+#include "content/scenes/ArenaScenes.h"
 #include "content/scenes/Builder.h"
 #include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Overlays.h"
@@ -662,12 +663,19 @@ void BuildSceneChoice(B& b, eng::GameObject& setup) {
     PlaySetupPanel& panel = eng::Deref(setup.GetComponent<PlaySetupPanel>());
     panel.offroadScenes = {"gameplay", "NightGamePlay"};
     panel.highwayScenes = {kHighwayDayScene, kHighwayNightScene};
+    panel.arenaScenes = {kArenaDayScene, kArenaNightScene};
     eng::Text& highwayHint = Label(b, "highwayHint", &setup, Place::Centre({0, -95}, {900, 60}),
                                    "Endless traffic: near misses, coins and batteries", {28, pal::kMuted});
     panel.highwayOnly.emplace_back(&highwayHint.gameObject());
-    for (const char* sceneName : {"gameplay", "NightGamePlay", kHighwayDayScene, kHighwayNightScene}) {
-        const bool highwayScene = std::string(sceneName).find("Highway") != std::string::npos;
-        const bool day = std::string(sceneName) == "gameplay" || std::string(sceneName) == kHighwayDayScene;
+    eng::Text& arenaHint = Label(b, "arenaHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                 "Push every AI truck off the platform", {28, pal::kMuted});
+    panel.arenaOnly.emplace_back(&arenaHint.gameObject());
+    for (const char* sceneName : {"gameplay", "NightGamePlay", kHighwayDayScene, kHighwayNightScene,
+                                  kArenaDayScene, kArenaNightScene}) {
+        const std::string name = sceneName;
+        const bool highwayScene = name.find("Highway") != std::string::npos;
+        const bool arenaScene = name.find("Arena") != std::string::npos;
+        const bool day = name == "gameplay" || name == kHighwayDayScene || name == kArenaDayScene;
         eng::Button& button = ui::Button(b.scene, std::string("SelectScene:") + sceneName, &setup,
                                          Place::Pinned({0.5f, 0}, {day ? -120.0f : 120.0f, 30}, {220, 70}),
                                          day ? "Day" : "Night", WithIcon(pal::kButton, Shape::Circle));
@@ -675,7 +683,10 @@ void BuildSceneChoice(B& b, eng::GameObject& setup) {
         button.gameObject().AddComponent<KDX_SelectScene>().sceneName = sceneName;
         std::string chosen = sceneName;
         ui::Look(button, false, [chosen] { return eng::Prefs::getString(keys::kSceneIndex) == chosen; });
-        (highwayScene ? panel.highwayOnly : panel.offroadOnly).emplace_back(&button.gameObject());
+        (highwayScene ? panel.highwayOnly
+         : arenaScene ? panel.arenaOnly
+                      : panel.offroadOnly)
+            .emplace_back(&button.gameObject());
     }
     MenuButton(b, "StartScene", &setup, Place::Pinned({1, 0}, {-40, 30}, {240, 70}), "Play",
                WithIcon(pal::kGo, Shape::Play, 32), [](Menu& x) { x.Play(); });
