@@ -46,6 +46,7 @@
 #include "game/levels/LevelCard.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
+#include "game/match/CrashJolt.h"
 #include "game/match/DriveReadout.h"
 #include "game/match/KDX_ButtonSiren.h"
 #include "game/match/KDX_CanvasElements.h"
@@ -62,6 +63,7 @@
 #include "game/menu/KDX_ButtonSound.h"
 #include "game/shell/CoinWallet.h"
 #include "game/shell/PrefKeys.h"
+#include "game/util/CameraShake.h"
 
 namespace content {
 
@@ -87,9 +89,14 @@ using B = Builder<Menu>;
 constexpr float kDashboardPedals = 470;
 constexpr float kCornerPedals = 110;
 
-eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint) {
+// A full-screen panel: its controls stay in the safe area, its tint covers the notch as well.
+eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint,
+                       bool catchesPointer = true) {
     eng::RectTransform& rt = b.Ui(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0}, active);
-    rt.gameObject().AddComponent<eng::Image>().color = tint;
+    auto& image = rt.gameObject().AddComponent<eng::Image>();
+    image.color = tint;
+    image.raycastTarget = catchesPointer;
+    ui::FullScreenBackdrop(b.scene, image);
     return rt.gameObject();
 }
 
@@ -162,6 +169,10 @@ void BuildWorld(B& b, Handler& handler, bool night) {
     cam.AddComponent<eng::FlareLayer>();
     cam.AddComponent<eng::PostProcessing>();
     cam.AddComponent<eng::AudioListener>();
+    // Crashes and hard landings jolt the view: the shake waits switched off until a knock.
+    auto& shake = cam.AddComponent<CameraShake>();
+    shake.setEnabled(false);
+    rig.AddComponent<CrashJolt>().shake = &shake;
 }
 
 // ---- the in-match canvases: playing, paused, game over with the continue offer, won
@@ -209,8 +220,7 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
 void BuildPauseMenu(B& b, eng::GameObject& canvas) {
     Menu& m = *b.menu;
     // The dimming lets the pointer through, so the pause button above still closes the menu.
-    eng::GameObject& pause = Panel(b, "optionsMenu", &canvas, false, {0, 0, 0, 0.55f});
-    pause.GetComponent<eng::Image>()->raycastTarget = false;
+    eng::GameObject& pause = Panel(b, "optionsMenu", &canvas, false, {0, 0, 0, 0.55f}, false);
     m.optionsMenu = &pause;
     Label(b, "title", &pause, "Paused", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {400, 70}, 48);
     m.soundsONSprite = eng::MakeSprite("soundsON", eng::SpriteShape::SpeakerOn);

@@ -226,9 +226,10 @@ void BuildEntranceCamera(B& b) {
 void BuildErrorPanel(B& b, eng::GameObject* popupRoot) {
     eng::GameObject& errorRoot = ui::Group(b.scene, "KDX_Error", popupRoot, Place::Fill());
     auto& error = errorRoot.AddComponent<KDX_Error>();
-    eng::GameObject& errorPanel =
-        ui::Panel(b.scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
-            .gameObject();
+    eng::Image& errorDimmer =
+        ui::Panel(b.scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, errorDimmer);
+    eng::GameObject& errorPanel = errorDimmer.gameObject();
     error.content = &errorPanel;
     DialogBox(b, errorPanel, {660, 330});
     error.infoText = &Label(b, "infoText", &errorPanel, Place::Centre({0, 50}, {580, 150}), "", {28});
@@ -697,9 +698,10 @@ void BuildSceneChoice(B& b, eng::GameObject& setup) {
 // The play setup: game type, career or free roam, level or map, day or night.
 void BuildPlaySetup(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
-    eng::GameObject& setup = ui::Panel(b.scene, "selectVehicleMenu", menuRoot, Place::Fill(),
-                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false)
-                                 .gameObject();
+    eng::Image& setupPanel = ui::Panel(b.scene, "selectVehicleMenu", menuRoot, Place::Fill(),
+                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, setupPanel);
+    eng::GameObject& setup = setupPanel.gameObject();
     m.selectVehicleMenu = &setup;
     Label(b, "setupTitle", &setup, Place::Pinned({0.5f, 1}, {0, -24}, {700, 60}), "Choose your run",
           {42, pal::kText, Align::MiddleCenter, true});
@@ -729,9 +731,10 @@ void BuildGetCoins(B& b, eng::GameObject* menuRoot) {
 
 void BuildLoading(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
-    eng::GameObject& loading = ui::Panel(b.scene, "loadingMenu", menuRoot, Place::Fill(),
-                                         {0.03f, 0.04f, 0.06f, 1}, Shape::Rectangle, false)
-                                   .gameObject();
+    eng::Image& loadingPanel = ui::Panel(b.scene, "loadingMenu", menuRoot, Place::Fill(),
+                                         {0.03f, 0.04f, 0.06f, 1}, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, loadingPanel);
+    eng::GameObject& loading = loadingPanel.gameObject();
     m.loadingMenu = &loading;
     Label(b, "loadingTitle", &loading, Place::Centre({0, 90}, {600, 90}), "TOWLINE",
           {72, pal::kAccent, Align::MiddleCenter, true});
@@ -748,9 +751,10 @@ void BuildLoading(B& b, eng::GameObject* menuRoot) {
 
 void BuildExitPanel(B& b, eng::GameObject* popupRoot) {
     Menu& m = *b.menu;
-    eng::GameObject& exitPanel =
-        ui::Panel(b.scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
-            .gameObject();
+    eng::Image& exitDimmer =
+        ui::Panel(b.scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, exitDimmer);
+    eng::GameObject& exitPanel = exitDimmer.gameObject();
     m.GameExitpanel = &exitPanel;
     DialogBox(b, exitPanel, {580, 290});
     Label(b, "exitQuestion", &exitPanel, Place::Centre({0, 55}, {500, 80}), "Do you want to quit?",
