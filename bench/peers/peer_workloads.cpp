@@ -262,13 +262,6 @@ int RunTraffic(const Args& args) {
         for (const auto& ref : pool->_trafficCars) cars.push_back(ref.get());
         for (KDX_TrafficCarController* car : cars) {
             car->gameObject().AddComponent<Recycled>().coast = !logic;
-            const eng::BoxCollider* body = car->bodyCollider.get();
-            if (eng::BoxCollider* t = car->triggerCollider.get()) {
-                // The peer's box: 2.0 × 1.4 × 30 m from just ahead of the front bumper.
-                t->size = {2.0f, body->size.y, kLook};
-                t->center = {0, 0, body->size.z * 0.5f + kBumperGap + kLook * 0.5f};
-                if (ray || !logic) t->gameObject().SetActive(false);
-            }
             if (look) look->cars.push_back(car);
         }
         pool->playerVehicle = &player->transform();
@@ -283,7 +276,14 @@ int RunTraffic(const Args& args) {
         KDX_TrafficCarController* car = cars[i];
         const int lane = int(i) % lanes, slot = int(i) / lanes;
         eng::GameObject& go = car->gameObject();
-        go.SetActive(true);
+        go.SetActive(true);  // the car wakes: its look-ahead box is built now
+        const eng::BoxCollider* body = car->bodyCollider.get();
+        if (eng::BoxCollider* t = car->triggerCollider.get()) {
+            // The peer's box: 2.0 × 1.4 × 30 m from just ahead of the front bumper.
+            t->size = {2.0f, body->size.y, kLook};
+            t->center = {0, 0, body->size.z * 0.5f + kBumperGap + kLook * 0.5f};
+            if (ray || !logic) t->gameObject().SetActive(false);
+        }
         const float z = -kBehind + 5 + float(slot) * spacing + uniform(-1, 1);
         go.transform().SetPositionAndRotation({laneX(lane), go.transform().position().y, z},
                                               glm::quat(1, 0, 0, 0));
