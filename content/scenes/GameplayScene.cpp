@@ -47,6 +47,8 @@
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
 #include "game/match/DriveReadout.h"
+#include "game/match/KDX_ButtonSiren.h"
+#include "game/match/KDX_CanvasElements.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -163,6 +165,7 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
     Menu& m = *b.menu;
     eng::GameObject& hud = b.Ui("gameplayCanvas", &canvas, {0, 0}, {1, 1}).gameObject();
     m.gameplayCanvas = &hud;
+    hud.AddComponent<KDX_CanvasElements>();
     auto& bar = b.Ui("totalEnergyBar", &hud, {0, 1}, {0, 1}, {200, -90}, {320, 26})
                     .gameObject()
                     .AddComponent<eng::Slider>();
@@ -467,6 +470,21 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
     touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
     hud.AddComponent<KeyboardControls>();
+
+    // The horn, between the pedals and the gear selector, once the engine runs.
+    eng::GameObject& horn = b.Ui("Horn", &controls, {1, 0}, {1, 0}, {-545, 300}, {96, 96}).gameObject();
+    auto& hornDisc = horn.AddComponent<eng::Image>();
+    hornDisc.sprite = eng::MakeSprite("horn", eng::SpriteShape::Circle);
+    hornDisc.color = {0.16f, 0.18f, 0.22f, 0.85f};
+    auto& hornIcon =
+        b.Ui("Icon", &horn, {0.22f, 0.3f}, {0.78f, 0.86f}).gameObject().AddComponent<eng::Image>();
+    hornIcon.sprite = eng::MakeSprite("hornIcon", eng::SpriteShape::SpeakerOn);
+    hornIcon.raycastTarget = false;
+    Label(b, "Caption", &horn, "HORN", {0, 0}, {1, 0}, {0, 18}, {0, 24}, 18).raycastTarget = false;
+    auto& hornButton = horn.AddComponent<eng::Button>();
+    horn.AddComponent<KDX_ButtonSound>();
+    B::OnClick<KDX_ButtonSiren>(hornButton, horn.AddComponent<KDX_ButtonSiren>(),
+                                [](KDX_ButtonSiren& siren) { siren.Horn(); });
 }
 
 // The arrows that point the player at the start button, the gear selector and the hook.
@@ -633,6 +651,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     BuildWorld(b, handler, night);
     BuildHud(b);
     AddSoundtrack(scene, KDX_Soundtracks::Type::FreeRoam);
+    if (night) AddNightAmbience(scene);
     AddOverlays(scene);
     // Offroad play, career level or free-roam map: the level controller, its dashboard and the
     // level script. The truck waits for the start button and the gear selector.

@@ -43,6 +43,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/menu/ButtonLook.h"
+#include "game/menu/KDX_ButtonSlideAnimation.h"
 #include "game/menu/KDX_ControllerType.h"
 #include "game/menu/KDX_DisplayTotal.h"
 #include "game/menu/KDX_Error.h"
@@ -431,6 +432,13 @@ void BuildShowroom(B& b, eng::GameObject* menuRoot, eng::Canvas& menuCanvas, con
     dressing.buyCaption = ui::CaptionOf(*buy);
 }
 
+KDX_ButtonSlideAnimation& SlideIn(eng::Button& button, KDX_ButtonSlideAnimation::SlideFrom from) {
+    auto& slide = button.gameObject().AddComponent<KDX_ButtonSlideAnimation>();
+    slide.slideFrom = from;
+    slide.actWhenEnabled = true;
+    return slide;
+}
+
 void BuildEntrance(B& b, eng::GameObject* menuRoot, eng::GameObject& background) {
     Menu& m = *b.menu;
     eng::GameObject& entrance = ui::Group(b.scene, "entranceMenu", menuRoot, Place::Fill());
@@ -440,20 +448,34 @@ void BuildEntrance(B& b, eng::GameObject* menuRoot, eng::GameObject& background)
     Label(b, "gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}),
           "Trucks, mud and a tow hook", {22, pal::kMuted, Align::MiddleLeft});
     const float column = kSidebarWidth - 2 * 48;
-    MenuButton(b, "EnableMenu:selectVehicleMenu", &entrance,
-               Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}), "Start",
-               WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) { x.OpenPlaySetup(); });
-    MenuButton(b, "ShowroomMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 0}, {column, 78}), "Garage",
-               WithIcon(pal::kButton, Shape::Steering, 30), [](Menu& x) { x.ShowroomMenu(); });
-    MenuButton(b, "OptionsMenu", &entrance, Place::Pinned({0, 0.5f}, {48, -96}, {column, 78}), "Options",
-               WithIcon(pal::kButton, Shape::Gear, 30), [](Menu& x) { x.OptionsMenu(); });
+    eng::Button& play = MenuButton(
+        b, "EnableMenu:selectVehicleMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}),
+        "Start", WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) { x.OpenPlaySetup(); });
+    eng::Button& garage =
+        MenuButton(b, "ShowroomMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 0}, {column, 78}), "Garage",
+                   WithIcon(pal::kButton, Shape::Steering, 30), [](Menu& x) { x.ShowroomMenu(); });
+    eng::Button& options =
+        MenuButton(b, "OptionsMenu", &entrance, Place::Pinned({0, 0.5f}, {48, -96}, {column, 78}), "Options",
+                   WithIcon(pal::kButton, Shape::Gear, 30), [](Menu& x) { x.OptionsMenu(); });
     const glm::vec4 small = pal::kPanelLight;
-    MenuButton(b, "MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}), "More games",
-               Style(small, 18), [](Menu& x) { x.MoreGames(); });
-    MenuButton(b, "RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}), "Rate us",
-               Style(small, 18), [](Menu& x) { x.RateUs(); });
-    MenuButton(b, "Exit", &entrance, Place::Pinned({0, 0}, {312, 40}, {kSidebarWidth - 48 - 312, 58}), "Exit",
-               Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
+    eng::Button& more = MenuButton(b, "MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}),
+                                   "More games", Style(small, 18), [](Menu& x) { x.MoreGames(); });
+    eng::Button& rate = MenuButton(b, "RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}),
+                                   "Rate us", Style(small, 18), [](Menu& x) { x.RateUs(); });
+    eng::Button& exit =
+        MenuButton(b, "Exit", &entrance, Place::Pinned({0, 0}, {312, 40}, {kSidebarWidth - 48 - 312, 58}),
+                   "Exit", Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
+
+    // Each time the entrance opens, the big buttons slide in from the left one after another,
+    // then the small row rises from below.
+    KDX_ButtonSlideAnimation* before = nullptr;
+    for (eng::Button* button : {&play, &garage, &options}) {
+        KDX_ButtonSlideAnimation& slide = SlideIn(*button, KDX_ButtonSlideAnimation::SlideFrom::Left);
+        slide.playWhenThisEnds = before;
+        before = &slide;
+    }
+    for (eng::Button* button : {&more, &rate, &exit})
+        SlideIn(*button, KDX_ButtonSlideAnimation::SlideFrom::Buttom).playWhenThisEnds = before;
 }
 
 // The icon child of a button made WithIcon, for the widgets that swap its sprite.
