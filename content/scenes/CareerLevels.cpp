@@ -30,10 +30,12 @@
 #include "game/levels/CoinsCollection.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/LevelFail.h"
+#include "game/levels/LevelHint.h"
 #include "game/levels/LevelObjective.h"
 #include "game/levels/LightsOnOff.h"
 #include "game/levels/TowLine.h"
 #include "game/levels/levellast.h"
+#include "game/util/Rotate.h"
 
 namespace content {
 
@@ -56,6 +58,14 @@ void RegisterBasicProps() {
         PropCollider(go, p.size, true);
         go.AddComponent<LevelObjective>();
         PropLook(go, {p.size.x, 0.1f, 0.6f}, {0.2f, 0.9f, 0.3f, 0.8f}, eng::MaterialLook::Unlit);
+    });
+    // A place where a hint matters: an unseen volume that shows `text` on the HUD once.
+    RegisterCareerProp("hint", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
+        PropCollider(go, p.size, true);
+        auto& hint = go.AddComponent<LevelHint>();
+        hint.hint = p.data.at("text").get<std::string>();
+        if (hint.hint.empty()) throw std::runtime_error("a hint with no text");
+        hint.seconds = p.data.value("seconds", hint.seconds);
     });
     // Solid scenery tagged "Enviroment": the cab must never hit it.
     RegisterCareerProp("rock", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
@@ -102,10 +112,13 @@ void RegisterBasicProps() {
         sound.ignoreListenerPause = true;
         coin.coins = &sound;
         if (ctx.coinLabel) coin.Coins_add = ctx.coinLabel;
-        // The gold coin turns on its own child, so the trigger stays put.
+        // The gold coin bobs on its own child and spins on the child's child, so the trigger stays
+        // put and the two motions never fight over one transform.
         eng::GameObject& look = ctx.Child("coinLook", &go, {0, 0, 0});
-        CoinLook(look, std::min(p.size.x, p.size.y));
-        look.AddComponent<eng::Spinner>();
+        look.AddComponent<eng::Spinner>().degreesPerSecond = 0;
+        eng::GameObject& spin = ctx.Child("coinSpin", &look, {0, 0, 0});
+        CoinLook(spin, std::min(p.size.x, p.size.y));
+        spin.AddComponent<Rotate>();
     });
 }
 

@@ -43,9 +43,12 @@
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
+#include "game/levels/GoalMarker.h"
+#include "game/levels/HintBanner.h"
 #include "game/levels/LevelCard.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
+#include "game/match/CrashJolt.h"
 #include "game/match/DriveReadout.h"
 #include "game/match/KDX_ButtonSiren.h"
 #include "game/match/KDX_CanvasElements.h"
@@ -57,11 +60,13 @@
 #include "game/match/KDX_WatchVideoToContinue.h"
 #include "game/match/KeyboardControls.h"
 #include "game/match/OffroadPlaySetup.h"
+#include "game/match/PressedLook.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
 #include "game/menu/KDX_ButtonSound.h"
 #include "game/shell/CoinWallet.h"
 #include "game/shell/PrefKeys.h"
+#include "game/util/CameraShake.h"
 
 namespace content {
 
@@ -82,9 +87,14 @@ constexpr glm::vec3 kWarehouseSize{18, 7, 12};  // m
 
 using B = Builder<Menu>;
 
-eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint) {
+// A full-screen panel: its controls stay in the safe area, its tint covers the notch as well.
+eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint,
+                       bool catchesPointer = true) {
     eng::RectTransform& rt = b.Ui(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0}, active);
-    rt.gameObject().AddComponent<eng::Image>().color = tint;
+    auto& image = rt.gameObject().AddComponent<eng::Image>();
+    image.color = tint;
+    image.raycastTarget = catchesPointer;
+    ui::FullScreenBackdrop(b.scene, image);
     return rt.gameObject();
 }
 
@@ -157,6 +167,10 @@ void BuildWorld(B& b, Handler& handler, bool night) {
     cam.AddComponent<eng::FlareLayer>();
     cam.AddComponent<eng::PostProcessing>();
     cam.AddComponent<eng::AudioListener>();
+    // Crashes and hard landings jolt the view: the shake waits switched off until a knock.
+    auto& shake = cam.AddComponent<CameraShake>();
+    shake.setEnabled(false);
+    rig.AddComponent<CrashJolt>().shake = &shake;
 }
 
 // ---- the in-match canvases: playing, paused, game over with the continue offer, won
@@ -204,8 +218,7 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
 void BuildPauseMenu(B& b, eng::GameObject& canvas) {
     Menu& m = *b.menu;
     // The dimming lets the pointer through, so the pause button above still closes the menu.
-    eng::GameObject& pause = Panel(b, "optionsMenu", &canvas, false, {0, 0, 0, 0.55f});
-    pause.GetComponent<eng::Image>()->raycastTarget = false;
+    eng::GameObject& pause = Panel(b, "optionsMenu", &canvas, false, {0, 0, 0, 0.55f}, false);
     m.optionsMenu = &pause;
     Label(b, "title", &pause, "Paused", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {400, 70}, 48);
     m.soundsONSprite = eng::MakeSprite("soundsON", eng::SpriteShape::SpeakerOn);
@@ -359,6 +372,7 @@ eng::GameObject& Pedal(B& b, const std::string& name, eng::GameObject* parent, e
     Label(b, "Caption", &pedal, caption, {0, 0}, {1, 0}, {0, 24}, {0, 36}, 24).raycastTarget = false;
     auto& control = pedal.AddComponent<eng::UIController>();
     control.kind = kind;
+    pedal.AddComponent<PressedLook>();
     return pedal;
 }
 
@@ -376,6 +390,7 @@ eng::GameObject& SteerButton(B& b, const std::string& name, eng::GameObject* par
     arrow.color = {0.95f, 0.95f, 0.95f, 1};
     arrow.raycastTarget = false;
     go.AddComponent<eng::UIController>().kind = kind;
+    go.AddComponent<PressedLook>();
     return go;
 }
 
@@ -422,6 +437,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
         b.Ui("startenginebutton", &hud, {1, 0}, {1, 0}, {-200, 150}, {150, 150}).gameObject();
     start.AddComponent<eng::Image>().color = {0.78f, 0.23f, 0.2f, 0.95f};
     start.AddComponent<eng::Button>();
+    start.AddComponent<KDX_ButtonSound>();
     Label(b, "Caption", &start, "START", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30);
     auto& starter = start.AddComponent<DashboardButton>();
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
@@ -494,6 +510,33 @@ void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
 }
 
+// Where to go and what to mind: the marker over the next gate or the finish (in free roam the
+// nearest coin), and the strip the level's hints show in. Neither takes a touch.
+void BuildGuidance(B& b, eng::GameObject& hud) {
+    eng::GameObject& marker =
+        b.Ui("goalMarker", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 110}, false).gameObject();
+    auto& guide = b.Object("GoalMarker", nullptr).AddComponent<GoalMarker>();
+    guide.marker = marker.GetComponent<eng::RectTransform>();
+    auto& arrow = b.Ui("arrow", &marker, {0.5f, 1}, {0.5f, 1}, {0, -32}, {64, 64})
+                      .gameObject()
+                      .AddComponent<eng::Image>();
+    arrow.color = {1, 0.83f, 0.26f, 1};
+    arrow.raycastTarget = false;
+    guide.arrow = &arrow;
+    guide.distanceText = &Label(b, "distanceText", &marker, "", {0, 0}, {1, 0}, {0, 18}, {40, 36}, 26);
+
+    eng::GameObject& strip =
+        b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();
+    auto& plate = strip.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("hintPlate", eng::SpriteShape::RoundedRectangle);
+    plate.color = {0.08f, 0.1f, 0.12f, 0.8f};
+    plate.raycastTarget = false;
+    auto& banner = b.Object("HintBanner", nullptr).AddComponent<HintBanner>();
+    banner.panel = &strip;
+    banner.hintText = &Label(b, "hintText", &strip, "", {0, 0}, {1, 1}, {0, 0}, {-30, 0}, 24);
+    banner.hintText->color = {1, 0.93f, 0.7f, 1};
+}
+
 // The level script: heat bar and alarm, the hook button, the Next button of the last level.
 CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud, eng::GameObject& sounds) {
     // The kit's readout stores the truck's temperature for the script; it comes first, so the
@@ -534,6 +577,7 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     Label(b, "Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     B::OnClick<CustomScript>(hook.AddComponent<eng::Button>(), script,
                              [](CustomScript& s) { s.HookStartClicked(); });
+    hook.AddComponent<KDX_ButtonSound>();
     gph.hookbutton = &hook;
     return script;
 }
@@ -572,6 +616,7 @@ void BuildFailAndRatePanels(B& b, GamePlayHandler& gph, eng::GameObject& canvas)
         const bool rateNow = std::string(name) == "rateus_fun";
         B::OnClick<GamePlayHandler>(go.AddComponent<eng::Button>(), gph,
                                     [rateNow](GamePlayHandler& h) { rateNow ? h.rateus_fun() : h.Later(); });
+        go.AddComponent<KDX_ButtonSound>();
         Label(b, "Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     }
     gph.rateus = &rate;
@@ -625,6 +670,7 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     BuildDashboard(b, gph, hud);
     CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
     BuildHints(b, gph, hud);
+    BuildGuidance(b, hud);
     eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
     BuildFailAndRatePanels(b, gph, canvas);
     BuildLevelContents(b, handler, gph, script, coinLabel);

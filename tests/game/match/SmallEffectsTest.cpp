@@ -2,6 +2,7 @@
 // and the watermark that stays for the whole run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "content/scenes/Overlays.h"
 #include "content/scenes/Soundtrack.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -124,6 +127,38 @@ TEST_F(AmbienceTest, APauseOnTheWolfsSecondDoesNotSetItHowlingOverAndOver) {
     int wolves = 0;
     for (const auto& s : log.starts) wolves += s.name == "WolfHowl";
     EXPECT_EQ(wolves, 2);
+}
+
+// The calls as the mix renders them: heard at their times, silent between, never clipping.
+TEST(AmbienceSoundTest, TheNightIsQuietBetweenTheCallsAndTheCallsAreHeard) {
+    TestWorld world;
+    auto& mixer = world.engine().AddSystem(std::make_unique<eng::AudioMixer>(world.engine()));
+    eng::AudioSource::setBackend(&mixer);
+    world.engine().AddSceneToBuild("night", [](eng::Scene& s) {
+        s.CreateGameObject("listener").AddComponent<eng::AudioListener>();
+        content::AddNightAmbience(s);
+    });
+    world.LoadScene("night");
+    mixer.StartRecording();
+    world.RunSeconds(30);
+    eng::AudioSource::setBackend(nullptr);
+    const std::vector<float>& mix = mixer.recorded();
+    constexpr int kRate = eng::AudioMixer::kSampleRate;
+    auto rms = [&](double from, double to) {
+        double sum = 0;
+        std::size_t n = 0;
+        for (std::size_t i = std::size_t(from * kRate) * 2; i < std::min(mix.size(), std::size_t(to * kRate) * 2); ++i)
+            sum += double(mix[i]) * mix[i], ++n;
+        return n ? std::sqrt(sum / double(n)) : 0.0;
+    };
+    float peak = 0;
+    for (float v : mix) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(rms(0, 1.2), 0.01) << "wolf and owl at the start";
+    EXPECT_LT(rms(4, 19.5), 1e-4) << "nothing between the calls";
+    EXPECT_GT(rms(20.2, 22.5), 0.01) << "the wolf again at 20 s";
+    EXPECT_LT(rms(24, 27.5), 1e-4);
+    EXPECT_GT(rms(28, 29.2), 0.005) << "the owl again at 28 s";
+    EXPECT_LT(peak, 0.9f);
 }
 
 TEST(WatermarkTest, OneWatermarkStaysForTheWholeRun) {
