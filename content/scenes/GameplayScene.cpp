@@ -43,6 +43,8 @@
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
+#include "game/levels/GoalMarker.h"
+#include "game/levels/HintBanner.h"
 #include "game/levels/LevelCard.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
@@ -58,6 +60,7 @@
 #include "game/match/KDX_WatchVideoToContinue.h"
 #include "game/match/KeyboardControls.h"
 #include "game/match/OffroadPlaySetup.h"
+#include "game/match/PressedLook.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
 #include "game/menu/KDX_ButtonSound.h"
@@ -369,6 +372,7 @@ eng::GameObject& Pedal(B& b, const std::string& name, eng::GameObject* parent, e
     Label(b, "Caption", &pedal, caption, {0, 0}, {1, 0}, {0, 24}, {0, 36}, 24).raycastTarget = false;
     auto& control = pedal.AddComponent<eng::UIController>();
     control.kind = kind;
+    pedal.AddComponent<PressedLook>();
     return pedal;
 }
 
@@ -386,6 +390,7 @@ eng::GameObject& SteerButton(B& b, const std::string& name, eng::GameObject* par
     arrow.color = {0.95f, 0.95f, 0.95f, 1};
     arrow.raycastTarget = false;
     go.AddComponent<eng::UIController>().kind = kind;
+    go.AddComponent<PressedLook>();
     return go;
 }
 
@@ -432,6 +437,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
         b.Ui("startenginebutton", &hud, {1, 0}, {1, 0}, {-200, 150}, {150, 150}).gameObject();
     start.AddComponent<eng::Image>().color = {0.78f, 0.23f, 0.2f, 0.95f};
     start.AddComponent<eng::Button>();
+    start.AddComponent<KDX_ButtonSound>();
     Label(b, "Caption", &start, "START", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30);
     auto& starter = start.AddComponent<DashboardButton>();
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
@@ -504,6 +510,33 @@ void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
 }
 
+// Where to go and what to mind: the marker over the next gate or the finish (in free roam the
+// nearest coin), and the strip the level's hints show in. Neither takes a touch.
+void BuildGuidance(B& b, eng::GameObject& hud) {
+    eng::GameObject& marker =
+        b.Ui("goalMarker", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 110}, false).gameObject();
+    auto& guide = b.Object("GoalMarker", nullptr).AddComponent<GoalMarker>();
+    guide.marker = marker.GetComponent<eng::RectTransform>();
+    auto& arrow = b.Ui("arrow", &marker, {0.5f, 1}, {0.5f, 1}, {0, -32}, {64, 64})
+                      .gameObject()
+                      .AddComponent<eng::Image>();
+    arrow.color = {1, 0.83f, 0.26f, 1};
+    arrow.raycastTarget = false;
+    guide.arrow = &arrow;
+    guide.distanceText = &Label(b, "distanceText", &marker, "", {0, 0}, {1, 0}, {0, 18}, {40, 36}, 26);
+
+    eng::GameObject& strip =
+        b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();
+    auto& plate = strip.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("hintPlate", eng::SpriteShape::RoundedRectangle);
+    plate.color = {0.08f, 0.1f, 0.12f, 0.8f};
+    plate.raycastTarget = false;
+    auto& banner = b.Object("HintBanner", nullptr).AddComponent<HintBanner>();
+    banner.panel = &strip;
+    banner.hintText = &Label(b, "hintText", &strip, "", {0, 0}, {1, 1}, {0, 0}, {-30, 0}, 24);
+    banner.hintText->color = {1, 0.93f, 0.7f, 1};
+}
+
 // The level script: heat bar and alarm, the hook button, the Next button of the last level.
 CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud, eng::GameObject& sounds) {
     // The kit's readout stores the truck's temperature for the script; it comes first, so the
@@ -544,6 +577,7 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     Label(b, "Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     B::OnClick<CustomScript>(hook.AddComponent<eng::Button>(), script,
                              [](CustomScript& s) { s.HookStartClicked(); });
+    hook.AddComponent<KDX_ButtonSound>();
     gph.hookbutton = &hook;
     return script;
 }
@@ -582,6 +616,7 @@ void BuildFailAndRatePanels(B& b, GamePlayHandler& gph, eng::GameObject& canvas)
         const bool rateNow = std::string(name) == "rateus_fun";
         B::OnClick<GamePlayHandler>(go.AddComponent<eng::Button>(), gph,
                                     [rateNow](GamePlayHandler& h) { rateNow ? h.rateus_fun() : h.Later(); });
+        go.AddComponent<KDX_ButtonSound>();
         Label(b, "Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     }
     gph.rateus = &rate;
@@ -635,6 +670,7 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     BuildDashboard(b, gph, hud);
     CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
     BuildHints(b, gph, hud);
+    BuildGuidance(b, hud);
     eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
     BuildFailAndRatePanels(b, gph, canvas);
     BuildLevelContents(b, handler, gph, script, coinLabel);
