@@ -17,15 +17,15 @@ constexpr float kPullAcceleration = 2;  // m/s2 that counts as pulling hard
 constexpr int kSparksPerKnock = 24;
 }  // namespace
 
-void VehicleEffects::Start() {
-    car_ = GetComponent<eng::CarController>();
-    for (eng::WheelCollider* wheel : gameObject().GetComponentsInChildren<eng::WheelCollider>(true))
-        wheels_.emplace_back(wheel);
-}
-
 void VehicleEffects::Update() {
     const float dt = float(eng::Time::deltaTime());
     if (dt <= 0) return;  // paused: nothing moves
+    if (!lookedUp_) {
+        lookedUp_ = true;
+        car_ = GetComponent<eng::CarController>();
+        for (eng::WheelCollider* wheel : gameObject().GetComponentsInChildren<eng::WheelCollider>(true))
+            wheels_.emplace_back(wheel);
+    }
     eng::CarController* car = car_.get();
     const float speed = car ? car->speed() * kKmhToMs : 0;
     const float accel = started_ ? (std::abs(speed) - std::abs(lastSpeed_)) / dt : 0;

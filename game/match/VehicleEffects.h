@@ -37,9 +37,9 @@ private:
     // as much as the physics step with a few vehicles about).
     eng::Ref<eng::CarController> car_;
     std::vector<eng::Ref<eng::WheelCollider>> wheels_;
+    bool lookedUp_ = false;
 
 public:
-    void Start() override;
     void Update() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 };
