@@ -173,7 +173,7 @@ int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
         content::FrameStep step = front.step;
         if (args.screenshotAt && front.windowed)
             step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
-        o = PlayHighway(*engine, args.night, args.vehicle, args.seconds, step);
+        o = PlayHighway(*engine, args.night, args.vehicle, args.seconds, step, args.trace ? stderr : nullptr);
         // Let a requested screenshot be written before the window goes.
         if (args.screenshotAt && front.windowed)
             for (int i = 0; i < 5; ++i) front.step(*engine);

@@ -87,6 +87,11 @@ constexpr glm::vec3 kWarehouseSize{18, 7, 12};  // m
 
 using B = Builder<Menu>;
 
+// The accelerator's distance from the right edge: left of the offroad dashboard's gear selector
+// and power lever, or in the corner where a scene has no dashboard.
+constexpr float kDashboardPedals = 470;
+constexpr float kCornerPedals = 110;
+
 // A full-screen panel: its controls stay in the safe area, its tint covers the notch as well.
 eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint,
                        bool catchesPointer = true) {
@@ -394,6 +399,22 @@ eng::GameObject& SteerButton(B& b, const std::string& name, eng::GameObject* par
     return go;
 }
 
+// The driving controls a thumb works: steering bottom left, the pedals bottom right of the
+// middle, clear of the gear selector and the power lever; and the desktop's keys for them.
+// `pedalsRight` is how far the accelerator stands in from the right edge. Returns the brake pedal.
+eng::GameObject& BuildDrivingControls(B& b, eng::GameObject& hud, float pedalsRight) {
+    constexpr float kPedalSpacing = 150;
+    eng::GameObject& brake = Pedal(b, "brakebutton", &hud, eng::UIController::Kind::Brake, "BRAKE",
+                                   {-pedalsRight - kPedalSpacing, 120}, {0.42f, 0.16f, 0.14f, 0.92f});
+    Pedal(b, "gasbutton", &hud, eng::UIController::Kind::Gas, "GAS", {-pedalsRight, 135},
+          {0.18f, 0.36f, 0.2f, 0.92f});
+    auto& touch = hud.AddComponent<TouchControls>();
+    touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
+    touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
+    hud.AddComponent<KeyboardControls>();
+    return brake;
+}
+
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
 DashboardButton& ThreeWay(B& b, const std::string& name, eng::GameObject* parent, glm::vec2 pos,
                           eng::DashboardButton::ButtonType kind, float startValue) {
@@ -476,16 +497,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     readout.coinsText = &Label(b, "runCoins", &hud, "Coins +0", {1, 1}, {1, 1}, {-140, -190}, {240, 44}, 28);
     readout.coinsText->color = {1, 0.83f, 0.26f, 1};
 
-    // ---- the driving controls a thumb works: steering bottom left, the pedals bottom right of
-    // the middle, clear of the gear selector and the power lever.
-    gph.brakebutton = &Pedal(b, "brakebutton", &hud, eng::UIController::Kind::Brake, "BRAKE", {-620, 120},
-                             {0.42f, 0.16f, 0.14f, 0.92f});
-    Pedal(b, "gasbutton", &hud, eng::UIController::Kind::Gas, "GAS", {-470, 135},
-          {0.18f, 0.36f, 0.2f, 0.92f});
-    auto& touch = hud.AddComponent<TouchControls>();
-    touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
-    touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
-    hud.AddComponent<KeyboardControls>();
+    gph.brakebutton = &BuildDrivingControls(b, hud, kDashboardPedals);
 
     // The horn, between the pedals and the gear selector, once the engine runs.
     eng::GameObject& horn = b.Ui("Horn", &controls, {1, 0}, {1, 0}, {-545, 300}, {96, 96}).gameObject();
@@ -684,6 +696,13 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
 }
 
 }  // namespace
+
+void AddDrivingControls(eng::Scene& scene, KDX_MenuHandlerGameplay& menu) {
+    eng::GameObject* hud = menu.gameplayCanvas.get();
+    if (!hud) return;
+    B b{scene, &menu};
+    BuildDrivingControls(b, *hud, kCornerPedals);
+}
 
 void BuildGameplayScene(eng::Scene& scene) {
     const bool night = scene.name() == "NightGamePlay";

@@ -275,6 +275,10 @@ bool WindowSystem::minimised() const {
 int WindowSystem::drawCalls() const {
     return impl_->scene ? impl_->scene->drawCalls() : 0;
 }
+const RenderStats& WindowSystem::renderStats() const {
+    static const RenderStats kNone;
+    return impl_->scene ? impl_->scene->stats() : kNone;
+}
 int WindowSystem::shadowMapSize() const {
     return impl_->scene ? impl_->scene->shadowMapSize() : 0;
 }
@@ -423,6 +427,7 @@ void WindowSystem::OnRender() {
     SDL_GL_MakeCurrent(m.window, m.context);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m.window, &w, &h);
+    m.scene->BeginFrame();
     m.scene->Draw(*m.engine, w, h);
 
     ImGui::SetCurrentContext(m.imgui);
@@ -430,13 +435,26 @@ void WindowSystem::OnRender() {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    m.painter->PaintFlares(*dl, *m.engine, m.width, m.height);
+    m.painter->PaintFlares(*dl, m.scene->cameras(), m.scene->lights(), m.width, m.height);
     CollectUi(*m.engine, m.elements);
     m.painter->Paint(*dl, m.elements, m.height);
     overlays_.Raise();
     ImGui::Render();
-    glViewport(0, 0, w, h);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    {
+        // The UI's back end draws one call per command of its lists.
+        gl::GlState& state = m.scene->state();
+        gl::GlState::DriverScope driver(state);
+        glViewport(0, 0, w, h);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int i = 0; data && i < data->CmdListsCount; ++i)
+            for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
+                if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+                ++state.stats().drawCalls;
+                state.stats().triangles += cmd.ElemCount / 3;
+            }
+    }
+    m.scene->EndFrame();
 
     if (m.shotPending) m.Capture(w, h);
     SDL_GL_SwapWindow(m.window);
