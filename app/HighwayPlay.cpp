@@ -11,6 +11,8 @@
 #include "game/match/KDX_CoinsPooling.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_PlayerHandler.h"
+#include "game/replay/ReplayDriver.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 
@@ -44,7 +46,8 @@ private:
 }  // namespace
 
 HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double seconds,
-                           const content::FrameStep& step) {
+                           const content::FrameStep& step, content::Driver driver) {
+    const bool replay = driver == content::Driver::Replay;
     HighwayOutcome out;
     out.result = "crashed";
     const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
@@ -67,7 +70,12 @@ HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double 
         return out;
     }
     engine.LoadSceneNow(build);
-    engine.activeScene().CreateGameObject("HighwayAutopilot").AddComponent<HighwayAutopilot>();
+    // The holder is there in a replay too, so the scene holds the same objects as when recorded.
+    eng::GameObject& pilot = engine.activeScene().CreateGameObject("HighwayAutopilot");
+    if (!replay)
+        pilot.AddComponent<HighwayAutopilot>();
+    else
+        pilot.AddComponent<ReplayDriver>();  // the autopilot's publishes, where it made them
 
     PickupCounter pickups;
     const double start = engine.time().time;
@@ -75,7 +83,8 @@ HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double 
     bool spawned = false;
     for (;;) {
         if (!step(engine)) {
-            out.reason = "stopped before the end";
+            out.ranOut = replay;
+            out.reason = replay ? "the replay ended before the run did" : "stopped before the end";
             break;
         }
         const double elapsed = engine.time().time - start;
@@ -106,6 +115,8 @@ HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double 
         }
     }
     out.time = engine.time().time - start;
+    if (ReplayRecorder* recorder = ReplayRecorder::Instance(); recorder && !replay)
+        out.replayFile = recorder->Finish(out.result, out.time, out.coins).string();
     return out;
 }
 

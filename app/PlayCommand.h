@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "content/autopilot/AutopilotRun.h"
 
 namespace app {
 
@@ -25,10 +26,14 @@ struct PlayArgs {
     std::optional<std::uint64_t> seed;   // the run's random seed, in place of the global one
     std::optional<double> screenshotAt;  // s of game time, in the window
     std::string screenshotFile;
+    std::string record;  // a single run: where to copy its replay
 };
 
 inline constexpr int kCareerLevels = 15;
 
 int RunPlay(const WorldOptions& world, const PlayArgs& args);
+
+// The line a career level's or a map's run ends with ("result: win level=3 time=41.2 coins=250").
+std::string DescribeOffroad(const content::PlayOutcome& o, bool career, int index);
 
 }  // namespace app

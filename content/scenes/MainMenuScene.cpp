@@ -59,6 +59,7 @@
 #include "game/menu/KDX_TextScaler.h"
 #include "game/menu/PlaySetupPanel.h"
 #include "game/menu/ShowroomDressing.h"
+#include "game/replay/GhostTruck.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 #include "game/util/FpsReadoutSwitch.h"
@@ -543,14 +544,19 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     m.soundsOFFSprite = &off;
 
     Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -310}, {260, 34}), "Extras", rowLabel);
-    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -348}, {128, 64}),
+    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -348}, {88, 64}),
                                      "Flares", WithIcon(pal::kButton, Shape::Flare, 20), nullptr);
     auto& flareIcon = IconWidget<KDX_GraphicsLensFlares>(flares, Shape::Flare, Shape::Flare);
     B::OnClick<KDX_GraphicsLensFlares>(flares, flareIcon, [](KDX_GraphicsLensFlares& f) { f.Check(); });
-    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {424, -348}, {124, 64}),
-                                  "FPS", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
+    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {384, -348}, {76, 64}), "FPS",
+                                  WithIcon(pal::kButton, Shape::Check, 20), nullptr);
     fps.onClick.Subscribe([] { FpsReadoutSwitch::Toggle(); });
     ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
+    // The career's best run, raced as a ghost truck.
+    eng::Button& ghost = MenuButton(b, "GhostCar", &options, Place::Pinned({0, 1}, {468, -348}, {80, 64}),
+                                    "Ghost", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
+    ghost.onClick.Subscribe([] { GhostTruck::ToggleEnabled(); });
+    ui::Look(ghost, false, [] { return GhostTruck::Enabled(); });
 }
 
 // The three game types; the arena's carries the video offer that unlocks it.

@@ -177,6 +177,8 @@ HighwayAutopilot::Choice HighwayAutopilot::Decide(const Self& self, const std::v
 }
 
 void HighwayAutopilot::Update() {
+    // What it writes reaches the game when its Update is over, as part of the run's record.
+    eng::PublishInputOnExit publish;
     KDX_PlayerHandler* player = eng::FindObjectOfType<KDX_PlayerHandler>();
     eng::CarController* car = player ? player->GetComponent<eng::CarController>() : nullptr;
     if (!car) return;
@@ -298,4 +300,5 @@ void HighwayAutopilot::Release() {
     e.input().SetAxis("Horizontal", 0);
     e.input().SetAxis("Vertical", 0);
     steering_ = false;
+    e.PublishInput();
 }
