@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ArenaPlay.h"
 #include "app/HighwayPlay.h"
 #include "content/autopilot/AutopilotRun.h"
 #include "engine/audio/AudioSource.h"
@@ -205,6 +206,55 @@ int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
     return args.expect == "survive" && o.result != "survived" ? 1 : 0;
 }
 
+int PlayArenaRun(const WorldOptions& given, const PlayArgs& args) {
+    if (args.seconds <= 0) {
+        std::fprintf(stderr, "towline play: --seconds must be positive\n");
+        return 2;
+    }
+    if (!args.expect.empty() && args.expect != "win" && args.expect != "fail") {
+        std::fprintf(stderr, "towline play: the arena expects win or fail, not %s\n", args.expect.c_str());
+        return 2;
+    }
+    if (args.level || args.all || args.map || args.allVehicles) {
+        std::fprintf(stderr,
+                     "towline play: --level, --all, --map and --vehicle all are not for --mode arena\n");
+        return 2;
+    }
+    ArenaOutcome o;
+    try {
+        WorldOptions withSeed = given;
+        if (args.seed) withSeed.seed = *args.seed;
+        ScratchData data(withSeed);
+        std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
+        Front front = OpenFront(*engine, args.window);
+        content::FrameStep step = front.step;
+        if (args.screenshotAt && front.windowed)
+            step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
+        ArenaRun run;
+        run.night = args.night;
+        run.vehicle = args.vehicle;
+        run.seconds = args.seconds;
+        run.skipIntro = !args.watchIntro;
+        o = PlayArena(*engine, run, step);
+        if (args.screenshotAt && front.windowed)
+            for (int i = 0; i < 5; ++i) front.step(*engine);
+        engine->Quit();
+        eng::AudioSource::setBackend(nullptr);
+        engine.reset();
+        if (front.windowed) eng::ShutdownPlatform();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "towline play: %s\n", ex.what());
+        return 2;
+    }
+    if (!o.reason.empty()) {
+        std::fprintf(stderr, "towline play: %s\n", o.reason.c_str());
+        return 2;
+    }
+    std::printf("%s\n", DescribeArena(o).c_str());
+    std::fflush(stdout);
+    return !args.expect.empty() && o.result != args.expect ? 1 : 0;
+}
+
 // The catalogue's vehicle names, from an engine of the game's own.
 std::vector<std::string> VehicleNames(const WorldOptions& given) {
     ScratchData data(given);
@@ -267,9 +317,10 @@ std::string DescribeOffroad(const content::PlayOutcome& o, bool career, int inde
 int RunPlay(const WorldOptions& world, const PlayArgs& args) {
     eng::Log::setEcho(world.log);
     if (args.mode == "highway") return PlayHighwayRun(world, args);
+    if (args.mode == "arena") return PlayArenaRun(world, args);
     const bool career = args.mode == "career";
     if (!career && args.mode != "freeroam") {
-        std::fprintf(stderr, "towline play: --mode is career, freeroam or highway, not %s\n",
+        std::fprintf(stderr, "towline play: --mode is career, freeroam, highway or arena, not %s\n",
                      args.mode.c_str());
         return 2;
     }

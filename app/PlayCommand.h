@@ -11,7 +11,7 @@
 namespace app {
 
 struct PlayArgs {
-    std::string mode = "career";  // career | freeroam | highway
+    std::string mode = "career";  // career | freeroam | highway | arena
     std::optional<int> level;     // career: 0..14
     bool all = false;             // career: every level
     std::optional<int> map;       // freeroam: 0 offroad, 1 forest, 2 desert
@@ -26,7 +26,9 @@ struct PlayArgs {
     std::optional<std::uint64_t> seed;   // the run's random seed, in place of the global one
     std::optional<double> screenshotAt;  // s of game time, in the window
     std::string screenshotFile;
-    std::string record;  // a single run: where to copy its replay
+    // arena (with night, seconds and seed above)
+    bool watchIntro = false;  // let the intro run its countdown instead of skipping it
+    std::string record;       // a single run: where to copy its replay
 };
 
 inline constexpr int kCareerLevels = 15;

@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     app::PlayArgs play;
     auto* playCmd =
         cli.add_subcommand("play", "Let the autopilot play a career level or drive a free-roam map");
-    playCmd->add_option("--mode", play.mode, "career | freeroam | highway")
-        ->check(CLI::IsMember({"career", "freeroam", "highway"}));
+    playCmd->add_option("--mode", play.mode, "career | freeroam | highway | arena")
+        ->check(CLI::IsMember({"career", "freeroam", "highway", "arena"}));
     auto* levelOpt =
         playCmd->add_option("--level", play.level, "Career level, 0 to 14")->check(CLI::Range(0, 14));
     playCmd->add_flag("--all", play.all, "Every career level in turn, as a table")->excludes(levelOpt);
@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"win", "fail", "done", "survive"}));
     playCmd->add_option("--timeout", play.timeout, "Seconds of game time a run may take")
         ->check(CLI::PositiveNumber);
-    playCmd->add_flag("--night", play.night, "Highway: the night scene");
-    playCmd->add_option("--seconds", play.seconds, "Highway: seconds of game time to drive")
+    playCmd->add_flag("--night", play.night, "Highway and arena: the night scene");
+    playCmd->add_flag("--intro", play.watchIntro, "Arena: watch the intro instead of skipping it");
+    playCmd->add_option("--seconds", play.seconds, "Highway and arena: seconds of game time to play")
         ->check(CLI::PositiveNumber);
     playCmd->add_option("--seed", play.seed, "Seed of the run's random generator");
     playCmd->add_option("--record", play.record, "A single run: write its replay to FILE");

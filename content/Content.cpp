@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/prefabs/Prefabs.h"
+#include "content/scenes/ArenaScenes.h"
 #include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
@@ -37,6 +38,8 @@ void RegisterScenes(eng::Engine& engine) {
     engine.AddSceneToBuild("NightGamePlay", BuildGameplayScene);
     engine.AddSceneToBuild(kHighwayDayScene, BuildHighwayScene);
     engine.AddSceneToBuild(kHighwayNightScene, BuildHighwayScene);
+    engine.AddSceneToBuild(kArenaDayScene, BuildArenaScene);
+    engine.AddSceneToBuild(kArenaNightScene, BuildArenaScene);
 }
 
 void RegisterContent(eng::Engine& engine) {

@@ -18,6 +18,8 @@
 #include "engine/vehicle/VehicleAssembly.h"
 #include "game/levels/TankGunController.h"
 #include "game/match/KDX_PlayerHandler.h"
+#include "game/match/KDX_SelfDestroy.h"
+#include "game/match/KDX_SetCOM.h"
 #include "game/match/TruckSounds.h"
 
 namespace content {
@@ -133,10 +135,19 @@ const DrivableSpec kVehicles[] = {
 constexpr float kRestExtension =
     2.0f / 3.0f;  // share of the travel out at rest (the kit's springs carry a third)
 
+// The centre of mass as the template places it: a marker the body's weight sits on.
+void MarkCentreOfMass(eng::GameObject& root, const DrivableSpec& v) {
+    eng::GameObject& marker = root.scene().CreateGameObject("COM");
+    marker.transform().SetParent(&root.transform(), false);
+    marker.transform().setLocalPosition({0, v.body.centerOfMassHeight, 0});
+    root.AddComponent<KDX_SetCOM>().COM = &marker.transform();
+}
+
 void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     root.setTag("Player");
     eng::CarController& car = eng::AssembleVehicle(root, v.body);
     car.settings() = v.tuning;
+    MarkCentreOfMass(root, v);
     auto horn = std::make_shared<eng::AudioClip>(std::string(v.name) + "Horn", 0.6f);
     horn->voice = "horn";
     horn->pitchHz = v.hornPitch;
@@ -169,7 +180,6 @@ constexpr float kTurretGap = 0.05f;    // m between hull top and turret: they ne
 constexpr float kBarrelLength = 3.6f;  // m
 constexpr float kAimDistance = 80;     // m ahead of the hull, where the gun points
 constexpr float kShellLife = 4;        // s
-constexpr float kSmokeLife = 1.2f;     // s
 
 eng::GameObject& Child(eng::GameObject& parent, const std::string& name, glm::vec3 at) {
     eng::GameObject& go = parent.scene().CreateGameObject(name);
@@ -214,7 +224,7 @@ void BuildTurret(eng::GameObject& root, const DrivableSpec& v, eng::Rigidbody& h
     auto smoke = [](const char* name, float size) {
         return eng::MakePrefab(name, [size](eng::GameObject& puff) {
             BuildSmokeLook(puff, size);
-            eng::Destroy(puff, kSmokeLife);
+            puff.AddComponent<KDX_SelfDestroy>();
         });
     };
     gun.fireSmoke = smoke("FireSmoke", 1.2f);
@@ -229,6 +239,7 @@ void BuildTank(eng::GameObject& root, const DrivableSpec& v) {
     // The kit's car lays out the wheels and stays switched off: the hull drive turns them.
     eng::CarController& wheels = eng::AssembleVehicle(root, v.body);
     wheels.setEnabled(false);
+    MarkCentreOfMass(root, v);
     auto& tank = root.AddComponent<eng::TankController>();
     for (const eng::CarWheel& w : wheels.wheels) {
         (w.collider->transform().localPosition().x < 0 ? tank.leftTrack : tank.rightTrack)

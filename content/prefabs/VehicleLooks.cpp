@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WheelSpin.h"
+#include "game/match/KDX_ProjectorRotation.h"
 #include "game/match/VehicleEffects.h"
 
 namespace content {
@@ -282,8 +283,18 @@ void BuildWheels(eng::GameObject& root, VehicleKind kind, const Shape& s, const 
 }
 
 void AddLampsAndShadow(eng::GameObject& root, const Shape& s, float halfL) {
-    // A soft patch on the ground under the vehicle where the quality level has no shadow map.
-    auto& blob = root.AddComponent<eng::ContactShadow>();
+    // A soft patch on the ground under the vehicle where the quality level has no shadow map. The
+    // projector above it points straight down and turns only with the heading, so the patch lies
+    // flat on the ground when the vehicle pitches or rolls; the patch lies across the projector's
+    // beam (its own x-z plane is the projector's x-y).
+    eng::GameObject& projector = root.scene().CreateGameObject("Projector");
+    projector.transform().SetParent(&root.transform(), false);
+    projector.transform().setLocalEulerAngles({KDX_ProjectorRotation::kDown, 0, 0});
+    projector.AddComponent<KDX_ProjectorRotation>();
+    eng::GameObject& patch = root.scene().CreateGameObject("BlobShadow");
+    patch.transform().SetParent(&projector.transform(), false);
+    patch.transform().setLocalEulerAngles({-KDX_ProjectorRotation::kDown, 0, 0});
+    auto& blob = patch.AddComponent<eng::ContactShadow>();
     blob.size = {s.width + 0.5f, s.length + 0.6f};
 
     float lampY = s.clearance + s.height * 0.6f;

@@ -34,6 +34,7 @@
 #include "game/levels/LightsOnOff.h"
 #include "game/levels/TowLine.h"
 #include "game/levels/levellast.h"
+#include "game/util/Rotate.h"
 
 namespace content {
 
@@ -102,10 +103,13 @@ void RegisterBasicProps() {
         sound.ignoreListenerPause = true;
         coin.coins = &sound;
         if (ctx.coinLabel) coin.Coins_add = ctx.coinLabel;
-        // The gold coin turns on its own child, so the trigger stays put.
+        // The gold coin bobs on its own child and spins on the child's child, so the trigger stays
+        // put and the two motions never fight over one transform.
         eng::GameObject& look = ctx.Child("coinLook", &go, {0, 0, 0});
-        CoinLook(look, std::min(p.size.x, p.size.y));
-        look.AddComponent<eng::Spinner>();
+        look.AddComponent<eng::Spinner>().degreesPerSecond = 0;
+        eng::GameObject& spin = ctx.Child("coinSpin", &look, {0, 0, 0});
+        CoinLook(spin, std::min(p.size.x, p.size.y));
+        spin.AddComponent<Rotate>();
     });
 }
 

@@ -46,7 +46,10 @@
 #include "game/levels/LevelCard.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
+#include "game/match/CrashJolt.h"
 #include "game/match/DriveReadout.h"
+#include "game/match/KDX_ButtonSiren.h"
+#include "game/match/KDX_CanvasElements.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -64,6 +67,7 @@
 #include "game/replay/ShowMeHow.h"
 #include "game/shell/CoinWallet.h"
 #include "game/shell/PrefKeys.h"
+#include "game/util/CameraShake.h"
 
 namespace content {
 
@@ -84,9 +88,14 @@ constexpr glm::vec3 kWarehouseSize{18, 7, 12};  // m
 
 using B = Builder<Menu>;
 
-eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint) {
+// A full-screen panel: its controls stay in the safe area, its tint covers the notch as well.
+eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint,
+                       bool catchesPointer = true) {
     eng::RectTransform& rt = b.Ui(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0}, active);
-    rt.gameObject().AddComponent<eng::Image>().color = tint;
+    auto& image = rt.gameObject().AddComponent<eng::Image>();
+    image.color = tint;
+    image.raycastTarget = catchesPointer;
+    ui::FullScreenBackdrop(b.scene, image);
     return rt.gameObject();
 }
 
@@ -159,6 +168,10 @@ void BuildWorld(B& b, Handler& handler, bool night) {
     cam.AddComponent<eng::FlareLayer>();
     cam.AddComponent<eng::PostProcessing>();
     cam.AddComponent<eng::AudioListener>();
+    // Crashes and hard landings jolt the view: the shake waits switched off until a knock.
+    auto& shake = cam.AddComponent<CameraShake>();
+    shake.setEnabled(false);
+    rig.AddComponent<CrashJolt>().shake = &shake;
 }
 
 // ---- the in-match canvases: playing, paused, game over with the continue offer, won
@@ -167,6 +180,7 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
     Menu& m = *b.menu;
     eng::GameObject& hud = b.Ui("gameplayCanvas", &canvas, {0, 0}, {1, 1}).gameObject();
     m.gameplayCanvas = &hud;
+    hud.AddComponent<KDX_CanvasElements>();
     auto& bar = b.Ui("totalEnergyBar", &hud, {0, 1}, {0, 1}, {200, -90}, {320, 26})
                     .gameObject()
                     .AddComponent<eng::Slider>();
@@ -205,8 +219,7 @@ void BuildPlayingHud(B& b, eng::GameObject& canvas) {
 void BuildPauseMenu(B& b, eng::GameObject& canvas) {
     Menu& m = *b.menu;
     // The dimming lets the pointer through, so the pause button above still closes the menu.
-    eng::GameObject& pause = Panel(b, "optionsMenu", &canvas, false, {0, 0, 0, 0.55f});
-    pause.GetComponent<eng::Image>()->raycastTarget = false;
+    eng::GameObject& pause = Panel(b, "optionsMenu", &canvas, false, {0, 0, 0, 0.55f}, false);
     m.optionsMenu = &pause;
     Label(b, "title", &pause, "Paused", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 190}, {400, 70}, 48);
     m.soundsONSprite = eng::MakeSprite("soundsON", eng::SpriteShape::SpeakerOn);
@@ -477,6 +490,21 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
     touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
     hud.AddComponent<KeyboardControls>();
+
+    // The horn, between the pedals and the gear selector, once the engine runs.
+    eng::GameObject& horn = b.Ui("Horn", &controls, {1, 0}, {1, 0}, {-545, 300}, {96, 96}).gameObject();
+    auto& hornDisc = horn.AddComponent<eng::Image>();
+    hornDisc.sprite = eng::MakeSprite("horn", eng::SpriteShape::Circle);
+    hornDisc.color = {0.16f, 0.18f, 0.22f, 0.85f};
+    auto& hornIcon =
+        b.Ui("Icon", &horn, {0.22f, 0.3f}, {0.78f, 0.86f}).gameObject().AddComponent<eng::Image>();
+    hornIcon.sprite = eng::MakeSprite("hornIcon", eng::SpriteShape::SpeakerOn);
+    hornIcon.raycastTarget = false;
+    Label(b, "Caption", &horn, "HORN", {0, 0}, {1, 0}, {0, 18}, {0, 24}, 18).raycastTarget = false;
+    auto& hornButton = horn.AddComponent<eng::Button>();
+    horn.AddComponent<KDX_ButtonSound>();
+    B::OnClick<KDX_ButtonSiren>(hornButton, horn.AddComponent<KDX_ButtonSiren>(),
+                                [](KDX_ButtonSiren& siren) { siren.Horn(); });
 }
 
 // The arrows that point the player at the start button, the gear selector and the hook.
@@ -658,6 +686,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     BuildWorld(b, handler, night);
     BuildHud(b);
     AddSoundtrack(scene, KDX_Soundtracks::Type::FreeRoam);
+    if (night) AddNightAmbience(scene);
     AddOverlays(scene);
     // Offroad play, career level or free-roam map: the level controller, its dashboard and the
     // level script. The truck waits for the start button and the gear selector.

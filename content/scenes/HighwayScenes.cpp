@@ -8,6 +8,7 @@
 
 #include "content/prefabs/HighwayPrefabs.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/Soundtrack.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -106,6 +107,7 @@ void BuildHighwayScene(eng::Scene& scene) {
     handler->_gameType = Handler::GameType::highwayMode;
     handler->_dayType = night ? Handler::DayType::night : Handler::DayType::day;
     night ? Night(scene) : Day();
+    if (night) AddNightAmbience(scene);
 
     // Every level index the menu may have stored starts on the second lane.
     eng::GameObject& spawn = scene.CreateGameObject("highwaySpawn");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/prefabs/VehicleLooks.h"
+#include "content/scenes/ArenaScenes.h"
 #include "content/scenes/Builder.h"
 #include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Overlays.h"
@@ -43,6 +44,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/menu/ButtonLook.h"
+#include "game/menu/KDX_ButtonSlideAnimation.h"
 #include "game/menu/KDX_ControllerType.h"
 #include "game/menu/KDX_DisplayTotal.h"
 #include "game/menu/KDX_Error.h"
@@ -225,9 +227,10 @@ void BuildEntranceCamera(B& b) {
 void BuildErrorPanel(B& b, eng::GameObject* popupRoot) {
     eng::GameObject& errorRoot = ui::Group(b.scene, "KDX_Error", popupRoot, Place::Fill());
     auto& error = errorRoot.AddComponent<KDX_Error>();
-    eng::GameObject& errorPanel =
-        ui::Panel(b.scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
-            .gameObject();
+    eng::Image& errorDimmer =
+        ui::Panel(b.scene, "content", &errorRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, errorDimmer);
+    eng::GameObject& errorPanel = errorDimmer.gameObject();
     error.content = &errorPanel;
     DialogBox(b, errorPanel, {660, 330});
     error.infoText = &Label(b, "infoText", &errorPanel, Place::Centre({0, 50}, {580, 150}), "", {28});
@@ -432,6 +435,13 @@ void BuildShowroom(B& b, eng::GameObject* menuRoot, eng::Canvas& menuCanvas, con
     dressing.buyCaption = ui::CaptionOf(*buy);
 }
 
+KDX_ButtonSlideAnimation& SlideIn(eng::Button& button, KDX_ButtonSlideAnimation::SlideFrom from) {
+    auto& slide = button.gameObject().AddComponent<KDX_ButtonSlideAnimation>();
+    slide.slideFrom = from;
+    slide.actWhenEnabled = true;
+    return slide;
+}
+
 void BuildEntrance(B& b, eng::GameObject* menuRoot, eng::GameObject& background) {
     Menu& m = *b.menu;
     eng::GameObject& entrance = ui::Group(b.scene, "entranceMenu", menuRoot, Place::Fill());
@@ -441,20 +451,34 @@ void BuildEntrance(B& b, eng::GameObject* menuRoot, eng::GameObject& background)
     Label(b, "gameTagline", &background, Place::Pinned({0, 1}, {52, -108}, {380, 32}),
           "Trucks, mud and a tow hook", {22, pal::kMuted, Align::MiddleLeft});
     const float column = kSidebarWidth - 2 * 48;
-    MenuButton(b, "EnableMenu:selectVehicleMenu", &entrance,
-               Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}), "Start",
-               WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) { x.OpenPlaySetup(); });
-    MenuButton(b, "ShowroomMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 0}, {column, 78}), "Garage",
-               WithIcon(pal::kButton, Shape::Steering, 30), [](Menu& x) { x.ShowroomMenu(); });
-    MenuButton(b, "OptionsMenu", &entrance, Place::Pinned({0, 0.5f}, {48, -96}, {column, 78}), "Options",
-               WithIcon(pal::kButton, Shape::Gear, 30), [](Menu& x) { x.OptionsMenu(); });
+    eng::Button& play = MenuButton(
+        b, "EnableMenu:selectVehicleMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 110}, {column, 92}),
+        "Start", WithIcon(pal::kAccent, Shape::Play, 36), [](Menu& x) { x.OpenPlaySetup(); });
+    eng::Button& garage =
+        MenuButton(b, "ShowroomMenu", &entrance, Place::Pinned({0, 0.5f}, {48, 0}, {column, 78}), "Garage",
+                   WithIcon(pal::kButton, Shape::Steering, 30), [](Menu& x) { x.ShowroomMenu(); });
+    eng::Button& options =
+        MenuButton(b, "OptionsMenu", &entrance, Place::Pinned({0, 0.5f}, {48, -96}, {column, 78}), "Options",
+                   WithIcon(pal::kButton, Shape::Gear, 30), [](Menu& x) { x.OptionsMenu(); });
     const glm::vec4 small = pal::kPanelLight;
-    MenuButton(b, "MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}), "More games",
-               Style(small, 18), [](Menu& x) { x.MoreGames(); });
-    MenuButton(b, "RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}), "Rate us",
-               Style(small, 18), [](Menu& x) { x.RateUs(); });
-    MenuButton(b, "Exit", &entrance, Place::Pinned({0, 0}, {312, 40}, {kSidebarWidth - 48 - 312, 58}), "Exit",
-               Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
+    eng::Button& more = MenuButton(b, "MoreGames", &entrance, Place::Pinned({0, 0}, {48, 40}, {140, 58}),
+                                   "More games", Style(small, 18), [](Menu& x) { x.MoreGames(); });
+    eng::Button& rate = MenuButton(b, "RateUs", &entrance, Place::Pinned({0, 0}, {196, 40}, {108, 58}),
+                                   "Rate us", Style(small, 18), [](Menu& x) { x.RateUs(); });
+    eng::Button& exit =
+        MenuButton(b, "Exit", &entrance, Place::Pinned({0, 0}, {312, 40}, {kSidebarWidth - 48 - 312, 58}),
+                   "Exit", Style(pal::kDanger, 18), [](Menu& x) { x.Exit(); });
+
+    // Each time the entrance opens, the big buttons slide in from the left one after another,
+    // then the small row rises from below.
+    KDX_ButtonSlideAnimation* before = nullptr;
+    for (eng::Button* button : {&play, &garage, &options}) {
+        KDX_ButtonSlideAnimation& slide = SlideIn(*button, KDX_ButtonSlideAnimation::SlideFrom::Left);
+        slide.playWhenThisEnds = before;
+        before = &slide;
+    }
+    for (eng::Button* button : {&more, &rate, &exit})
+        SlideIn(*button, KDX_ButtonSlideAnimation::SlideFrom::Buttom).playWhenThisEnds = before;
 }
 
 // The icon child of a button made WithIcon, for the widgets that swap its sprite.
@@ -646,12 +670,19 @@ void BuildSceneChoice(B& b, eng::GameObject& setup) {
     PlaySetupPanel& panel = eng::Deref(setup.GetComponent<PlaySetupPanel>());
     panel.offroadScenes = {"gameplay", "NightGamePlay"};
     panel.highwayScenes = {kHighwayDayScene, kHighwayNightScene};
+    panel.arenaScenes = {kArenaDayScene, kArenaNightScene};
     eng::Text& highwayHint = Label(b, "highwayHint", &setup, Place::Centre({0, -95}, {900, 60}),
                                    "Endless traffic: near misses, coins and batteries", {28, pal::kMuted});
     panel.highwayOnly.emplace_back(&highwayHint.gameObject());
-    for (const char* sceneName : {"gameplay", "NightGamePlay", kHighwayDayScene, kHighwayNightScene}) {
-        const bool highwayScene = std::string(sceneName).find("Highway") != std::string::npos;
-        const bool day = std::string(sceneName) == "gameplay" || std::string(sceneName) == kHighwayDayScene;
+    eng::Text& arenaHint = Label(b, "arenaHint", &setup, Place::Centre({0, -95}, {900, 60}),
+                                 "Push every AI truck off the platform", {28, pal::kMuted});
+    panel.arenaOnly.emplace_back(&arenaHint.gameObject());
+    for (const char* sceneName : {"gameplay", "NightGamePlay", kHighwayDayScene, kHighwayNightScene,
+                                  kArenaDayScene, kArenaNightScene}) {
+        const std::string name = sceneName;
+        const bool highwayScene = name.find("Highway") != std::string::npos;
+        const bool arenaScene = name.find("Arena") != std::string::npos;
+        const bool day = name == "gameplay" || name == kHighwayDayScene || name == kArenaDayScene;
         eng::Button& button = ui::Button(b.scene, std::string("SelectScene:") + sceneName, &setup,
                                          Place::Pinned({0.5f, 0}, {day ? -120.0f : 120.0f, 30}, {220, 70}),
                                          day ? "Day" : "Night", WithIcon(pal::kButton, Shape::Circle));
@@ -659,7 +690,10 @@ void BuildSceneChoice(B& b, eng::GameObject& setup) {
         button.gameObject().AddComponent<KDX_SelectScene>().sceneName = sceneName;
         std::string chosen = sceneName;
         ui::Look(button, false, [chosen] { return eng::Prefs::getString(keys::kSceneIndex) == chosen; });
-        (highwayScene ? panel.highwayOnly : panel.offroadOnly).emplace_back(&button.gameObject());
+        (highwayScene ? panel.highwayOnly
+         : arenaScene ? panel.arenaOnly
+                      : panel.offroadOnly)
+            .emplace_back(&button.gameObject());
     }
     MenuButton(b, "StartScene", &setup, Place::Pinned({1, 0}, {-40, 30}, {240, 70}), "Play",
                WithIcon(pal::kGo, Shape::Play, 32), [](Menu& x) { x.Play(); });
@@ -670,9 +704,10 @@ void BuildSceneChoice(B& b, eng::GameObject& setup) {
 // The play setup: game type, career or free roam, level or map, day or night.
 void BuildPlaySetup(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
-    eng::GameObject& setup = ui::Panel(b.scene, "selectVehicleMenu", menuRoot, Place::Fill(),
-                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false)
-                                 .gameObject();
+    eng::Image& setupPanel = ui::Panel(b.scene, "selectVehicleMenu", menuRoot, Place::Fill(),
+                                       {0.04f, 0.05f, 0.07f, 1}, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, setupPanel);
+    eng::GameObject& setup = setupPanel.gameObject();
     m.selectVehicleMenu = &setup;
     Label(b, "setupTitle", &setup, Place::Pinned({0.5f, 1}, {0, -24}, {700, 60}), "Choose your run",
           {42, pal::kText, Align::MiddleCenter, true});
@@ -702,9 +737,10 @@ void BuildGetCoins(B& b, eng::GameObject* menuRoot) {
 
 void BuildLoading(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
-    eng::GameObject& loading = ui::Panel(b.scene, "loadingMenu", menuRoot, Place::Fill(),
-                                         {0.03f, 0.04f, 0.06f, 1}, Shape::Rectangle, false)
-                                   .gameObject();
+    eng::Image& loadingPanel = ui::Panel(b.scene, "loadingMenu", menuRoot, Place::Fill(),
+                                         {0.03f, 0.04f, 0.06f, 1}, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, loadingPanel);
+    eng::GameObject& loading = loadingPanel.gameObject();
     m.loadingMenu = &loading;
     Label(b, "loadingTitle", &loading, Place::Centre({0, 90}, {600, 90}), "TOWLINE",
           {72, pal::kAccent, Align::MiddleCenter, true});
@@ -721,9 +757,10 @@ void BuildLoading(B& b, eng::GameObject* menuRoot) {
 
 void BuildExitPanel(B& b, eng::GameObject* popupRoot) {
     Menu& m = *b.menu;
-    eng::GameObject& exitPanel =
-        ui::Panel(b.scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false)
-            .gameObject();
+    eng::Image& exitDimmer =
+        ui::Panel(b.scene, "GameExitpanel", popupRoot, Place::Fill(), pal::kDimmer, Shape::Rectangle, false);
+    ui::FullScreenBackdrop(b.scene, exitDimmer);
+    eng::GameObject& exitPanel = exitDimmer.gameObject();
     m.GameExitpanel = &exitPanel;
     DialogBox(b, exitPanel, {580, 290});
     Label(b, "exitQuestion", &exitPanel, Place::Centre({0, 55}, {500, 80}), "Do you want to quit?",

@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "content/prefabs/VehicleLooks.h"
+#include "content/scenes/Overlays.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
@@ -82,6 +83,7 @@ void BuildStartupScene(eng::Scene& scene) {
     MakeCamera(scene).GetComponent<eng::Camera>()->clearFlags = eng::Camera::ClearFlags::SolidColor;
     // The ads object: SDK start-up and the consent flow, which then loads the next scene.
     InstallAdsObject(scene);
+    AddWatermark(scene);
 }
 
 void BuildSplashScene(eng::Scene& scene) {
@@ -91,7 +93,8 @@ void BuildSplashScene(eng::Scene& scene) {
     scene.CreateGameObject("Loading").AddComponent<MySplashScene>();
 
     eng::GameObject& canvas = Canvas(scene);
-    Label(Element(canvas, "Title", {0.5f, 0.6f}, {0, 0}, {900, 140}).gameObject(), "Text", "TOWLINE", 110).color = kOrange;
+    Label(Element(canvas, "Title", {0.5f, 0.6f}, {0, 0}, {900, 140}).gameObject(), "Text", "TOWLINE", 110)
+        .color = kOrange;
     auto& loading = Element(canvas, "LoadingText", {0.5f, 0.35f}, {0, 0}, {400, 60});
     Label(loading.gameObject(), "Text", "Loading...", 34);
     auto& pulse = loading.gameObject().AddComponent<eng::Animation>();

@@ -23,6 +23,16 @@ constexpr ArenaClip kArenaClips[] = {
     {"ScrapYard", 42.2f, "music_arena_b", 165},
     {"LastOneStanding", 49.9f, "music_arena_c", 139},
 };
+// The calls in their synthesised voices (content/data/audio/voices.json).
+constexpr float kWolfLength = 3.2f, kWolfPitch = 392;  // s, Hz
+constexpr float kOwlLength = 1.3f, kOwlPitch = 330;
+
+eng::AudioClipRef Call(const char* name, float length, const char* voice, float pitch) {
+    auto clip = std::make_shared<eng::AudioClip>(name, length);
+    clip->voice = voice;
+    clip->pitchHz = pitch;
+    return clip;
+}
 }  // namespace
 
 std::vector<eng::AudioClipRef> ArenaSoundtrackClips() {
@@ -45,6 +55,13 @@ KDX_Soundtracks& AddSoundtrack(eng::Scene& scene, KDX_Soundtracks::Type type) {
     music.type = type;
     if (type == KDX_Soundtracks::Type::Arena) music.clips = ArenaSoundtrackClips();
     return music;
+}
+
+KDX_SFXAmbient& AddNightAmbience(eng::Scene& scene) {
+    auto& ambience = scene.CreateGameObject("KDX_SFXAmbient").AddComponent<KDX_SFXAmbient>();
+    ambience.wolfSound = Call("WolfHowl", kWolfLength, "wolf", kWolfPitch);
+    ambience.owlSound = Call("OwlHoot", kOwlLength, "owl", kOwlPitch);
+    return ambience;
 }
 
 }  // namespace content

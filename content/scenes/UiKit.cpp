@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menu/KDX_ButtonSound.h"
+#include "game/util/FullScreenBackdrop.h"
 #include "game/util/MySafeArea.h"
 
 namespace content::ui {
@@ -47,6 +48,18 @@ eng::GameObject& SafeArea(eng::Scene& scene, eng::GameObject& canvas) {
     Lay(go, Place::Fill());
     go.AddComponent<MySafeArea>();
     return go;
+}
+
+eng::Image& FullScreenBackdrop(eng::Scene& scene, eng::Image& panel) {
+    eng::GameObject& go = Object(scene, "backdrop", &panel.gameObject(), true);
+    Lay(go, Place::Fill());
+    go.AddComponent<::FullScreenBackdrop>();
+    auto& backdrop = go.AddComponent<eng::Image>();
+    backdrop.color = panel.color;
+    backdrop.sprite = panel.sprite;
+    backdrop.raycastTarget = panel.raycastTarget;
+    panel.color.w = 0;
+    return backdrop;
 }
 
 eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent,

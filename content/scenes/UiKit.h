@@ -85,6 +85,11 @@ eng::Canvas& Canvas(eng::Scene& scene, const std::string& name, int sortingOrder
 // of notches, rounded corners and system bars): the root of a menu or HUD.
 eng::GameObject& SafeArea(eng::Scene& scene, eng::GameObject& canvas);
 
+// Moves a full-screen panel's colour onto a backdrop that covers the whole screen, notch and
+// corners included, while the panel and its controls stay inside the safe area. The backdrop
+// takes the pointer as the panel did. Call it before the panel has children: it is drawn first.
+eng::Image& FullScreenBackdrop(eng::Scene& scene, eng::Image& panel);
+
 // An element with a RectTransform and nothing drawn: a container for a group of elements.
 eng::GameObject& Group(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
                        const Place& place, bool active = true);

@@ -169,7 +169,8 @@ void AnalyticsSdk::Append(const std::string& text) {
     }
     line += text;
     line += '\n';
-    // One write for the whole line: the kernel appends it whole or not at all.
+    // One write for the whole line: the kernel appends it whole, unless the process is killed in
+    // the middle of it; such a torn tail is closed off by the next writer (above).
     const char* p = line.data();
     std::size_t left = line.size();
     while (left > 0) {

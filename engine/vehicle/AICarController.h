@@ -21,6 +21,12 @@ public:
     float slowDownAngle = 50;                      // degrees off the target at which it brakes at speed
     int currentWaypoint = 0;
     bool reversing() const { return reverseLeft_ > 0; }
+    // Backs straight up for `seconds` now, as after being stuck (a ram that has landed).
+    void BackOff(float seconds) {
+        reverseLeft_ = seconds;
+        reverseSteer_ = 0;
+        stuckFor_ = 0;
+    }
 
     void Start() override;
     void Update() override;

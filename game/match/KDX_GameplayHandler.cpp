@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/services/Prefs.h"
+#include "game/match/KDX_ArenaHandler.h"
 #include "game/match/KDX_CoinsPooling.h"
 #include "game/match/KDX_GameOverPanel.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -102,8 +103,10 @@ void KDX_GameplayHandler::SpawnPlayer(int carIndex) {
         case GameType::freeRoamMode:
             break;
         case GameType::arenaMode:
-            // The arena controller arrives with the arena mode.
-            eng::Log::warning("SpawnPlayer: this scene has no arena handler");
+            if (KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance())
+                arena->playerVehicle = &vehicle;
+            else
+                eng::Log::warning("SpawnPlayer: this scene has no arena handler");
             counter = keys::kTotalArenaPlays;
             break;
         case GameType::highwayMode:
@@ -161,6 +164,9 @@ void KDX_GameplayHandler::GameWinDialouge() {
 }
 
 void KDX_GameplayHandler::ContinueToGame() {
+    // A truck that fell off the arena's platform, or lies on its roof, goes back on the platform.
+    if (_gameType == GameType::arenaMode)
+        if (KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance()) arena->PutPlayerBack();
     if (auto* player = eng::FindObjectOfType<KDX_PlayerHandler>()) {
         player->totalEnergy = kFullEnergy;
         player->gameObject().BroadcastMessage("EnableController");

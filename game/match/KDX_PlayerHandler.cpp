@@ -167,7 +167,10 @@ void KDX_PlayerHandler::OnPickup(eng::GameObject& other) {
             PlayOnce(props->energyBuzz, kBatteryVolume);
     } else if (tag == "DeadZone") {
         gameObject().BroadcastMessage("DisableController");
-        if (match) match->GameOver(GameOverState::GameOver, "You left the road");
+        if (match)
+            match->GameOver(GameOverState::GameOver, match->_gameType == GameType::arenaMode
+                                                         ? "You fell off the platform"
+                                                         : "You left the road");
     } else if (tag == "MagicBox") {
         Collect(other, kMagicBoxPoints);
         gameObject().BroadcastMessage("DisableController");

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/match/SceneInstance.h"
+#include "game/menu/KDX_SetLightmapsManually.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void KDX_RoadPooling::CreateRoads() {
             const eng::GameObject* kind = roadObjects[k].roadObject.get();
             if (!kind || !kind->prefab()) continue;
             eng::GameObject& copy = eng::Instantiate(*kind);
+            KDX_SetLightmapsManually::Instance()->AlignLightmaps(*kind, copy);
             copy.transform().SetParent(&all.transform(), true);
             roads.emplace_back(&copy);
         }

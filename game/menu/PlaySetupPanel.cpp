@@ -18,18 +18,22 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 void PlaySetupPanel::LateUpdate() {
     const KDX_MenuHandlerMainMenu* menu = KDX_MenuHandlerMainMenu::Instance();
     if (!menu) return;
-    const bool highway = menu->gameType() == KDX_MenuHandlerMainMenu::GameType::highwayMode;
+    using GameType = KDX_MenuHandlerMainMenu::GameType;
+    const bool highway = menu->gameType() == GameType::highwayMode;
+    const bool arena = menu->gameType() == GameType::arenaMode;
     const int mode = int(menu->gameType());
     if (mode == shownMode_) return;
     shownMode_ = mode;
     for (const auto& go : offroadOnly)
-        if (eng::GameObject* g = go.get()) g->SetActive(!highway);
+        if (eng::GameObject* g = go.get()) g->SetActive(!highway && !arena);
     for (const auto& go : highwayOnly)
         if (eng::GameObject* g = go.get()) g->SetActive(highway);
-    if (highway)
+    for (const auto& go : arenaOnly)
+        if (eng::GameObject* g = go.get()) g->SetActive(arena);
+    if (highway || arena)
         for (const auto& go : closedOnHighway)
             if (eng::GameObject* g = go.get()) g->SetActive(false);
-    const std::vector<std::string>& mine = highway ? highwayScenes : offroadScenes;
+    const std::vector<std::string>& mine = highway ? highwayScenes : arena ? arenaScenes : offroadScenes;
     const std::string stored = eng::Prefs::getString(keys::kSceneIndex);
     if (!mine.empty() && !Contains(mine, stored)) eng::Prefs::setString(keys::kSceneIndex, mine.front());
 }

@@ -75,6 +75,8 @@ const char* CoinWallet::ReasonName(CoinReason reason) {
             return "match points";
         case CoinReason::HighwayPoints:
             return "highway points";
+        case CoinReason::ArenaWin:
+            return "arena win";
     }
     return "unknown";
 }

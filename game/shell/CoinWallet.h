@@ -20,6 +20,7 @@ enum class CoinReason {
     Purchase,       // a vehicle bought
     MatchPoints,    // the points of a match, paid when the vehicle leaves play
     HighwayPoints,  // the points of a highway run
+    ArenaWin,       // the arena cleared of AI cars
 };
 
 class CoinWallet {

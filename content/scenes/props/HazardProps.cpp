@@ -28,6 +28,7 @@
 #include "game/levels/mudDetectorScript.h"
 #include "game/levels/stone_off.h"
 #include "game/levels/stonetriggers.h"
+#include "game/match/KDX_DelayedColliderEnable.h"
 
 namespace content {
 
@@ -188,8 +189,11 @@ void Stones(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
         rock.AddComponent<eng::Rigidbody>().mass = mass;
         PropCollider(rock, size, false, 0.8f);
         PropLook(rock, size, kRockColour, eng::MaterialLook::Plain);
+        // The landing sensor wakes half a second into the fall, so a rock let go against the
+        // rim does not count as landed in the moment it is released.
         eng::GameObject& sensor = ctx.Child("landing", &rock, {0, 0, 0});
-        PropCollider(sensor, size + glm::vec3(2 * kRockMargin), true);
+        PropCollider(sensor, size + glm::vec3(2 * kRockMargin), true).setEnabled(false);
+        sensor.AddComponent<KDX_DelayedColliderEnable>();
         rock.AddComponent<stone_off>();
     }
     trigger.stone = &rocks;

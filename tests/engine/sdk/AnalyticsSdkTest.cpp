@@ -100,7 +100,23 @@ TEST(AnalyticsSdk, AKilledWriterLeavesOnlyWholeLines) {
     int skipped = -1;
     auto events = AnalyticsSdk::ReadFile(file, &skipped);
     EXPECT_GE(events.size(), 200u);
-    EXPECT_EQ(skipped, 0);
+    // A kill that lands inside a write can tear the last line (the kernel stops a write at a page
+    // boundary for a fatal signal); that tail is the only line allowed to be unreadable.
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(skipped, text.back() == '\n' ? 0 : 1);
+
+    // The next writer closes the torn tail off, so every line it adds reads back.
+    {
+        AnalyticsSdk sdk(file);
+        sdk.LogEvent("after", "n", std::int64_t(1));
+    }
+    int skippedAfter = -1;
+    auto after = AnalyticsSdk::ReadFile(file, &skippedAfter);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().name, "after");
+    EXPECT_EQ(skippedAfter, skipped);
 }
 
 TEST(AnalyticsSdk, DependencyAnswerComesInALaterFrame) {

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiTree.h"
+#include "game/menu/KDX_ButtonSlideAnimation.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/game/menu/MenuFixture.h"
 
@@ -26,6 +27,20 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
 struct MenuLayoutTest : menu_testing::MenuWorld {
     ~MenuLayoutTest() override {
         eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight);
+    }
+
+    // The menu once its buttons have slid in: a player taps what has arrived.
+    KDX_MenuHandlerMainMenu& OpenMenu() {
+        KDX_MenuHandlerMainMenu& menu = MenuWorld::OpenMenu();
+        const bool settled = world.RunUntil(
+            [this] {
+                for (auto* slide : world.engine().FindObjectsOfType<KDX_ButtonSlideAnimation>())
+                    if (slide->actNow && !slide->endedAnimation) return false;
+                return true;
+            },
+            5);
+        EXPECT_TRUE(settled) << "the entrance never finished sliding in";
+        return menu;
     }
 
     // A button directly under an active panel (some operations have a second button elsewhere).

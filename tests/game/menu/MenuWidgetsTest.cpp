@@ -11,12 +11,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/match/KDX_CheckInternetConnection.h"
+#include "game/menu/KDX_ButtonSlideAnimation.h"
 #include "game/menu/KDX_ButtonSound.h"
 #include "game/menu/KDX_ControllerType.h"
 #include "game/menu/KDX_GraphicsHigh.h"
@@ -179,6 +182,100 @@ TEST_F(MenuWidgetsTest, CoinBalancePulsesOnlyWhenItChanges) {
     world.RunFrames(1);
     EXPECT_TRUE(pulse->isPlaying());
     EXPECT_EQ(TextOf("coinsText"), std::to_string(Prefs::getInt(keys::kPlayerCoins)));
+}
+
+// ---- slides
+
+using Slide = KDX_ButtonSlideAnimation;
+
+Slide& SlideOf(eng::GameObject& go) {
+    return eng::Deref(go.GetComponent<Slide>());
+}
+glm::vec2 At(const Slide& s) {
+    return s.getRect->anchoredPosition;
+}
+bool SlideSoundPlaying(eng::Engine& e) {
+    for (auto* s : e.FindObjectsOfType<eng::AudioSource>())
+        if (s->isPlaying() && s->clip && s->clip->name == "LabelSlide") return true;
+    return false;
+}
+
+TEST_F(MenuWidgetsTest, EntranceSlidesInOneAfterAnotherWithItsSoundEvenWhilePaused) {
+    OpenMenu();
+    eng::Time::setTimeScale(0);  // a paused game: the slides run on real time
+    const char* order[] = {"EnableMenu:selectVehicleMenu", "ShowroomMenu", "OptionsMenu", "Exit"};
+    std::vector<Slide*> slides;
+    for (const char* name : order) slides.push_back(&SlideOf(eng::Deref(Active(name))));
+    EXPECT_EQ(At(*slides[1]), glm::vec2(-Slide::kSideOffset, slides[1]->originalPosition.y))
+        << "the second waits off screen while the first moves";
+    EXPECT_EQ(At(*slides[3]), glm::vec2(slides[3]->originalPosition.x, -Slide::kEdgeOffset));
+
+    std::vector<int> endedAt(slides.size(), -1);
+    bool heard = false;
+    for (int frame = 0; frame < 240 && endedAt.back() < 0; ++frame) {
+        world.RunFrames(1);
+        heard = heard || SlideSoundPlaying(world.engine());
+        for (std::size_t i = 0; i < slides.size(); ++i)
+            if (endedAt[i] < 0 && slides[i]->endedAnimation) endedAt[i] = frame;
+        // Nothing moves before the slide it waits for has ended.
+        for (std::size_t i = 1; i < slides.size(); ++i) {
+            if (!slides[i - 1]->endedAnimation) {
+                ASSERT_NE(At(*slides[i]), slides[i]->originalPosition) << order[i] << " at frame " << frame;
+            }
+        }
+        if (!slides[0]->endedAnimation) {
+            ASSERT_EQ(At(*slides[1]).x, -Slide::kSideOffset) << frame;
+        }
+    }
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        ASSERT_GE(endedAt[i], 0) << "never arrived with game time stopped";
+        EXPECT_EQ(At(*slides[i]), slides[i]->originalPosition);
+        if (i > 0) {
+            EXPECT_GT(endedAt[i], endedAt[i - 1]);
+        }
+    }
+    EXPECT_TRUE(heard);
+    world.RunFrames(2);
+    EXPECT_FALSE(SlideSoundPlaying(world.engine())) << "the sound stops once everything has arrived";
+
+    // Opened again, the entrance slides in again.
+    eng::GameObject& entrance = eng::Deref(Active("entranceMenu"));
+    entrance.SetActive(false);
+    entrance.SetActive(true);
+    world.RunFrames(1);
+    EXPECT_FALSE(slides[0]->endedAnimation);
+    EXPECT_EQ(At(*slides[1]).x, -Slide::kSideOffset);
+}
+
+TEST_F(MenuWidgetsTest, SlidesStartFromTheirSideAndAOneOffSlideWaitsForItsCall) {
+    OpenMenu();
+    struct Case {
+        Slide::SlideFrom from;
+        glm::vec2 offset;
+    };
+    const glm::vec2 rest{40, -30};
+    const Case cases[] = {{Slide::SlideFrom::Left, {-1000, -30}},
+                          {Slide::SlideFrom::Right, {1000, -30}},
+                          {Slide::SlideFrom::Top, {40, 500}},
+                          {Slide::SlideFrom::Buttom, {40, -500}}};
+    eng::GameObject& parent = eng::Deref(Active("entranceMenu"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.from));
+        eng::GameObject& go = eng::GameObject::Create("label");
+        go.transform().SetParent(&parent.transform(), false);
+        go.AddComponent<eng::RectTransform>().anchoredPosition = rest;
+        go.SetActive(false);  // laid out first, as a scene builder does
+        Slide& slide = go.AddComponent<Slide>();
+        slide.slideFrom = c.from;
+        go.SetActive(true);
+        world.RunSeconds(1);
+        EXPECT_EQ(At(slide), c.offset) << "not asked to slide yet";
+        slide.Animate();
+        world.RunSeconds(1);
+        EXPECT_EQ(At(slide), rest);
+        EXPECT_FALSE(slide.enabled()) << "a one-off slide is done with once it has arrived";
+    }
 }
 
 }  // namespace

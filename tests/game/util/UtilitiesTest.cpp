@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "content/scenes/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/services/DeviceProfile.h"
 #include "engine/services/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/util/CameraShake.h"
@@ -178,6 +180,53 @@ TEST_F(SafeAreaTest, SimulatedPhonesAndNotchedProfilesFollowTheOrientation) {
     const eng::Rect portrait = eng::Screen::safeArea();
     EXPECT_EQ(portrait.x, 0);
     EXPECT_LT(portrait.yMax(), 1280) << "the notch is at the top when held upright";
+}
+
+// A menu's dimming on a notched phone: the backdrop covers every pixel, notch strip included,
+// while the panel and what sits on it keep to the safe area.
+TEST_F(SafeAreaTest, DimmingCoversTheWholeScreenWhileItsPanelStaysSafe) {
+    struct Case {
+        const char* what;
+        int w, h;
+        eng::Rect safe;
+        float panelScale;  // a panel popping in
+    };
+    const Case cases[] = {
+        {"portrait notch and home bar", 1080, 2340, {0, 96, 1080, 2052}, 1},
+        {"landscape notch on the left", 2340, 1080, {120, 40, 1980, 1000}, 1},
+        {"a panel half way through popping in", 2340, 1080, {120, 40, 1980, 1000}, 0.8f},
+        {"no notch at all", 1280, 720, {0, 0, 1280, 720}, 1},
+    };
+    eng::Scene& scene = world.engine().activeScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Phone(c.w, c.h, c.safe);
+        eng::Canvas& canvas = content::ui::Canvas(scene, "Canvas");
+        eng::GameObject& safe = content::ui::SafeArea(scene, canvas.gameObject());
+        eng::Image& panel =
+            content::ui::Panel(scene, "dimmer", &safe, content::ui::Place::Fill(), {0, 0, 0, 0.6f});
+        panel.transform().setLocalScale(glm::vec3(c.panelScale));
+        eng::Image& backdrop = content::ui::FullScreenBackdrop(scene, panel);
+        world.RunFrames(1);
+
+        const eng::Rect covered = backdrop.GetComponent<eng::RectTransform>()->screenRect();
+        EXPECT_NEAR(covered.x, 0, 0.5f);
+        EXPECT_NEAR(covered.y, 0, 0.5f);
+        EXPECT_NEAR(covered.xMax(), float(c.w), 0.5f);
+        EXPECT_NEAR(covered.yMax(), float(c.h), 0.5f);
+        EXPECT_EQ(backdrop.color, glm::vec4(0, 0, 0, 0.6f)) << "the dimming moved onto the backdrop";
+        EXPECT_EQ(panel.color.w, 0) << "and is not laid twice over the safe area";
+        EXPECT_TRUE(backdrop.raycastTarget) << "it takes the pointer as the panel did";
+        if (c.panelScale == 1) {
+            const eng::Rect kept = panel.GetComponent<eng::RectTransform>()->screenRect();
+            EXPECT_NEAR(kept.x, c.safe.x, 0.5f);
+            EXPECT_NEAR(kept.y, c.safe.y, 0.5f);
+            EXPECT_NEAR(kept.xMax(), c.safe.xMax(), 0.5f);
+            EXPECT_NEAR(kept.yMax(), c.safe.yMax(), 0.5f);
+        }
+        eng::Destroy(canvas.gameObject());
+        world.RunFrames(1);
+    }
 }
 
 TEST_F(UtilitiesTest, LookupAnswersReadIntoTheRecordAndBadTextIsAnErrorNotACrash) {
