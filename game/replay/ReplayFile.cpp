@@ -298,7 +298,8 @@ std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash) {
 
 // ---------------------------------------------------------------- input changes
 
-void DiffInput(const eng::InputFrame& from, const eng::InputFrame& to, std::vector<ReplayOp>& ops) {
+void DiffInput(const eng::InputFrame& from, const eng::InputFrame& to, std::vector<ReplayOp>& ops,
+               const std::vector<eng::ControlCommand>* published) {
     using K = ReplayOp::Kind;
     auto named = [&](K kind, const std::string& name) {
         ReplayOp op;
@@ -310,9 +311,11 @@ void DiffInput(const eng::InputFrame& from, const eng::InputFrame& to, std::vect
         if (!from.down.count(k)) named(K::KeyDown, k);
     for (const std::string& k : from.down)
         if (!to.down.count(k)) named(K::KeyUp, k);
-    // Edges hold for one frame only: they are stated afresh each frame.
-    for (const std::string& k : to.pressed) named(K::Press, k);
-    for (const std::string& k : to.released) named(K::Release, k);
+    // Edges hold for one frame only: they are stated afresh each frame (a publish has none).
+    if (!published) {
+        for (const std::string& k : to.pressed) named(K::Press, k);
+        for (const std::string& k : to.released) named(K::Release, k);
+    }
     for (const auto& [name, v] : to.axes) {
         auto was = from.axes.find(name);
         if (was != from.axes.end() && was->second == v) continue;
@@ -347,13 +350,14 @@ void DiffInput(const eng::InputFrame& from, const eng::InputFrame& to, std::vect
             op.pointer.id = id;
             ops.push_back(op);
         }
-    for (const eng::PointerInput& p : to.pointerQueue) {
-        ReplayOp op;
-        op.kind = K::PointerQueued;
-        op.pointer = p;
-        ops.push_back(op);
-    }
-    for (const eng::ControlCommand& c : to.controls) {
+    if (!published)
+        for (const eng::PointerInput& p : to.pointerQueue) {
+            ReplayOp op;
+            op.kind = K::PointerQueued;
+            op.pointer = p;
+            ops.push_back(op);
+        }
+    for (const eng::ControlCommand& c : published ? *published : to.controls) {
         ReplayOp op;
         op.kind = c.click ? K::Click : K::SetControl;
         op.name = c.name;

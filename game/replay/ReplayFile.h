@@ -125,8 +125,10 @@ std::optional<Replay> ReadReplay(const std::filesystem::path& file, std::string*
 // Writes the file whole or not at all (a temporary file renamed into place).
 bool WriteReplay(const std::filesystem::path& file, const Replay& replay, std::string* why);
 
-// The ops that turn input `from` into `to`, and back: ApplyOps(from, Diff(from, to)) == to.
-void DiffInput(const eng::InputFrame& from, const eng::InputFrame& to, std::vector<ReplayOp>& ops);
+// The ops that turn input `from` into `to`, and back: ApplyOps(from, Diff(from, to)) == to. For a
+// publish, only what `to` holds and the `published` controls.
+void DiffInput(const eng::InputFrame& from, const eng::InputFrame& to, std::vector<ReplayOp>& ops,
+               const std::vector<eng::ControlCommand>* published = nullptr);
 void ApplyOps(const std::vector<ReplayOp>& ops, eng::InputFrame& frame);
 // A publish: the held part of `ops` changes `frame`, its controls are added to `controls`.
 void ApplyPublished(const std::vector<ReplayOp>& ops, eng::InputFrame& frame,

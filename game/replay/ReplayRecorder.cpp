@@ -101,7 +101,7 @@ void ReplayRecorder::OnInputFrame(const eng::InputFrame& frame) {
     ReplayFrame f;
     f.dt = e.time().unscaledDeltaTime;
     DiffInput(last_, frame, f.ops);
-    last_ = frame;
+    if (!f.ops.empty()) KeepHeld(frame);
     replay_.frames.push_back(std::move(f));
     lastTime_ = e.time().time;
 }
@@ -109,19 +109,19 @@ void ReplayRecorder::OnInputFrame(const eng::InputFrame& frame) {
 void ReplayRecorder::OnInputPublished(const eng::InputFrame& held,
                                       const std::vector<eng::ControlCommand>& controls) {
     if (!recording_ || finished_ || replay_.frames.empty()) return;
-    eng::InputFrame now;
-    now.down = held.down;
-    now.axes = held.axes;
-    now.acceleration = held.acceleration;
-    now.pointers = held.pointers;
-    now.controls = controls;
     std::vector<ReplayOp> ops;
-    DiffInput(last_, now, ops);
-    last_.down = held.down;
-    last_.axes = held.axes;
-    last_.acceleration = held.acceleration;
-    last_.pointers = held.pointers;
-    if (!ops.empty()) replay_.frames.back().published.push_back(std::move(ops));
+    DiffInput(last_, held, ops, &controls);
+    if (ops.empty()) return;
+    KeepHeld(held);
+    replay_.frames.back().published.push_back(std::move(ops));
+}
+
+// Only what is held carries over from a frame to the next; an unchanged part is not copied.
+void ReplayRecorder::KeepHeld(const eng::InputFrame& f) {
+    if (last_.down != f.down) last_.down = f.down;
+    if (last_.axes != f.axes) last_.axes = f.axes;
+    last_.acceleration = f.acceleration;
+    if (!f.pointers.empty() || !last_.pointers.empty()) last_.pointers = f.pointers;
 }
 
 void ReplayRecorder::TrackPlayer(double elapsed) {

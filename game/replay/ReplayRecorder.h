@@ -51,13 +51,14 @@ public:
 
 private:
     void TrackPlayer(double elapsed);
+    void KeepHeld(const eng::InputFrame& frame);
     std::string EndingNow();
     void FindEnds();
     void Stop(const std::string& ending, double time, int coins);
     void File();
 
     Replay replay_;
-    eng::InputFrame last_;  // the input of the last recorded frame
+    eng::InputFrame last_;  // what was held at the last recorded frame or publish
     double start_ = 0;      // game time at the scene load
     double lastTime_ = 0;   // game time of the last recorded frame
     int coinsBefore_ = 0;
