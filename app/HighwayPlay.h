@@ -1,6 +1,7 @@
 #pragma once
 // One autopilot run of the highway, from the choice the main menu stores to the end of the run:
 // used by `towline play --mode highway`, the tests and the benchmarks.
+#include <cstdio>
 #include <string>
 
 #include "content/autopilot/AutopilotRun.h"
@@ -26,10 +27,12 @@ struct HighwayOutcome {
 
 // Stores the vehicle and the highway scene as the menu does, loads the scene on `engine` (which has
 // the game's content registered) and lets the autopilot drive for `seconds` of game time or until
-// the match ends.
+// the match ends. With a `trace` file it writes a line a second of what the run sees (the truck,
+// its battery, the traffic near it) and, at the end, what stood around the truck: a tester's
+// tool for finding out why a run ended.
 HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double seconds,
                            const content::FrameStep& step = content::HeadlessFrames(),
-                           content::Driver driver = content::Driver::Autopilot);
+                           std::FILE* trace = nullptr, content::Driver driver = content::Driver::Autopilot);
 
 // The line `towline play` prints for a run.
 std::string DescribeHighway(const HighwayOutcome& o);

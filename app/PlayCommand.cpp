@@ -184,7 +184,7 @@ int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
         content::FrameStep step = front.step;
         if (args.screenshotAt && front.windowed)
             step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
-        o = PlayHighway(*engine, args.night, args.vehicle, args.seconds, step);
+        o = PlayHighway(*engine, args.night, args.vehicle, args.seconds, step, args.trace ? stderr : nullptr);
         KeepRecording(o.replayFile, args.record);
         // Let a requested screenshot be written before the window goes.
         if (args.screenshotAt && front.windowed)

@@ -26,6 +26,7 @@ struct PlayArgs {
     std::optional<std::uint64_t> seed;   // the run's random seed, in place of the global one
     std::optional<double> screenshotAt;  // s of game time, in the window
     std::string screenshotFile;
+    bool trace = false;  // a line a second of the run on stderr
     // arena (with night, seconds and seed above)
     bool watchIntro = false;  // let the intro run its countdown instead of skipping it
     std::string record;       // a single run: where to copy its replay

@@ -131,7 +131,7 @@ ReplayResult PlayReplay(const WorldOptions& given, const Replay& replay, const s
         std::string result;
         if (replay.mode == ReplayMode::Highway) {
             const double seconds = replay.ending == "survived" ? replay.time : kNoLimit;
-            HighwayOutcome o = PlayHighway(*engine, replay.index == 1, replay.vehicle, seconds, step,
+            HighwayOutcome o = PlayHighway(*engine, replay.index == 1, replay.vehicle, seconds, step, nullptr,
                                            content::Driver::Replay);
             if (o.ranOut) o.result = replay.ending;
             res.line = DescribeHighway(o);

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     playCmd->add_flag("--night", play.night, "Highway and arena: the night scene");
     playCmd->add_flag("--intro", play.watchIntro, "Arena: watch the intro instead of skipping it");
+    playCmd->add_flag("--trace", play.trace, "Highway: a line a second of the truck and the traffic near it");
     playCmd->add_option("--seconds", play.seconds, "Highway and arena: seconds of game time to play")
         ->check(CLI::PositiveNumber);
     playCmd->add_option("--seed", play.seed, "Seed of the run's random generator");

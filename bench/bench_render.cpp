@@ -1,14 +1,34 @@
-// Frame cost of a busy scene: 200 lit primitives and a HUD of 30 UI elements at 1280x720. In a
-// window (run it under a virtual display; the software renderer stands in for a phone without a
-// fast GPU) and headless, where nothing may be drawn or wasted. Reports the median frame in ms.
+// What drawing costs, at 1280x720 in a window (run it under a virtual display; the software
+// renderer here stands in for a phone without a fast GPU).
+//
+// The game's own scenes: the main menu, the heaviest career level (14, "The last run"), the forest
+// map and the highway by day, driven by the autopilot where there is a road, at each quality
+// level. Per frame (medians over the measured frames): draw calls, state changes, triangles and
+// instances as counted where the GL calls are made, the renderer's own CPU time (culling,
+// sorting, batching, packing instance data, the UI's draw lists) apart from the time spent inside
+// the driver, and the whole frame's wall time and processor time (every thread of the process,
+// the software rasteriser's included: on a shared machine the wall time also holds the waits for
+// a core, the processor time does not). Goals: under 150 draw calls in every scene and the
+// renderer's own work under 1 ms. Pinned to one core the frame time is the phone-like figure:
+//   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 9 build/default/bench/bench_render
+//
+// A synthetic busy scene as well: 200 lit primitives and a HUD of 30 UI elements, in a window and
+// headless, where nothing may be drawn or wasted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
+#include "content/autopilot/AutopilotRun.h"
+#include "content/scenes/HighwayScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -16,12 +36,15 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowSystem.h"
+#include "engine/services/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/autopilot/HighwayAutopilot.h"
+#include "game/shell/PrefKeys.h"
 
 namespace {
 
@@ -39,13 +62,13 @@ void BuildBusyScene(eng::Scene& scene) {
 
     auto ground = eng::Material::Make("Ground", eng::MaterialLook::Terrain, {0.3f, 0.45f, 0.2f, 1});
     eng::GameObject& g = scene.CreateGameObject("Ground");
-    g.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Heightfield(120, 120, 48, [](float x, float z) {
-        return 0.6f * std::sin(x * 0.1f) * std::cos(z * 0.1f);
-    });
+    g.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Heightfield(
+        120, 120, 48, [](float x, float z) { return 0.6f * std::sin(x * 0.1f) * std::cos(z * 0.1f); });
     g.AddComponent<eng::MeshRenderer>().material = ground;
 
-    const eng::MaterialLook looks[] = {eng::MaterialLook::Plain, eng::MaterialLook::Metal, eng::MaterialLook::Mud,
-                                       eng::MaterialLook::Asphalt, eng::MaterialLook::Glass};
+    const eng::MaterialLook looks[] = {eng::MaterialLook::Plain, eng::MaterialLook::Metal,
+                                       eng::MaterialLook::Mud, eng::MaterialLook::Asphalt,
+                                       eng::MaterialLook::Glass};
     const eng::MeshRef meshes[] = {eng::Mesh::Box({1.5f, 1.5f, 1.5f}), eng::Mesh::Cylinder(0.7f, 1.8f, 20),
                                    eng::Mesh::Sphere(0.9f, 12, 20), eng::Mesh::Ramp(1.6f, 0.8f, 2)};
     for (int i = 0; i < kPrimitives - 1; ++i) {
@@ -126,7 +149,13 @@ void BM_WindowedFrame(benchmark::State& state) {
     RunFrames(state, engine);
 }
 // At each quality level: low (one pixel light, no bloom), medium, high (bloom).
-BENCHMARK(BM_WindowedFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_WindowedFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void BM_HeadlessFrame(benchmark::State& state) {
     eng::Engine engine;
@@ -134,5 +163,150 @@ void BM_HeadlessFrame(benchmark::State& state) {
     RunFrames(state, engine);
 }
 BENCHMARK(BM_HeadlessFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
+// --- The game's scenes --------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+constexpr int kWarmUpFrames = 60;  // the scene builds, the truck is released, uploads settle
+constexpr int kMeasuredFrames = 90;
+constexpr double kTimeout = 600;  // s of game time; the frame count ends a run long before
+constexpr int kHeaviestLevel = 14;
+constexpr int kForestMap = 1;
+constexpr int kHighwayMode = 1;     // the menu's mode index of the highway
+constexpr int kHighwayVehicle = 0;  // the first truck, one the highway takes
+
+enum class SceneKind { Menu, Career, Forest, Highway };
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Loads the scene (and its autopilot where it has a road) and runs frames until `step` stops.
+bool RunScene(eng::Engine& engine, SceneKind kind, const content::FrameStep& step) {
+    switch (kind) {
+        case SceneKind::Career:
+            content::PlayCareerLevel(engine, kHeaviestLevel, 0, kTimeout, step);
+            return true;
+        case SceneKind::Forest:
+            content::PlayFreeRoamMap(engine, kForestMap, 0, kTimeout, step);
+            return true;
+        case SceneKind::Menu: {
+            const int index = engine.BuildIndexOf("MainMenu");
+            if (index < 0) return false;
+            engine.LoadSceneNow(index);
+            while (step(engine)) {
+            }
+            return true;
+        }
+        case SceneKind::Highway: {
+            // As the menu leaves it when the player picks the highway by day.
+            eng::Prefs::setInt(keys::kModeIndex, kHighwayMode);
+            eng::Prefs::setInt(keys::kSelectedVehicleIndex, kHighwayVehicle);
+            eng::Prefs::setString(keys::kSceneIndex, content::kHighwayDayScene);
+            const int index = engine.BuildIndexOf(content::kHighwayDayScene);
+            if (index < 0) return false;
+            engine.LoadSceneNow(index);
+            engine.activeScene().CreateGameObject("HighwayAutopilot").AddComponent<HighwayAutopilot>();
+            while (step(engine)) {
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void BM_Scene(benchmark::State& state, SceneKind kind) {
+    const int quality = int(state.range(0));
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("towline-render-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    std::vector<double> frameMs, processMs, cpuMs, driverMs, draws, changes, triangles, instances;
+    for (auto _ : state) {
+        eng::EngineConfig config;
+        config.dataDir = dir;
+        config.contentDir = content::DefaultContentDir();
+        eng::Engine engine(config);
+        std::string why;
+        auto window = eng::WindowSystem::Create(engine, {}, why);
+        if (!window) {
+            state.SkipWithError(("no window: " + why).c_str());
+            break;
+        }
+        eng::WindowSystem* ws = window.get();
+        engine.AddSystem<eng::RenderSystem>(std::move(window));
+        content::RegisterContent(engine);
+        eng::QualitySettings::SetQualityLevel(quality);
+        int frame = 0;
+        content::FrameStep step = [&](eng::Engine& e) {
+            auto t0 = std::chrono::steady_clock::now();
+            double c0 = ProcessCpuMs();
+            e.Frame(content::kPlayFrame);
+            double took =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (frame >= kWarmUpFrames) {
+                const eng::RenderStats& s = ws->renderStats();
+                frameMs.push_back(took);
+                processMs.push_back(ProcessCpuMs() - c0);
+                cpuMs.push_back(s.cpuMs);
+                driverMs.push_back(s.driverMs);
+                draws.push_back(s.drawCalls);
+                changes.push_back(s.stateChanges);
+                triangles.push_back(double(s.triangles));
+                instances.push_back(s.instances);
+            }
+            return ++frame < kWarmUpFrames + kMeasuredFrames;
+        };
+        if (!RunScene(engine, kind, step)) {
+            state.SkipWithError("scene not in the build");
+            break;
+        }
+        state.SetIterationTime(Median(frameMs) / 1000);
+    }
+    eng::ShutdownPlatform();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (frameMs.empty()) return;
+    state.counters["frame_ms"] = Median(frameMs);
+    state.counters["frame_cpu_ms"] = Median(processMs);
+    state.counters["render_cpu_ms"] = Median(cpuMs);
+    state.counters["driver_ms"] = Median(driverMs);
+    state.counters["draw_calls"] = Median(draws);
+    state.counters["state_changes"] = Median(changes);
+    state.counters["triangles"] = Median(triangles);
+    state.counters["instances"] = Median(instances);
+    state.counters["frames"] = double(frameMs.size());
+}
+
+void BM_MainMenu(benchmark::State& state) {
+    BM_Scene(state, SceneKind::Menu);
+}
+void BM_HeaviestCareerLevel(benchmark::State& state) {
+    BM_Scene(state, SceneKind::Career);
+}
+void BM_ForestMap(benchmark::State& state) {
+    BM_Scene(state, SceneKind::Forest);
+}
+void BM_HighwayDay(benchmark::State& state) {
+    BM_Scene(state, SceneKind::Highway);
+}
+
+// Quality 0 low, 1 medium, 2 high.
+BENCHMARK(BM_MainMenu)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeaviestCareerLevel)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ForestMap)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HighwayDay)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/match/KDX_SelfDestroy.h"
 #include "game/match/KDX_SetCOM.h"
 #include "game/match/TruckSounds.h"
+#include "game/match/WheelsInWater.h"
 
 namespace content {
 
@@ -152,6 +153,7 @@ void BuildDrivable(eng::GameObject& root, const DrivableSpec& v) {
     horn->voice = "horn";
     horn->pitchHz = v.hornPitch;
     car.hornClip = horn;
+    root.AddComponent<WheelsInWater>();
     root.AddComponent<TruckSounds>();  // its engine voice comes from the engine's torque
 
     eng::GameObject& model = root.scene().CreateGameObject("Model");

@@ -20,6 +20,13 @@ using eng::Mesh;
 using PT = eng::ProceduralTexture;
 
 constexpr float kCoinThickness = 0.18f;  // share of the diameter
+// Rocks, round crowns and bushes take their lumps from this many shapes: copies of one shape are
+// drawn together as instances, and size, turn and colour still differ from copy to copy.
+constexpr int kLumpShapes = 8;
+
+int LumpShape(int seed) {
+    return ((seed % kLumpShapes) + kLumpShapes) % kLumpShapes;
+}
 
 eng::GameObject& Part(eng::GameObject& parent, const std::string& name, const eng::MeshRef& mesh,
                       const eng::MaterialRef& material, glm::vec3 at, glm::vec3 euler = {0, 0, 0}) {
@@ -72,9 +79,10 @@ void TreeLook(eng::GameObject& tree, TreeKind kind, float height, glm::vec4 leav
                 float a = float(k) * 2.1f + Vary(seed, 5);
                 glm::vec3 off{std::cos(a) * height * 0.12f, height * (0.62f + 0.08f * float(k % 2)),
                               std::sin(a) * height * 0.12f};
-                Part(tree, "crown",
-                     Mesh::Rock(glm::vec3(height * (0.42f - 0.05f * float(k))), seed * 3 + k, 0.2f), foliage,
-                     off);
+                Part(
+                    tree, "crown",
+                    Mesh::Rock(glm::vec3(height * (0.42f - 0.05f * float(k))), LumpShape(seed * 3 + k), 0.2f),
+                    foliage, off);
             }
             break;
         }
@@ -84,8 +92,8 @@ void TreeLook(eng::GameObject& tree, TreeKind kind, float height, glm::vec4 leav
             for (int k = 0; k < 3; ++k) {
                 float a = float(k) * 2.3f + Vary(seed, 7);
                 Part(tree, "bush",
-                     Mesh::Rock(glm::vec3(height * (0.5f - 0.1f * float(k))), seed * 5 + k, 0.3f), dry,
-                     {std::cos(a) * height * 0.2f, height * 0.2f, std::sin(a) * height * 0.2f});
+                     Mesh::Rock(glm::vec3(height * (0.5f - 0.1f * float(k))), LumpShape(seed * 5 + k), 0.3f),
+                     dry, {std::cos(a) * height * 0.2f, height * 0.2f, std::sin(a) * height * 0.2f});
             }
             break;
         }
@@ -97,7 +105,7 @@ void RockLook(eng::GameObject& rock, glm::vec3 size, glm::vec4 colour, int seed)
     stone->texture = eng::Texture::Procedural(PT::Rock);
     stone->patternScale = 2.5f;
     stone->smoothness = 0.15f;
-    rock.AddComponent<eng::MeshFilter>().mesh = Mesh::Rock(size, seed);
+    rock.AddComponent<eng::MeshFilter>().mesh = Mesh::Rock(size, LumpShape(seed));
     rock.AddComponent<eng::MeshRenderer>().material = stone;
 }
 

@@ -151,8 +151,8 @@ eng::GameObject& BuildMasts(eng::Scene& s, bool night) {
             auto& light = beam.AddComponent<eng::Light>();
             light.type = eng::Light::Type::Point;
             light.color = {1, 0.92f, 0.75f, 1};
-            light.intensity = 2.5f;
-            light.range = 60;
+            light.intensity = 4;
+            light.range = 110;  // across the deck from its corner
         }
     return masts;
 }
@@ -246,12 +246,27 @@ void BuildHud(eng::Scene& s, KDX_ArenaHandler& arena, KDX_MenuHandlerGameplay& m
         .color = ui::palette::kGold;
 }
 
-void Night() {
+// A floodlit night: the sun down to a moonlight, a dark sky; the masts' lamps light the deck.
+void Night(eng::Scene& scene) {
+    for (auto& go : scene.objects()) {
+        if (go->name() != "Directional Light") continue;
+        if (auto* sun = go->GetComponent<eng::Light>()) {
+            sun->color = {0.45f, 0.55f, 0.85f, 1};
+            sun->intensity = 0.2f;
+            sun->shadows = false;
+            sun->flare.reset();
+        }
+    }
     eng::RenderEnvironment& env = eng::RenderSettings::current();
     env.skyTopColor = {0.02f, 0.03f, 0.08f};
     env.skyHorizonColor = {0.1f, 0.12f, 0.2f};
     env.groundColor = {0.04f, 0.04f, 0.05f};
-    env.ambientLight = {0.12f, 0.13f, 0.18f};
+    env.ambientLight = {0.16f, 0.17f, 0.22f};
+    env.fog = true;
+    env.fogMode = eng::RenderEnvironment::FogMode::Linear;
+    env.fogColor = {0.06f, 0.07f, 0.12f};
+    env.fogStartDistance = 80;
+    env.fogEndDistance = 420;
 }
 
 }  // namespace
@@ -276,7 +291,7 @@ void BuildArenaScene(eng::Scene& scene) {
     if (!handler || !menu) return;
     handler->_gameType = Handler::GameType::arenaMode;
     handler->_dayType = night ? Handler::DayType::night : Handler::DayType::day;
-    if (night) Night();
+    if (night) Night(scene);
 
     eng::GameObject& spawn = scene.CreateGameObject("arenaSpawn");
     spawn.transform().setPosition({0, kArenaDeckHeight + kSpawnHeight, kPlayerStartZ});

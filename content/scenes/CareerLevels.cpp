@@ -30,6 +30,7 @@
 #include "game/levels/CoinsCollection.h"
 #include "game/levels/HookStart.h"
 #include "game/levels/LevelFail.h"
+#include "game/levels/LevelHint.h"
 #include "game/levels/LevelObjective.h"
 #include "game/levels/LightsOnOff.h"
 #include "game/levels/TowLine.h"
@@ -57,6 +58,14 @@ void RegisterBasicProps() {
         PropCollider(go, p.size, true);
         go.AddComponent<LevelObjective>();
         PropLook(go, {p.size.x, 0.1f, 0.6f}, {0.2f, 0.9f, 0.3f, 0.8f}, eng::MaterialLook::Unlit);
+    });
+    // A place where a hint matters: an unseen volume that shows `text` on the HUD once.
+    RegisterCareerProp("hint", [](PropContext&, const CareerProp& p, eng::GameObject& go) {
+        PropCollider(go, p.size, true);
+        auto& hint = go.AddComponent<LevelHint>();
+        hint.hint = p.data.at("text").get<std::string>();
+        if (hint.hint.empty()) throw std::runtime_error("a hint with no text");
+        hint.seconds = p.data.value("seconds", hint.seconds);
     });
     // Solid scenery tagged "Enviroment": the cab must never hit it.
     RegisterCareerProp("rock", [](PropContext&, const CareerProp& p, eng::GameObject& go) {

@@ -43,6 +43,8 @@
 #include "game/levels/CustomScript.h"
 #include "game/levels/DashboardButton.h"
 #include "game/levels/GamePlayHandler.h"
+#include "game/levels/GoalMarker.h"
+#include "game/levels/HintBanner.h"
 #include "game/levels/LevelCard.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
@@ -58,6 +60,7 @@
 #include "game/match/KDX_WatchVideoToContinue.h"
 #include "game/match/KeyboardControls.h"
 #include "game/match/OffroadPlaySetup.h"
+#include "game/match/PressedLook.h"
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
 #include "game/menu/KDX_ButtonSound.h"
@@ -87,6 +90,11 @@ constexpr glm::vec3 kWarehousePosition{-60, 0, -150};
 constexpr glm::vec3 kWarehouseSize{18, 7, 12};  // m
 
 using B = Builder<Menu>;
+
+// The accelerator's distance from the right edge: left of the offroad dashboard's gear selector
+// and power lever, or in the corner where a scene has no dashboard.
+constexpr float kDashboardPedals = 470;
+constexpr float kCornerPedals = 110;
 
 // A full-screen panel: its controls stay in the safe area, its tint covers the notch as well.
 eng::GameObject& Panel(B& b, const std::string& name, eng::GameObject* parent, bool active, glm::vec4 tint,
@@ -379,6 +387,7 @@ eng::GameObject& Pedal(B& b, const std::string& name, eng::GameObject* parent, e
     Label(b, "Caption", &pedal, caption, {0, 0}, {1, 0}, {0, 24}, {0, 36}, 24).raycastTarget = false;
     auto& control = pedal.AddComponent<eng::UIController>();
     control.kind = kind;
+    pedal.AddComponent<PressedLook>();
     return pedal;
 }
 
@@ -396,7 +405,24 @@ eng::GameObject& SteerButton(B& b, const std::string& name, eng::GameObject* par
     arrow.color = {0.95f, 0.95f, 0.95f, 1};
     arrow.raycastTarget = false;
     go.AddComponent<eng::UIController>().kind = kind;
+    go.AddComponent<PressedLook>();
     return go;
+}
+
+// The driving controls a thumb works: steering bottom left, the pedals bottom right of the
+// middle, clear of the gear selector and the power lever; and the desktop's keys for them.
+// `pedalsRight` is how far the accelerator stands in from the right edge. Returns the brake pedal.
+eng::GameObject& BuildDrivingControls(B& b, eng::GameObject& hud, float pedalsRight) {
+    constexpr float kPedalSpacing = 150;
+    eng::GameObject& brake = Pedal(b, "brakebutton", &hud, eng::UIController::Kind::Brake, "BRAKE",
+                                   {-pedalsRight - kPedalSpacing, 120}, {0.42f, 0.16f, 0.14f, 0.92f});
+    Pedal(b, "gasbutton", &hud, eng::UIController::Kind::Gas, "GAS", {-pedalsRight, 135},
+          {0.18f, 0.36f, 0.2f, 0.92f});
+    auto& touch = hud.AddComponent<TouchControls>();
+    touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
+    touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
+    hud.AddComponent<KeyboardControls>();
+    return brake;
 }
 
 // A three-way slider (drive / neutral / reverse, or power off / middle / on) with its kind.
@@ -442,6 +468,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
         b.Ui("startenginebutton", &hud, {1, 0}, {1, 0}, {-200, 150}, {150, 150}).gameObject();
     start.AddComponent<eng::Image>().color = {0.78f, 0.23f, 0.2f, 0.95f};
     start.AddComponent<eng::Button>();
+    start.AddComponent<KDX_ButtonSound>();
     Label(b, "Caption", &start, "START", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30);
     auto& starter = start.AddComponent<DashboardButton>();
     starter._buttonType = eng::DashboardButton::ButtonType::Start;
@@ -480,16 +507,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     readout.coinsText = &Label(b, "runCoins", &hud, "Coins +0", {1, 1}, {1, 1}, {-140, -190}, {240, 44}, 28);
     readout.coinsText->color = {1, 0.83f, 0.26f, 1};
 
-    // ---- the driving controls a thumb works: steering bottom left, the pedals bottom right of
-    // the middle, clear of the gear selector and the power lever.
-    gph.brakebutton = &Pedal(b, "brakebutton", &hud, eng::UIController::Kind::Brake, "BRAKE", {-620, 120},
-                             {0.42f, 0.16f, 0.14f, 0.92f});
-    Pedal(b, "gasbutton", &hud, eng::UIController::Kind::Gas, "GAS", {-470, 135},
-          {0.18f, 0.36f, 0.2f, 0.92f});
-    auto& touch = hud.AddComponent<TouchControls>();
-    touch.leftbutton = &SteerButton(b, "leftbutton", &hud, eng::UIController::Kind::Left, {100, 110});
-    touch.rightbutton = &SteerButton(b, "rightbutton", &hud, eng::UIController::Kind::Right, {270, 110});
-    hud.AddComponent<KeyboardControls>();
+    gph.brakebutton = &BuildDrivingControls(b, hud, kDashboardPedals);
 
     // The horn, between the pedals and the gear selector, once the engine runs.
     eng::GameObject& horn = b.Ui("Horn", &controls, {1, 0}, {1, 0}, {-545, 300}, {96, 96}).gameObject();
@@ -512,6 +530,33 @@ void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true);
     gph.geardirection = &Hint(b, "geardirection", &hud, {1, 0}, {-300, 330}, false);
     gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
+}
+
+// Where to go and what to mind: the marker over the next gate or the finish (in free roam the
+// nearest coin), and the strip the level's hints show in. Neither takes a touch.
+void BuildGuidance(B& b, eng::GameObject& hud) {
+    eng::GameObject& marker =
+        b.Ui("goalMarker", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 110}, false).gameObject();
+    auto& guide = b.Object("GoalMarker", nullptr).AddComponent<GoalMarker>();
+    guide.marker = marker.GetComponent<eng::RectTransform>();
+    auto& arrow = b.Ui("arrow", &marker, {0.5f, 1}, {0.5f, 1}, {0, -32}, {64, 64})
+                      .gameObject()
+                      .AddComponent<eng::Image>();
+    arrow.color = {1, 0.83f, 0.26f, 1};
+    arrow.raycastTarget = false;
+    guide.arrow = &arrow;
+    guide.distanceText = &Label(b, "distanceText", &marker, "", {0, 0}, {1, 0}, {0, 18}, {40, 36}, 26);
+
+    eng::GameObject& strip =
+        b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();
+    auto& plate = strip.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("hintPlate", eng::SpriteShape::RoundedRectangle);
+    plate.color = {0.08f, 0.1f, 0.12f, 0.8f};
+    plate.raycastTarget = false;
+    auto& banner = b.Object("HintBanner", nullptr).AddComponent<HintBanner>();
+    banner.panel = &strip;
+    banner.hintText = &Label(b, "hintText", &strip, "", {0, 0}, {1, 1}, {0, 0}, {-30, 0}, 24);
+    banner.hintText->color = {1, 0.93f, 0.7f, 1};
 }
 
 // The level script: heat bar and alarm, the hook button, the Next button of the last level.
@@ -554,6 +599,7 @@ CustomScript& BuildLevelScript(B& b, GamePlayHandler& gph, eng::GameObject& hud,
     Label(b, "Caption", &hook, "Hook", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 24);
     B::OnClick<CustomScript>(hook.AddComponent<eng::Button>(), script,
                              [](CustomScript& s) { s.HookStartClicked(); });
+    hook.AddComponent<KDX_ButtonSound>();
     gph.hookbutton = &hook;
     return script;
 }
@@ -592,6 +638,7 @@ void BuildFailAndRatePanels(B& b, GamePlayHandler& gph, eng::GameObject& canvas)
         const bool rateNow = std::string(name) == "rateus_fun";
         B::OnClick<GamePlayHandler>(go.AddComponent<eng::Button>(), gph,
                                     [rateNow](GamePlayHandler& h) { rateNow ? h.rateus_fun() : h.Later(); });
+        go.AddComponent<KDX_ButtonSound>();
         Label(b, "Caption", &go, caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     }
     gph.rateus = &rate;
@@ -645,6 +692,7 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     BuildDashboard(b, gph, hud);
     CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
     BuildHints(b, gph, hud);
+    BuildGuidance(b, hud);
     eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
     BuildFailAndRatePanels(b, gph, canvas);
     BuildLevelContents(b, handler, gph, script, coinLabel);
@@ -671,6 +719,13 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
 }
 
 }  // namespace
+
+void AddDrivingControls(eng::Scene& scene, KDX_MenuHandlerGameplay& menu) {
+    eng::GameObject* hud = menu.gameplayCanvas.get();
+    if (!hud) return;
+    B b{scene, &menu};
+    BuildDrivingControls(b, *hud, kCornerPedals);
+}
 
 void BuildGameplayScene(eng::Scene& scene) {
     const bool night = scene.name() == "NightGamePlay";

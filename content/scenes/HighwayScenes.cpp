@@ -13,10 +13,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "game/match/HighwayOverturnReset.h"
 #include "game/match/KDX_CoinsPooling.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_HighwayHandler.h"
+#include "game/match/KDX_MenuHandlerGameplay.h"
 #include "game/match/KDX_RoadPooling.h"
+#include "game/match/KDX_Soundtracks.h"
 #include "game/match/KDX_TrafficPooling.h"
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/shell/KDX_Properties.h"
@@ -95,9 +98,13 @@ void BuildHighwayScene(eng::Scene& scene) {
     NameLayers();
     Handler* handler = nullptr;
     KDX_VehicleCamera* camera = nullptr;
+    KDX_MenuHandlerGameplay* menu = nullptr;
     for (auto& go : scene.objects()) {
         if (auto* h = go->GetComponent<Handler>()) handler = h;
         if (auto* c = go->GetComponent<KDX_VehicleCamera>()) camera = c;
+        if (auto* m = go->GetComponent<KDX_MenuHandlerGameplay>()) menu = m;
+        // The highway has its own pieces of music.
+        if (auto* music = go->GetComponent<KDX_Soundtracks>()) music->type = KDX_Soundtracks::Type::Highway;
         if (go->name() == "Terrain") {  // the offroad ground gives way to the road
             go->SetActive(false);
             eng::Destroy(*go);
@@ -107,6 +114,8 @@ void BuildHighwayScene(eng::Scene& scene) {
     handler->_gameType = Handler::GameType::highwayMode;
     handler->_dayType = night ? Handler::DayType::night : Handler::DayType::day;
     night ? Night(scene) : Day();
+    // No offroad dashboard here: the pedals and the steering come on their own.
+    if (menu) AddDrivingControls(scene, *menu);
     if (night) AddNightAmbience(scene);
 
     // Every level index the menu may have stored starts on the second lane.
@@ -152,7 +161,9 @@ void BuildHighwayScene(eng::Scene& scene) {
     }
     coins.coins = HighwayPickups();
 
-    auto& highway = scene.CreateGameObject("KDX_HighwayHandler").AddComponent<KDX_HighwayHandler>();
+    eng::GameObject& highwayObject = scene.CreateGameObject("KDX_HighwayHandler");
+    auto& highway = highwayObject.AddComponent<KDX_HighwayHandler>();
+    highwayObject.AddComponent<HighwayOverturnReset>();  // no level to fail: a rolled truck is put back
     if (const KDX_Properties* props = KDX_Properties::Instance())
         highway.trafficCarsLayer = eng::LayerMask::GetMask({props->trafficCarsLayer});
     if (const KDX_Properties* props = KDX_Properties::Instance())

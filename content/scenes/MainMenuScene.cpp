@@ -41,6 +41,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/menu/ButtonLook.h"
@@ -59,11 +60,13 @@
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/KDX_SelectScene.h"
 #include "game/menu/KDX_TextScaler.h"
+#include "game/menu/LevelStarsRow.h"
 #include "game/menu/PlaySetupPanel.h"
 #include "game/menu/ShowroomDressing.h"
 #include "game/replay/GhostTruck.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/VolumeLevel.h"
 #include "game/util/FpsReadoutSwitch.h"
 
 namespace content {
@@ -510,13 +513,13 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     IconButton(b, "OptionsMenu", &options, Place::Pinned({1, 1}, {-14, -14}, {54, 54}), Shape::Cross,
                pal::kButton, [](Menu& x) { x.OptionsMenu(); });
     const ui::TextStyle rowLabel{24, pal::kMuted, Align::MiddleLeft};
-    Label(b, "graphicsLabel", &options, Place::Pinned({0, 1}, {32, -78}, {300, 34}), "Graphics", rowLabel);
+    Label(b, "graphicsLabel", &options, Place::Pinned({0, 1}, {32, -66}, {300, 30}), "Graphics", rowLabel);
     const char* names[] = {"LowGraphics", "MedGraphics", "HighGraphics"};
     const char* captions[] = {"Low", "Medium", "High"};
     void (Menu::*ops[])() = {&Menu::LowGraphics, &Menu::MedGraphics, &Menu::HighGraphics};
     for (int i = 0; i < 3; ++i) {
         eng::Button& level = MenuButton(
-            b, names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -116}, {164, 64}), captions[i],
+            b, names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -96}, {164, 56}), captions[i],
             WithIcon(pal::kButton, Shape::Check, 24), [op = ops[i]](Menu& x) { (x.*op)(); });
         ui::Look(level, false, [i] { return eng::QualitySettings::GetQualityLevel() == i; });
         if (i == 0) IconWidget<KDX_GraphicsLow>(level, Shape::Check, Shape::Ring);
@@ -524,7 +527,7 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
         if (i == 2) IconWidget<KDX_GraphicsHigh>(level, Shape::Check, Shape::Ring);
     }
 
-    Label(b, "steeringLabel", &options, Place::Pinned({0, 1}, {32, -194}, {300, 34}), "Steering", rowLabel);
+    Label(b, "steeringLabel", &options, Place::Pinned({0, 1}, {32, -162}, {300, 30}), "Steering", rowLabel);
     struct Steering {
         const char* name;
         const char* caption;
@@ -539,7 +542,7 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     for (int i = 0; i < 2; ++i) {
         const Steering& s = steering[i];
         eng::Button& button =
-            MenuButton(b, s.name, &options, Place::Pinned({0, 1}, {32 + i * 264.0f, -232}, {252, 64}),
+            MenuButton(b, s.name, &options, Place::Pinned({0, 1}, {32 + i * 264.0f, -192}, {252, 56}),
                        s.caption, WithIcon(pal::kButton, s.icon, 24), nullptr);
         auto& choice = eng::Deref(IconOf(button)).AddComponent<KDX_ControllerType>();
         choice.type = s.type;
@@ -549,9 +552,9 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
         B::OnClick<KDX_ControllerType>(button, choice, [](KDX_ControllerType& c) { c.Check(); });
     }
 
-    Label(b, "soundLabel", &options, Place::Pinned({0, 1}, {32, -310}, {240, 34}), "Sound", rowLabel);
+    Label(b, "soundLabel", &options, Place::Pinned({0, 1}, {32, -258}, {240, 30}), "Sound", rowLabel);
     eng::GameObject& sound =
-        MenuButton(b, "EnableSound", &options, Place::Pinned({0, 1}, {32, -348}, {240, 64}), "",
+        MenuButton(b, "EnableSound", &options, Place::Pinned({0, 1}, {32, -288}, {240, 56}), "",
                    Style(pal::kButton), [](Menu& x) { x.EnableSound(); })
             .gameObject();
     const Place icon = Place::Pinned({0, 0.5f}, {22, 0}, {40, 40});
@@ -567,20 +570,52 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     m.soundsONSprite = &on;
     m.soundsOFFSprite = &off;
 
-    Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -310}, {260, 34}), "Extras", rowLabel);
-    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -348}, {88, 64}),
+    Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -258}, {260, 30}), "Extras", rowLabel);
+    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -288}, {88, 56}),
                                      "Flares", WithIcon(pal::kButton, Shape::Flare, 20), nullptr);
     auto& flareIcon = IconWidget<KDX_GraphicsLensFlares>(flares, Shape::Flare, Shape::Flare);
     B::OnClick<KDX_GraphicsLensFlares>(flares, flareIcon, [](KDX_GraphicsLensFlares& f) { f.Check(); });
-    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {384, -348}, {76, 64}), "FPS",
+    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {384, -288}, {76, 56}), "FPS",
                                   WithIcon(pal::kButton, Shape::Check, 20), nullptr);
     fps.onClick.Subscribe([] { FpsReadoutSwitch::Toggle(); });
     ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
     // The career's best run, raced as a ghost truck.
-    eng::Button& ghost = MenuButton(b, "GhostCar", &options, Place::Pinned({0, 1}, {468, -348}, {80, 64}),
+    eng::Button& ghost = MenuButton(b, "GhostCar", &options, Place::Pinned({0, 1}, {468, -288}, {80, 56}),
                                     "Ghost", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
     ghost.onClick.Subscribe([] { GhostTruck::ToggleEnabled(); });
     ui::Look(ghost, false, [] { return GhostTruck::Enabled(); });
+
+    // The music and the effects each at their own level; the sound switch above mutes both.
+    for (auto [name, caption, bus, y] :
+         {std::tuple{"MusicVolume", "Music", eng::AudioBus::Music, -356.0f},
+          std::tuple{"EffectsVolume", "Effects", eng::AudioBus::Effects, -394.0f}}) {
+        Label(b, std::string(name) + "Label", &options, Place::Pinned({0, 1}, {32, y}, {150, 30}), caption,
+              rowLabel);
+        eng::GameObject& go =
+            ui::Group(b.scene, name, &options, Place::Pinned({0, 1}, {190, y - 1}, {350, 28}));
+        auto& slider = go.AddComponent<eng::Slider>();
+        slider.fillColor = pal::kGo;
+        auto& level = go.AddComponent<VolumeLevel>();
+        level.bus = bus;
+        level.slider = &slider;
+    }
+}
+
+// The stars a level has won, in a row along the bottom of its button, the caption lifted above.
+void LevelStars(B& b, eng::Button& button, int level) {
+    constexpr float kStar = 22, kGap = 26, kLift = 10;
+    if (eng::Text* caption = ui::CaptionOf(button))
+        if (auto* rt = caption->gameObject().GetComponent<eng::RectTransform>())
+            rt->anchoredPosition.y += kLift;
+    auto& row = button.gameObject().AddComponent<LevelStarsRow>();
+    row.level = level;
+    for (int i = 0; i < LevelStarsRow::kMaxStars; ++i) {
+        eng::Image& star =
+            ui::Icon(b.scene, "star:" + std::to_string(i), &button.gameObject(),
+                     Place::Pinned({0.5f, 0}, {float(i - 1) * kGap, 5}, {kStar, kStar}), Shape::Star);
+        star.raycastTarget = false;
+        row.stars[i] = &star;
+    }
 }
 
 // The three game types; the arena's carries the video offer that unlocks it.
@@ -652,6 +687,7 @@ void BuildLevelAndMapLists(B& b, eng::GameObject& setup, eng::GameObject& modesP
                                      "Level " + std::to_string(level + 1), Style(pal::kButton, 24),
                                      [level](Menu& x) { x.selectedlevel(level); });
         lb.interactable = false;  // the menu enables the unlocked ones
+        LevelStars(b, lb, level);
         ui::Look(lb, true, [level] { return eng::Prefs::getInt(keys::kLevelIndex) == level; });
         m.levelbuttons.emplace_back(&lb);
         modeSelector.levels.emplace_back(&lb.gameObject());

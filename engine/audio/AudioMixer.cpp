@@ -76,7 +76,9 @@ void AudioMixer::Start(AudioSource& source, const AudioClipRef& clip, float volu
 void AudioMixer::Sync(Voice& v) {
     AudioSource* s = v.source.get();
     if (!s) return;
-    float gain = s->mute ? 0.0f : std::max(s->volume, 0.0f) * v.volumeScale * AudioListener::volume();
+    float gain = s->mute ? 0.0f
+                         : std::max(s->volume, 0.0f) * v.volumeScale * AudioListener::volume() *
+                               AudioListener::busVolume(s->bus);
     float pan = 0;
     if (s->spatialBlend > 0) {
         if (auto* listener = engine_->FindObjectOfType<AudioListener>()) {

@@ -3,6 +3,7 @@
 // on while the game is paused), so that the game sees a clip end when it would.
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Component.h"
 
 namespace eng {
@@ -19,6 +20,7 @@ public:
     float spatialBlend = 0;   // 0 = 2-D, 1 = 3-D
     bool mute = false;
     bool ignoreListenerPause = false;  // plays on while the listener is paused (pause-menu sounds)
+    AudioBus bus = AudioBus::Effects;  // the volume level it answers to besides the master
 
 private:
     bool playing_ = false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
 
 namespace eng {
@@ -41,8 +42,10 @@ public:
 
     // Minimised: the front end slows its loop down.
     bool minimised() const;
-    // Draw calls of the last drawn frame (scene and post-processing).
+    // Draw calls of the last drawn frame (shadow map, scene, post-processing and UI).
     int drawCalls() const;
+    // What the last drawn frame asked of the driver, and the renderer's own time.
+    const RenderStats& renderStats() const;
     // Texels a side of the sun's shadow map in the last frame (0: none at this quality level).
     int shadowMapSize() const;
     UiEventSystem& uiEvents();

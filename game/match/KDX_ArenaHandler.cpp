@@ -93,6 +93,8 @@ void KDX_ArenaHandler::SpawnAI() {
     if (aiSpawnPositions.size() < aiCars.size())
         eng::Log::error("SpawnAI: " + std::to_string(aiCars.size()) + " AI cars but only " +
                         std::to_string(aiSpawnPositions.size()) + " spawn positions");
+    const KDX_GameplayHandler* match = KDX_GameplayHandler::Instance();
+    const bool night = match && match->_dayType == KDX_GameplayHandler::DayType::night;
     for (std::size_t k = 0; k < aiCars.size() && k < aiSpawnPositions.size(); ++k) {
         const eng::GameObject* original = aiCars[k].get();
         const eng::Transform* at = aiSpawnPositions[k].get();
@@ -105,6 +107,7 @@ void KDX_ArenaHandler::SpawnAI() {
         car.setName(original->name() + ":" + std::to_string(k));
         if (auto* kit = car.GetComponent<eng::CarController>()) kit->canControl = false;
         if (!car.GetComponent<ArenaOpponent>()) car.AddComponent<ArenaOpponent>();
+        if (night) car.BroadcastMessage("EnableLights");
         allAiCars.emplace_back(&car);
     }
 

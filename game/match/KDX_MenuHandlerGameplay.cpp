@@ -17,6 +17,7 @@
 #include "game/match/SceneInstance.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/VolumeLevel.h"
 
 namespace {
 constexpr float kDefaultTimeScale = 1.2f;
@@ -43,6 +44,7 @@ void KDX_MenuHandlerGameplay::OnDisable() {
 
 void KDX_MenuHandlerGameplay::Start() {
     eng::AudioListener::setPause(false);
+    VolumeLevel::ApplyStored();
 }
 
 eng::Routine KDX_MenuHandlerGameplay::DisplayLoop() {

@@ -30,7 +30,10 @@ void KDX_Soundtracks::Awake() {
                 break;  // the scene's own list
         }
     }
-    if (eng::AudioSource* s = source.get()) s->ignoreListenerPause = true;
+    if (eng::AudioSource* s = source.get()) {
+        s->ignoreListenerPause = true;
+        s->bus = eng::AudioBus::Music;  // the player's music level, apart from the effects
+    }
     // One soundtrack per scene: a second one would play over the first.
     if (g_instance.get() && g_instance.get() != this) {
         eng::Destroy(gameObject());

@@ -10,11 +10,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/vehicle/CarController.h"
 #include "game/levels/mudDetectorScript.h"
+#include "game/match/WheelsInWater.h"
 
 namespace {
 constexpr float kEngineClipLength = 1;  // s; loops
 constexpr float kTyreClipLength = 1;    // s; loops
-constexpr float kGravelHz = 200, kMudHz = 70;
+constexpr float kGravelHz = 200, kMudHz = 70, kWaterHz = 120;
 
 eng::AudioClipRef Clip(const std::string& name, const char* voice, float seconds, float hz) {
     auto c = std::make_shared<eng::AudioClip>(name, seconds);
@@ -61,6 +62,18 @@ void TruckSounds::Start() {
     }
     gravelClip_ = Clip("TyresGravel", "gravel", kTyreClipLength, kGravelHz);
     mudClip_ = Clip("TyresMud", "mudtyres", kTyreClipLength, kMudHz);
+    waterClip_ = Clip("TyresWater", "watertyres", kTyreClipLength, kWaterHz);
+    if (!splashClip) splashClip = Clip("Splash", "splash", 0.5f, 90);
+    if (!water) water = GetComponent<WheelsInWater>();
+    if (WheelsInWater* w = water.get()) {
+        eng::Ref<TruckSounds> self = this;
+        w->onWheelEntersWater.Subscribe([self](glm::vec3, float speed) {
+            TruckSounds* live = self.get();
+            if (!live || speed < kSplashFloor || !live->splashClip) return;
+            if (eng::AudioSource* fx = live->effectsSource.get())
+                fx->PlayOneShot(live->splashClip, std::clamp(speed / kSplashFull, 0.1f, 1.0f));
+        });
+    }
     if (!gearClip) gearClip = Clip("GearShift", "gearshift", 0.18f, 180);
     if (!impactClip) impactClip = Clip("Impact", "impact", 0.45f, 70);
     lastGear_ = c ? c->currentGear : 0;
@@ -69,7 +82,7 @@ void TruckSounds::Start() {
 void TruckSounds::SetTyreClip(Surface s) {
     eng::AudioSource* tyres = tyreSource.get();
     if (!tyres || (tyreClipSet_ && tyreSurface_ == s)) return;
-    tyres->clip = s == Surface::Mud ? mudClip_ : gravelClip_;
+    tyres->clip = s == Surface::Mud ? mudClip_ : s == Surface::Water ? waterClip_ : gravelClip_;
     tyreSurface_ = s;
     tyreClipSet_ = true;
     tyres->Play();
@@ -103,6 +116,12 @@ void TruckSounds::Update() {
         tyres->volume = grounded && !stopped ? share * kTyreVolume : 0;
         tyres->pitch = 0.8f + 0.4f * share;
     }
+}
+
+TruckSounds::Surface TruckSounds::surface() const {
+    if (mudVolumes_ > 0) return Surface::Mud;
+    const WheelsInWater* w = water.get();
+    return w && w->wheelsInWater() > 0 ? Surface::Water : Surface::Gravel;
 }
 
 void TruckSounds::OnTriggerEnter(eng::Collider& other) {

@@ -1,8 +1,9 @@
 #pragma once
 // What a player hears of the truck: the engine, whose pitch follows the revs and whose loudness
 // follows the throttle, in a voice of the truck's own (a bigger engine sounds deeper); a clunk on
-// every gear change; the tyres on the ground, gravel or mud by where the truck is, louder with
-// speed; and a knock on every impact, as loud as the two met hard.
+// every gear change; the tyres on the ground, gravel, mud or water by where the truck is, louder
+// with speed, and a splash as the tyres hit water; and a knock on every impact, as loud as the
+// two met hard.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -12,9 +13,11 @@ class AudioSource;
 class CarController;
 }  // namespace eng
 
+class WheelsInWater;
+
 class TruckSounds : public eng::Component {
 public:
-    enum class Surface { Gravel, Mud };
+    enum class Surface { Gravel, Mud, Water };
 
     static constexpr float kIdleVolume = 0.35f;      // engine loudness with the throttle up
     static constexpr float kRevPitch = 2.6f;         // engine pitch at full revs over idle
@@ -26,6 +29,8 @@ public:
     static constexpr float kImpactFloor = 1.5f;  // m/s: softer touches make no sound
     static constexpr float kImpactFull = 9;      // m/s: a knock at full loudness
     static constexpr float kGearShiftVolume = 0.7f;
+    static constexpr float kSplashFloor = 1;  // m/s: slower into the water makes no splash
+    static constexpr float kSplashFull = 8;   // m/s: a splash at full loudness
 
     // The engine's voice at idle (Hz); 0 takes it from the engine's torque at start.
     float engineHz = 0;
@@ -33,7 +38,8 @@ public:
     eng::Ref<eng::AudioSource> engineSource;
     eng::Ref<eng::AudioSource> tyreSource;
     eng::Ref<eng::AudioSource> effectsSource;  // gear changes and impacts
-    eng::AudioClipRef gearClip, impactClip;
+    eng::AudioClipRef gearClip, impactClip, splashClip;
+    eng::Ref<WheelsInWater> water;  // found on the object when empty
 
     void Start() override;
     void Update() override;
@@ -41,7 +47,8 @@ public:
     void OnTriggerExit(eng::Collider& other) override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 
-    Surface surface() const { return mudVolumes_ > 0 ? Surface::Mud : Surface::Gravel; }
+    // Mud wins over water (a pit can be wet), water over the plain ground.
+    Surface surface() const;
     // Idle voice of an engine of `torque` N·m: deeper the stronger it is.
     static float VoiceOf(float torque);
 
@@ -52,5 +59,5 @@ private:
     int mudVolumes_ = 0;  // mud volumes the truck is inside
     bool tyreClipSet_ = false;
     Surface tyreSurface_ = Surface::Gravel;
-    eng::AudioClipRef gravelClip_, mudClip_;
+    eng::AudioClipRef gravelClip_, mudClip_, waterClip_;
 };

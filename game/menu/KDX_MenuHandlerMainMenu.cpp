@@ -19,6 +19,7 @@
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/VolumeLevel.h"
 
 using eng::Prefs;
 
@@ -113,6 +114,8 @@ void KDX_MenuHandlerMainMenu::Start() {
         SetActive(soundsOFFSprite, false);
         soundsOn = true;
     }
+
+    VolumeLevel::ApplyStored();
 
     Checkunlocklevels();
     SetActive(arenaUnlockOffer, !ArenaUnlocked());

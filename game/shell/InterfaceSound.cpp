@@ -15,6 +15,8 @@ eng::AudioSource* InterfaceSound::Create(const eng::AudioClipRef& clip) {
     source.maxDistance = 0;
     source.volume = 1;
     source.loop = false;
+    // The interface speaks over the pause menu: a click there is heard like any other.
+    source.ignoreListenerPause = true;
     return &source;
 }
 

@@ -8,7 +8,9 @@ namespace keys {
 
 // Player state
 inline constexpr std::string_view kPlayerCoins = "PlayerCoins";
-inline constexpr std::string_view kPlayerVolume = "PlayerVolume";  // 1 = muted
+inline constexpr std::string_view kPlayerVolume = "PlayerVolume";    // 1 = muted
+inline constexpr std::string_view kMusicVolume = "MusicVolume";      // 0..1, default 1
+inline constexpr std::string_view kEffectsVolume = "EffectsVolume";  // 0..1, default 1
 inline constexpr std::string_view kSelectedVehicleIndex = "SelectedVehicleIndex";
 inline constexpr std::string_view kModeSelection = "modeselection";  // 0 free roam, 1 career
 inline constexpr std::string_view kFreeModes = "freemodes";          // 0 offroad, 1 forest, 2 desert
@@ -21,9 +23,9 @@ inline constexpr std::string_view kOwnedModeIndex = "OwnedModeIndex";  // prefix
 inline constexpr std::string_view kSetting = "setting";
 inline constexpr std::string_view kQuality = "Quality";
 inline constexpr std::string_view kLensFlares = "LensFlares";
-inline constexpr std::string_view kControllerType = "ControllerType";  // 0 buttons, 1 tilt
+inline constexpr std::string_view kControllerType = "ControllerType";              // 0 buttons, 1 tilt
 inline constexpr std::string_view kInternetProbeAddress = "InternetProbeAddress";  // an http(s) address
-inline constexpr std::string_view kShowFPS = "ShowFPS";                // 1: the frame-rate readout shows
+inline constexpr std::string_view kShowFPS = "ShowFPS";  // 1: the frame-rate readout shows
 inline constexpr std::string_view kRateUs = "rateus";
 inline constexpr std::string_view kEngineHeatValue = "EngineHeatValue";
 inline constexpr std::string_view kHeat = "heat";

@@ -29,6 +29,7 @@
 #include "game/levels/NightLevel.h"
 #include "game/levels/Traffic.h"
 #include "game/levels/TrailerHitchSetup.h"
+#include "game/levels/WaterZone.h"
 #include "game/levels/rotate.h"
 
 namespace content {
@@ -225,10 +226,14 @@ void Bridge(PropContext& ctx, const CareerProp& p, eng::GameObject& go) {
     }
 }
 
-// Water under a bridge: a flat blue look, nothing solid.
+// Shallow water (under a bridge, a ford): a flat blue look, nothing solid; a truck whose tyres
+// run in it splashes and slows (WaterZone, WheelsInWater).
 void Water(PropContext&, const CareerProp& p, eng::GameObject& go) {
     // Rippling, with the sky in it at a glance and the depths below when looked down into.
     PropLook(go, p.size, {0.08f, 0.22f, 0.3f, 0.75f}, eng::MaterialLook::Water);
+    auto& zone = go.AddComponent<WaterZone>();
+    zone.size = {p.size.x, p.size.z};
+    zone.depth = p.data.value("depth", zone.depth);
 }
 
 // Dark: the whole level is played at night.

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <typeindex>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/ContactShadow.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/QualitySettings.h"
@@ -35,8 +37,23 @@ constexpr float kShadowBack = 250;
 constexpr float kShadowDepth = 600;
 // Fog this thick at the draw distance hides the far plane: visibility e^-(1.9^2) is under 3%.
 constexpr float kFogAtDrawDistance = 1.9f;
-constexpr int kTubeSides = 6;            // sides of a rope's tube
-constexpr float kMinRopeRadius = 0.02f;  // m; thinner ropes would flicker at a distance
+// Per-instance vertex input of the lit and shadow programs: a pose (four columns), a normal
+// matrix (three), a colour, and the offset and scale from the shared shape to the mesh's own
+// space, 35 floats an instance.
+constexpr int kAttribModel = 4;
+constexpr int kAttribNormal = 8;
+constexpr int kAttribColor = 11;
+constexpr int kAttribFitOffset = 12;
+constexpr int kAttribFitScale = 13;
+constexpr int kInstanceFloats = 35;
+// How far apart (in the unit box, whose half-size is 1) two meshes' points, normals and texture
+// coordinates may be and still count as one shape: a millimetre on a two-metre rock.
+constexpr float kShapeTolerance = 1e-3f;
+constexpr float kNormalTolerance = 2e-2f;  // about a degree
+constexpr float kNoNormal = 1e-9f;         // shorter normals belong to vanishing triangles
+constexpr float kVanishing = 1e-4f;        // twice the area of a vanishing triangle in the unit box
+constexpr int kTubeSides = 6;              // sides of a rope's tube
+constexpr float kMinRopeRadius = 0.02f;    // m; thinner ropes would flicker at a distance
 
 int FogMode(const RenderEnvironment& env) {
     if (!env.fog) return 0;
@@ -108,7 +125,7 @@ Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
         p.id = 0;
         return p;
     }
-    glUseProgram(p.id);
+    state_.UseProgram(p.id);
     glUniform1i(p.Loc("uTex"), kUnitDetail);
     for (int i = 0; i < 4; ++i) glUniform1i(p.Loc(("uLayer" + std::to_string(i)).c_str()), kUnitLayer0 + i);
     glUniform1i(p.Loc("uShadowMap"), kUnitShadow);
@@ -116,10 +133,10 @@ Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [_, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+    for (auto& [_, sh] : shapes_) {
+        glDeleteVertexArrays(1, &sh->vao);
+        glDeleteBuffers(1, &sh->vbo);
+        glDeleteBuffers(1, &sh->ibo);
     }
     for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
     for (RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_}) {
@@ -135,7 +152,7 @@ SceneRenderer::~SceneRenderer() {
         if (p.id) glDeleteProgram(p.id);
     for (unsigned* vao : {&emptyVao_, &lineVao_, &spriteVao_})
         if (*vao) glDeleteVertexArrays(1, vao);
-    for (unsigned* vbo : {&lineVbo_, &spriteVbo_})
+    for (unsigned* vbo : {&lineVbo_, &spriteVbo_, &instanceVbo_})
         if (*vbo) glDeleteBuffers(1, vbo);
 }
 
@@ -160,9 +177,10 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     }
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
-    glBindVertexArray(lineVao_);
+    state_.BindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
@@ -171,7 +189,7 @@ bool SceneRenderer::Init(std::string& error) {
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
-    glBindVertexArray(spriteVao_);
+    state_.BindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
@@ -181,38 +199,102 @@ bool SceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
                           reinterpret_cast<void*>(7 * sizeof(float)));
-    glBindVertexArray(0);
+    state_.BindVertexArray(0);
     return true;
 }
 
 GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
     GpuMesh& g = meshes_[mesh.get()];
-    if (g.vao && g.version == mesh->version() && !g.source.expired() && g.source.lock() == mesh) return &g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-    }
+    if (g.shape && g.version == mesh->version() && g.source.lock() == mesh) return &g;
+    Release(g.shape);
+    g.shape = nullptr;
     g.source = mesh;
     g.version = mesh->version();
-    g.hasSplat = mesh->splat.size() == mesh->vertices.size();
+    // The mesh in its box's unit space: meshes that differ only by a scale and an offset per
+    // axis come out the same, and share one buffer drawn as instances.
+    const Bounds b = mesh->bounds();
+    const glm::vec3 scale = glm::mix(glm::vec3(1), b.extents, glm::greaterThan(b.extents, glm::vec3(1e-6f)));
+    g.fitOffset = b.center;
+    g.fitScale = scale;
+    const bool hasSplat = mesh->splat.size() == mesh->vertices.size();
     constexpr int kFloats = 12;  // position, normal, uv, splat
     std::vector<float> data;
     data.reserve(mesh->vertices.size() * kFloats);
+    std::vector<std::uint8_t> noNormal(mesh->vertices.size(), 0);
     for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
+        glm::vec3 u = (mesh->vertices[i] - b.center) / scale;
         glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
+        // A normal of the unit shape: the scale undone (it maps normals by its inverse).
+        glm::vec3 nu = n * scale;
+        noNormal[i] = !(glm::length(nu) >= kNoNormal);  // NaN too
+        nu = noNormal[i] ? glm::vec3(0, 1, 0) : glm::normalize(nu);
         glm::vec2 t = i < mesh->uv.size() ? mesh->uv[i] : glm::vec2(0);
-        glm::vec4 s = g.hasSplat ? mesh->splat[i] : glm::vec4(1, 0, 0, 0);
-        data.insert(data.end(), {mesh->vertices[i].x, mesh->vertices[i].y, mesh->vertices[i].z, n.x, n.y, n.z,
-                                 t.x, t.y, s.x, s.y, s.z, s.w});
+        glm::vec4 sp = hasSplat ? mesh->splat[i] : glm::vec4(1, 0, 0, 0);
+        data.insert(data.end(), {u.x, u.y, u.z, nu.x, nu.y, nu.z, t.x, t.y, sp.x, sp.y, sp.z, sp.w});
     }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+    // A vanishing triangle's normal (at a sphere's pole) comes out differently at each size: it
+    // shades nothing, so its points' normals are not compared.
+    for (std::size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const std::uint32_t i0 = mesh->indices[t], i1 = mesh->indices[t + 1], i2 = mesh->indices[t + 2];
+        if (i0 >= noNormal.size() || i1 >= noNormal.size() || i2 >= noNormal.size()) continue;
+        auto at = [&](std::uint32_t i) {
+            return glm::vec3(data[i * kFloats], data[i * kFloats + 1], data[i * kFloats + 2]);
+        };
+        if (glm::length(glm::cross(at(i1) - at(i0), at(i2) - at(i0))) < kVanishing)
+            noNormal[i0] = noNormal[i1] = noNormal[i2] = 1;
+    }
+    // Found by their triangles, told apart by their points: the same shape made at another size
+    // differs in the last bits, so points match within a tolerance far under a pixel.
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&](std::uint64_t v) {
+        hash ^= v;
+        hash *= 1099511628211ull;
+    };
+    mix(hasSplat ? 1 : 0);
+    mix(mesh->vertices.size());
+    for (std::uint32_t i : mesh->indices) mix(i);
+    auto same = [&](const GpuShape& sh) {
+        if (sh.hasSplat != hasSplat || sh.indices != mesh->indices || sh.unit.size() != data.size())
+            return false;
+        for (std::size_t v = 0; v < noNormal.size(); ++v) {
+            const float* a = &sh.unit[v * kFloats];
+            const float* c = &data[v * kFloats];
+            const bool normals = !noNormal[v] && !sh.noNormal[v];
+            for (int k = 0; k < kFloats; ++k) {
+                const bool isNormal = k >= 3 && k < 6;
+                if (isNormal && !normals) continue;
+                if (std::abs(a[k] - c[k]) > (isNormal ? kNormalTolerance : kShapeTolerance)) return false;
+            }
+        }
+        return true;
+    };
+    auto [lo, hi] = shapes_.equal_range(hash);
+    for (auto it = lo; it != hi; ++it)
+        if (same(*it->second)) {
+            g.shape = it->second.get();
+            ++g.shape->users;
+            return &g;
+        }
+    auto shape = std::make_unique<GpuShape>();
+    GpuShape& sh = *shape;
+    sh.hash = hash;
+    sh.indices = mesh->indices;
+    sh.noNormal = std::move(noNormal);
+    sh.users = 1;
+    sh.hasSplat = hasSplat;
+    sh.indexCount = int(mesh->indices.size());
+    glGenVertexArrays(1, &sh.vao);
+    glGenBuffers(1, &sh.vbo);
+    glGenBuffers(1, &sh.ibo);
+    state_.BindVertexArray(sh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, sh.vbo);
+    state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(),
+                      GL_STATIC_DRAW);
+    sh.unit = std::move(data);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sh.ibo);
+    state_.BufferData(GL_ELEMENT_ARRAY_BUFFER, std::int64_t(mesh->indices.size() * sizeof(std::uint32_t)),
+                      mesh->indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = kFloats * sizeof(float);
     const int sizes[4] = {3, 3, 2, 4};
     std::size_t offset = 0;
@@ -222,9 +304,30 @@ GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
                               reinterpret_cast<void*>(offset));
         offset += std::size_t(sizes[a]) * sizeof(float);
     }
-    glBindVertexArray(0);
-    g.indexCount = int(mesh->indices.size());
+    // Per-instance input; each pass points it at its instance data before drawing.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int a = kAttribModel; a <= kAttribFitScale; ++a) {
+        glEnableVertexAttribArray(GLuint(a));
+        glVertexAttribDivisor(GLuint(a), 1);
+        glVertexAttribPointer(GLuint(a), 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), nullptr);
+    }
+    state_.BindVertexArray(0);
+    g.shape = shape.get();
+    shapes_.emplace(hash, std::move(shape));
     return &g;
+}
+
+void SceneRenderer::Release(GpuShape* shape) {
+    if (!shape || --shape->users > 0) return;
+    auto [lo, hi] = shapes_.equal_range(shape->hash);
+    for (auto it = lo; it != hi; ++it)
+        if (it->second.get() == shape) {
+            glDeleteVertexArrays(1, &shape->vao);
+            glDeleteBuffers(1, &shape->vbo);
+            glDeleteBuffers(1, &shape->ibo);
+            shapes_.erase(it);
+            return;
+        }
 }
 
 unsigned SceneRenderer::TextureId(const TextureRef& texture) {
@@ -236,7 +339,7 @@ unsigned SceneRenderer::TextureId(const TextureRef& texture) {
     if (!g.id) glGenTextures(1, &g.id);
     g.source = texture;
     g.version = texture->version();
-    glBindTexture(GL_TEXTURE_2D, g.id);
+    state_.BindTexture(0, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->pixels.data());
@@ -253,9 +356,7 @@ unsigned SceneRenderer::TextureId(const TextureRef& texture) {
 void SceneRenderer::CollectGarbage() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            Release(it->second.shape);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -281,14 +382,14 @@ void SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth) {
     }
     t.width = w;
     t.height = h;
-    glBindTexture(GL_TEXTURE_2D, t.color);
+    state_.BindTexture(0, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, hdrTargets_ ? GL_RGBA16F : GL_RGBA8, w, h, 0, GL_RGBA,
                  hdrTargets_ ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    state_.BindFramebuffer(t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     if (depth) {
         if (!t.depth) glGenRenderbuffers(1, &t.depth);
@@ -303,7 +404,7 @@ void SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth) {
         t.width = 0;
         EnsureTarget(t, w, h, depth);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    state_.BindFramebuffer(0);
 }
 
 bool SceneRenderer::EnsureShadowMap(int size) {
@@ -313,7 +414,7 @@ bool SceneRenderer::EnsureShadowMap(int size) {
         glGenTextures(1, &shadow_.depth);
     }
     shadow_.width = shadow_.height = size;
-    glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+    state_.BindTexture(0, shadow_.depth);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     // Compared in the sampler, filtered between texels: four comparisons for the price of one tap.
@@ -323,12 +424,12 @@ bool SceneRenderer::EnsureShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    state_.BindFramebuffer(shadow_.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_.depth, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    state_.BindFramebuffer(0);
     if (!ok) {
         Log::warning("Renderer: no depth texture for the shadow map; drawing without sun shadows");
         shadow_.width = 0;
@@ -361,23 +462,75 @@ void SceneRenderer::EffectiveFog(const RenderEnvironment& env, int& mode, glm::v
     }
 }
 
+void SceneRenderer::Gather(Engine& engine) {
+    renderers_.clear();
+    meshRenderers_.clear();
+    foundLights_.clear();
+    emitters_.clear();
+    blobs_.clear();
+    cameras_.clear();
+    post_ = nullptr;
+    // One walk over the scenes: a find by type per kind would walk every object again, and test
+    // every component against that type. The kind of a component type is worked out once.
+    engine.ForEachObject([&](GameObject& go) {
+        if (go.destroying() || !go.activeInHierarchy()) return;
+        for (const auto& owned : go.components()) {
+            Component* c = owned.get();
+            auto found = kinds_.find(std::type_index(typeid(*c)));
+            if (found == kinds_.end()) {
+                Kind k = dynamic_cast<MeshRenderer*>(c)     ? Kind::MeshRenderer
+                         : dynamic_cast<Renderer*>(c)       ? Kind::Renderer
+                         : dynamic_cast<Light*>(c)          ? Kind::Light
+                         : dynamic_cast<ParticleSystem*>(c) ? Kind::Emitter
+                         : dynamic_cast<ContactShadow*>(c)  ? Kind::Blob
+                         : dynamic_cast<Camera*>(c)         ? Kind::Camera
+                         : dynamic_cast<PostProcessing*>(c) ? Kind::Post
+                                                            : Kind::Other;
+                found = kinds_.emplace(std::type_index(typeid(*c)), k).first;
+            }
+            switch (found->second) {
+                case Kind::MeshRenderer:
+                    if (!c->enabled()) break;
+                    renderers_.push_back(static_cast<Renderer*>(c));
+                    meshRenderers_.push_back(static_cast<MeshRenderer*>(c));
+                    break;
+                case Kind::Renderer:
+                    if (c->enabled()) renderers_.push_back(static_cast<Renderer*>(c));
+                    break;
+                case Kind::Light:
+                    foundLights_.push_back(static_cast<Light*>(c));
+                    break;
+                case Kind::Emitter:
+                    if (!static_cast<ParticleSystem*>(c)->particles().empty())
+                        emitters_.push_back(static_cast<ParticleSystem*>(c));
+                    break;
+                case Kind::Blob:
+                    if (c->enabled()) blobs_.push_back(static_cast<ContactShadow*>(c));
+                    break;
+                case Kind::Camera:
+                    if (c->enabled()) cameras_.push_back(static_cast<Camera*>(c));
+                    break;
+                case Kind::Post:
+                    if (!post_ && c->enabled()) post_ = static_cast<PostProcessing*>(c);
+                    break;
+                case Kind::Other:
+                    break;
+            }
+        }
+    });
+}
+
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
-    drawCalls_ = 0;
     particlesDrawn_ = 0;
     if (++frameCount_ % 300 == 0) CollectGarbage();
     const QualityProfile& quality = QualitySettings::profile();
 
-    PostProcessing* post = nullptr;
-    if (quality.postProcessing)
-        for (PostProcessing* p : engine.FindObjectsOfType<PostProcessing>())
-            if (p->enabled()) {
-                post = p;
-                break;
-            }
+    Gather(engine);
+    PostProcessing* post = quality.postProcessing ? post_ : nullptr;
 
     // Lights of the frame, once.
     lights_.clear();
-    for (Light* l : engine.FindObjectsOfType<Light>()) {
+    for (Light* l : foundLights_) {
         if (!l->enabled() || l->intensity <= 0) continue;
         const Transform& t = l->transform();
         LightInfo info{};
@@ -418,20 +571,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         frame_.sunColor = glm::vec3(sun->color);
     }
 
-    renderers_.clear();
-    for (Renderer* r : engine.FindObjectsOfType<Renderer>())
-        if (r->enabled()) renderers_.push_back(r);
-    emitters_.clear();
-    for (ParticleSystem* p : engine.FindObjectsOfType<ParticleSystem>())
-        if (!p->particles().empty()) emitters_.push_back(p);
-    blobs_.clear();
-    if (quality.shadowMapSize == 0)
-        for (ContactShadow* c : engine.FindObjectsOfType<ContactShadow>())
-            if (c->enabled()) blobs_.push_back(c);
+    if (quality.shadowMapSize != 0) blobs_.clear();
 
-    std::vector<Camera*> cams;
-    for (Camera* c : engine.FindObjectsOfType<Camera>())
-        if (c->enabled()) cams.push_back(c);
+    std::vector<Camera*>& cams = cameras_;
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
@@ -446,23 +588,23 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     bool hdr = post != nullptr;
     if (hdr) {
         EnsureTarget(scene_, width, height, true);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        state_.BindFramebuffer(scene_.fbo);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        state_.BindFramebuffer(0);
     }
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    state_.Viewport(0, 0, width, height);
+    state_.ScissorTest(false);
+    state_.DepthMask(true);
     if (cams.empty()) {
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        state_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cams) DrawCamera(*c, width, height, hdr);
     if (hdr) PostProcess(*post, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    state_.DepthTest(false);
+    state_.ScissorTest(false);
 }
 
 void SceneRenderer::DrawShadowMap(Camera& cam) {
@@ -488,39 +630,58 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
     frame_.shadowMatrix = bias * lightViewProj;
     frame_.shadowStrength = 0.8f;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
-    glViewport(0, 0, shadow_.width, shadow_.height);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    state_.BindFramebuffer(shadow_.fbo);
+    state_.Viewport(0, 0, shadow_.width, shadow_.height);
+    state_.ScissorTest(false);
+    state_.DepthTest(true);
+    state_.DepthFunc(GL_LEQUAL);
+    state_.DepthMask(true);
+    state_.Clear(GL_DEPTH_BUFFER_BIT);
+    state_.Cull(false);
+    state_.Blend(false);
+    state_.PolygonOffsetFill(true);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(shadowProgram_.id);
+    state_.UseProgram(shadowProgram_.id);
     glUniformMatrix4fv(shadowProgram_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     Frustum frustum(lightViewProj);
-    for (Renderer* r : renderers_) {
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !r->castShadows) continue;
+    // Casters grouped by mesh: each mesh one instanced draw.
+    struct Caster {
+        GpuMesh* mesh;
+        const glm::mat4* model;
+    };
+    std::vector<Caster> casters;
+    casters.reserve(meshRenderers_.size());
+    for (MeshRenderer* r : meshRenderers_) {
+        if (!r->castShadows) continue;
         const Material* m = r->material.get();
         if (m && (Transparent(*m) || m->look == MaterialLook::Unlit || m->look == MaterialLook::Water))
             continue;
         auto* filter = r->GetComponent<MeshFilter>();
-        if (!filter || !filter->mesh || !frustum.Visible(r->bounds())) continue;
+        if (!filter || !filter->mesh) continue;
+        const glm::mat4& model = r->transform().localToWorldMatrix();
+        if (!frustum.Visible(filter->mesh->bounds().Transformed(model))) continue;
         GpuMesh* g = Upload(filter->mesh);
         if (!g) continue;
-        glUniformMatrix4fv(shadowProgram_.Loc("uModel"), 1, GL_FALSE,
-                           glm::value_ptr(r->transform().localToWorldMatrix()));
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        casters.push_back({g, &model});
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::sort(casters.begin(), casters.end(),
+              [](const Caster& a, const Caster& b) { return a.mesh->shape->vao < b.mesh->shape->vao; });
+    instanceData_.clear();
+    for (const Caster& c : casters) PackInstance(*c.model, glm::vec4(1), *c.mesh);
+    UploadInstances();
+    state_.UseProgram(shadowProgram_.id);
+    for (std::size_t i = 0; i < casters.size();) {
+        std::size_t j = i + 1;
+        const GpuShape& shape = *casters[i].mesh->shape;
+        while (j < casters.size() && casters[j].mesh->shape == &shape) ++j;
+        state_.BindVertexArray(shape.vao);
+        PointInstances(int(i));
+        state_.DrawElements(GL_TRIANGLES, shape.indexCount, int(j - i));
+        i = j;
+    }
+    state_.PolygonOffsetFill(false);
+    state_.BindVertexArray(0);
+    state_.BindFramebuffer(0);
     shadowDrawn_ = true;
 }
 
@@ -528,22 +689,22 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
     int vx = int(cam.rect.x * float(width)), vy = int(cam.rect.y * float(height));
     int vw = std::max(1, int(cam.rect.width * float(width))),
         vh = std::max(1, int(cam.rect.height * float(height)));
-    glBindFramebuffer(GL_FRAMEBUFFER, hdr ? scene_.fbo : 0);
-    glViewport(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
+    state_.BindFramebuffer(hdr ? scene_.fbo : 0);
+    state_.Viewport(vx, vy, vw, vh);
+    state_.ScissorTest(true);
+    state_.Scissor(vx, vy, vw, vh);
     glm::mat4 viewProj = Projection(cam) * cam.worldToCameraMatrix();
-    glDepthMask(GL_TRUE);
+    state_.DepthMask(true);
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after the opaque pass
+            state_.Clear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the scene leaves, after the opaque pass
             break;
         case Camera::ClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            state_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case Camera::ClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
+            state_.Clear(GL_DEPTH_BUFFER_BIT);
             break;
         case Camera::ClearFlags::Nothing:
             break;
@@ -551,18 +712,18 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
     DrawRenderers(cam, viewProj, hdr);
     DrawLines(cam, viewProj);
     DrawSprites(cam, viewProj);
-    glDisable(GL_SCISSOR_TEST);
+    state_.ScissorTest(false);
 }
 
 void SceneRenderer::DrawSky(const glm::mat4& viewProj) {
     const RenderEnvironment& env = RenderSettings::current();
     Program& sky = sky_[QualitySettings::profile().clouds ? 1 : 0];
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(sky.id);
+    state_.DepthTest(true);
+    state_.DepthFunc(GL_LEQUAL);
+    state_.DepthMask(false);
+    state_.Cull(false);
+    state_.Blend(false);
+    state_.UseProgram(sky.id);
     glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
     glUniform3fv(sky.Loc("uTop"), 1, glm::value_ptr(env.skyTopColor));
     glUniform3fv(sky.Loc("uHorizon"), 1, glm::value_ptr(env.skyHorizonColor));
@@ -579,20 +740,15 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProj) {
     glUniform2f(sky.Loc("uClouds"), env.cloudCover, env.cloudSpeed);
     glUniform3fv(sky.Loc("uMountains"), 1, glm::value_ptr(env.mountainColor));
     glUniform1f(sky.Loc("uMountainHeight"), env.mountainHeight);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-    glDepthMask(GL_TRUE);
+    state_.BindVertexArray(emptyVao_);
+    state_.DrawArrays(GL_TRIANGLES, 0, 3);
+    state_.DepthMask(true);
 }
 
-SceneRenderer::LightSet SceneRenderer::ChooseLights(const Renderer& r, int layer) const {
-    Bounds b = r.bounds();
+SceneRenderer::LightPick SceneRenderer::ChooseLights(const Bounds& b, int layer) const {
     int pixelBudget = QualitySettings::pixelLightCount();
-    LightSet set;
-    glm::vec4* pos = set.pos;
-    glm::vec4* col = set.col;
-    glm::vec4* dir = set.dir;
-    int& n = set.count;
+    LightPick set;
+    int n = 0;
     // Nearest first among the local lights.
     struct Pick {
         const LightInfo* info;
@@ -618,12 +774,7 @@ SceneRenderer::LightSet SceneRenderer::ChooseLights(const Renderer& r, int layer
     });
     // The strongest sun first, then pixel lights (within the quality level's budget, the sun
     // counting as one), then the rest as vertex lights.
-    auto add = [&](const LightInfo& l) {
-        pos[n] = l.pos;
-        col[n] = l.color;
-        dir[n] = l.dir;
-        ++n;
-    };
+    auto add = [&](const LightInfo& l) { set.index[n++] = std::uint16_t(&l - lights_.data()); };
     const LightInfo* sun = nullptr;
     for (int i = 0; i < np && !sun; ++i)
         if (picks[i].info->directional && !picks[i].info->vertexOnly) {
@@ -641,9 +792,26 @@ SceneRenderer::LightSet SceneRenderer::ChooseLights(const Renderer& r, int layer
     int vertexBudget = QualitySettings::vertexLightCount();
     for (int i = 0; i < np && n < kMaxLights && n - pixel < vertexBudget; ++i)
         if (picks[i].info) add(*picks[i].info);
-    set.pixel = pixel;
-    set.sunDir = sun ? glm::vec3(sun->pos) : glm::vec3(0, 1, 0);
-    set.sunColor = sun ? glm::vec3(sun->color) : glm::vec3(0);
+    set.count = std::uint8_t(n);
+    set.pixel = std::uint8_t(pixel);
+    set.sun = sun ? int(sun - lights_.data()) : -1;
+    return set;
+}
+
+SceneRenderer::LightSet SceneRenderer::Resolve(const LightPick& pick) const {
+    LightSet set;
+    for (int i = 0; i < pick.count; ++i) {
+        const LightInfo& l = lights_[pick.index[i]];
+        set.pos[i] = l.pos;
+        set.col[i] = l.color;
+        set.dir[i] = l.dir;
+    }
+    set.count = pick.count;
+    set.pixel = pick.pixel;
+    if (pick.sun >= 0) {
+        set.sunDir = glm::vec3(lights_[std::size_t(pick.sun)].pos);
+        set.sunColor = glm::vec3(lights_[std::size_t(pick.sun)].color);
+    }
     return set;
 }
 
@@ -665,14 +833,13 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     int fogMode = 0;
     glm::vec3 fogParams{0};
     EffectiveFog(env, fogMode, fogParams);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);  // left-handed meshes: front faces run clockwise on screen
-    glCullFace(GL_BACK);
+    state_.DepthTest(true);
+    state_.DepthFunc(GL_LEQUAL);
+    state_.Cull(true);
+    state_.FrontFace(GL_CW);  // left-handed meshes: front faces run clockwise on screen
+    state_.CullFace(GL_BACK);
     Frustum frustum(viewProj);
-    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, shadowDrawn_ ? shadow_.depth : 0);
+    state_.BindTexture(kUnitShadow, shadowDrawn_ ? shadow_.depth : 0);
     glm::vec4 shadowParams{shadowDrawn_ ? 1.0f / float(shadow_.width) : 0.0f,
                            shadowDrawn_ ? frame_.shadowStrength : 0.0f, quality.shadowDistance * 0.5f,
                            quality.shadowDistance * 0.62f};
@@ -682,10 +849,11 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
         Program& p = Lit(look, pixelLights, vertexLights);
         if (!p.id) return false;
-        if (current != &p) glUseProgram(p.id);
+        if (current != &p) state_.UseProgram(p.id);
         current = &p;
         if (std::find(primed.begin(), primed.end(), &p) != primed.end()) return true;
         primed.push_back(&p);
+        GlState::DriverScope driver(state_);
         glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(camPos));
         glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
@@ -702,96 +870,192 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         return true;
     };
 
+    static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
+                                                        ProceduralTexture::Rock, ProceduralTexture::Sand};
     static const Material kDefault;
-    struct Item {
-        MeshRenderer* r;
-        GpuMesh* mesh;
-        float distance;
-    };
-    std::vector<Item> opaque, clear;
-    for (Renderer* r : renderers_) {
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr) continue;
+    // Renderers that differ only in pose and colour share one instanced draw: the same program,
+    // mesh, textures, lights and material values.
+    std::vector<Item>& opaque = opaque_;
+    std::vector<Item>& clear = clear_;
+    opaque.clear();
+    clear.clear();
+    for (MeshRenderer* r : meshRenderers_) {
         if (!((cam.cullingMask >> (r->gameObject().layer() & 31)) & 1u)) continue;
         auto* filter = r->GetComponent<MeshFilter>();
-        if (!filter) continue;
-        if (!filter->mesh || !frustum.Visible(r->bounds())) continue;
+        if (!filter || !filter->mesh) continue;
+        const Bounds bounds = filter->mesh->bounds().Transformed(r->transform().localToWorldMatrix());
+        if (!frustum.Visible(bounds)) continue;
         GpuMesh* g = Upload(filter->mesh);
         if (!g) continue;
         const Material& m = r->material ? *r->material : kDefault;
-        float d = glm::length(r->transform().position() - camPos);
-        (Transparent(m) || m.look == MaterialLook::Water ? clear : opaque).push_back({mr, g, d});
-    }
-    // Near to far for the opaque ones (hidden pixels are not shaded), far to near for blending.
-    std::sort(opaque.begin(), opaque.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    std::sort(clear.begin(), clear.end(),
-              [](const Item& a, const Item& b) { return a.distance > b.distance; });
-
-    static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
-                                                        ProceduralTexture::Rock, ProceduralTexture::Sand};
-    unsigned boundDetail = ~0u, boundLayers[4] = {~0u, ~0u, ~0u, ~0u};
-    auto bind = [](int unit, unsigned id, unsigned& bound) {
-        if (bound == id) return;
-        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, id);
-        bound = id;
-    };
-    auto draw = [&](const Item& it) {
-        const Material& m = it.r->material ? *it.r->material : kDefault;
-        LightSet lights = ChooseLights(*it.r, it.r->gameObject().layer());
+        Item it;
+        it.r = r;
+        it.mesh = g;
+        it.material = &m;
+        it.distance = glm::length(r->transform().position() - camPos);
+        it.lights = ChooseLights(bounds, r->gameObject().layer());
         int look = std::clamp(int(m.look), 0, kLooks - 1);
-        if (!use(look, lights.pixel, lights.count - lights.pixel)) return;
-        Program& p = *current;
-        const glm::mat4& model = it.r->transform().localToWorldMatrix();
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4fv(p.Loc("uColor"), 1, glm::value_ptr(m.color));
-        glUniform3fv(p.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
-        glUniform1f(p.Loc("uSmooth"), m.smoothness);
-        glUniform1f(p.Loc("uPattern"), m.patternScale * kLookTile[look]);
-        glUniform1i(p.Loc("uMeshUv"), m.meshUv ? 1 : 0);
-        glUniform1i(p.Loc("uHasSplat"), it.mesh->hasSplat ? 1 : 0);
-        glm::vec4 sp = shadowParams;
-        if (!it.r->receiveShadows) sp.y = 0;
-        glUniform4fv(p.Loc("uShadowParams"), 1, glm::value_ptr(sp));
         TextureRef detail = m.texture;
         if (!detail && m.look == MaterialLook::Mud) detail = Texture::Procedural(ProceduralTexture::Mud);
         if (!detail && m.look == MaterialLook::Asphalt)
             detail = Texture::Procedural(ProceduralTexture::Asphalt);
         if (!detail && m.look == MaterialLook::Metal) detail = Texture::Procedural(ProceduralTexture::Metal);
-        unsigned detailId = TextureId(detail);
-        glUniform1i(p.Loc("uHasTex"), detailId ? 1 : 0);
-        if (detailId) bind(kUnitDetail, detailId, boundDetail);
+        it.detail = TextureId(detail);
         if (m.look == MaterialLook::Terrain)
             for (int i = 0; i < 4; ++i) {
                 const TextureRef& layer = m.layers[std::size_t(i)];
-                bind(kUnitLayer0 + i, TextureId(layer ? layer : Texture::Procedural(kDefaultLayers[i])),
-                     boundLayers[i]);
+                it.layers[i] = TextureId(layer ? layer : Texture::Procedural(kDefaultLayers[i]));
             }
-        UploadLights(p, lights);
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        auto bits = [](float f) {
+            std::uint32_t u;
+            std::memcpy(&u, &f, sizeof u);
+            return u;
+        };
+        std::uint32_t* k = it.key.data();
+        *k++ = std::uint32_t(look);
+        *k++ = g->shape->vao;
+        *k++ = it.detail;
+        for (unsigned id : it.layers) *k++ = id;
+        *k++ = bits(m.emissionColor.x);
+        *k++ = bits(m.emissionColor.y);
+        *k++ = bits(m.emissionColor.z);
+        *k++ = bits(m.smoothness);
+        *k++ = bits(m.patternScale);
+        *k++ = (m.meshUv ? 1u : 0u) | (r->receiveShadows ? 2u : 0u);
+        *k++ = std::uint32_t(it.lights.sun + 1) | std::uint32_t(it.lights.count) << 16 |
+               std::uint32_t(it.lights.pixel) << 24;
+        for (int i = 0; i < 8; i += 2)
+            *k++ = std::uint32_t(i < it.lights.count ? it.lights.index[i] : 0xFFFF) |
+                   std::uint32_t(i + 1 < it.lights.count ? it.lights.index[i + 1] : 0xFFFF) << 16;
+        (Transparent(m) || m.look == MaterialLook::Water ? clear : opaque).push_back(it);
+    }
+    auto sameKey = [](const Item& a, const Item& b) { return a.key == b.key; };
+    // Opaque: batches drawn near to far by their nearest member (hidden pixels are not shaded).
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.distance < b.distance;
+    });
+    // See-through: far to near for blending, so only neighbours in that order share a draw.
+    std::sort(clear.begin(), clear.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::vector<Batch>& opaqueBatches = opaqueBatches_;
+    std::vector<Batch>& clearBatches = clearBatches_;
+    opaqueBatches.clear();
+    clearBatches.clear();
+    auto split = [&](const std::vector<Item>& items, std::vector<Batch>& batches) {
+        for (std::size_t i = 0; i < items.size();) {
+            std::size_t j = i + 1;
+            while (j < items.size() && sameKey(items[i], items[j])) ++j;
+            batches.push_back({&items[i], int(j - i), 0, items[i].distance});
+            i = j;
+        }
     };
-    glDisable(GL_BLEND);
-    for (const Item& it : opaque) draw(it);
-    glDisable(GL_CULL_FACE);
+    split(opaque, opaqueBatches);
+    split(clear, clearBatches);
+    std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(),
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    // Every member's pose and colour, in one upload for the pass.
+    instanceData_.clear();
+    int packed = 0;
+    for (std::vector<Batch>* list : {&opaqueBatches, &clearBatches})
+        for (Batch& b : *list) {
+            b.firstInstance = packed;
+            for (int i = 0; i < b.count; ++i)
+                PackInstance(b.first[i].r->transform().localToWorldMatrix(), b.first[i].material->color,
+                             *b.first[i].mesh);
+            packed += b.count;
+        }
+    UploadInstances();
+
+    unsigned boundDetail = ~0u, boundLayers[4] = {~0u, ~0u, ~0u, ~0u};
+    auto bind = [&](int unit, unsigned id, unsigned& bound) {
+        if (bound == id) return;
+        state_.BindTexture(unit, id);
+        bound = id;
+    };
+    auto draw = [&](const Batch& b) {
+        const Item& it = *b.first;
+        const Material& m = *it.material;
+        LightSet lights = Resolve(it.lights);
+        int look = std::clamp(int(m.look), 0, kLooks - 1);
+        if (!use(look, lights.pixel, lights.count - lights.pixel)) return;
+        Program& p = *current;
+        glm::vec4 sp = shadowParams;
+        if (!it.r->receiveShadows) sp.y = 0;
+        if (it.detail) bind(kUnitDetail, it.detail, boundDetail);
+        if (m.look == MaterialLook::Terrain)
+            for (int i = 0; i < 4; ++i) bind(kUnitLayer0 + i, it.layers[i], boundLayers[i]);
+        {
+            GlState::DriverScope driver(state_);
+            glUniform3fv(p.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
+            glUniform1f(p.Loc("uSmooth"), m.smoothness);
+            glUniform1f(p.Loc("uPattern"), m.patternScale * kLookTile[look]);
+            glUniform1i(p.Loc("uMeshUv"), m.meshUv ? 1 : 0);
+            glUniform1i(p.Loc("uHasSplat"), it.mesh->shape->hasSplat ? 1 : 0);
+            glUniform4fv(p.Loc("uShadowParams"), 1, glm::value_ptr(sp));
+            glUniform1i(p.Loc("uHasTex"), it.detail ? 1 : 0);
+            UploadLights(p, lights);
+        }
+        state_.BindVertexArray(it.mesh->shape->vao);
+        PointInstances(b.firstInstance);
+        state_.DrawElements(GL_TRIANGLES, it.mesh->shape->indexCount, b.count);
+    };
+    state_.Blend(false);
+    for (const Batch& b : opaqueBatches) draw(b);
+    state_.Cull(false);
     if (cam.clearFlags == Camera::ClearFlags::Skybox) {
         DrawSky(viewProj);
         current = nullptr;
     }
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const Item& it : clear) draw(it);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
+    state_.Cull(true);
+    state_.Blend(true);
+    state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state_.DepthMask(false);
+    for (const Batch& b : clearBatches) draw(b);
+    state_.DepthMask(true);
+    state_.Blend(false);
+    state_.Cull(false);
+    state_.BindVertexArray(0);
+}
+
+void SceneRenderer::PackInstance(const glm::mat4& model, const glm::vec4& color, const GpuMesh& mesh) {
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+    const float* mm = glm::value_ptr(model);
+    const float* nm = glm::value_ptr(normalMat);
+    instanceData_.insert(instanceData_.end(), mm, mm + 16);
+    instanceData_.insert(instanceData_.end(), nm, nm + 9);
+    instanceData_.insert(instanceData_.end(), {color.x, color.y, color.z, color.w});
+    instanceData_.insert(instanceData_.end(), {mesh.fitOffset.x, mesh.fitOffset.y, mesh.fitOffset.z});
+    instanceData_.insert(instanceData_.end(), {mesh.fitScale.x, mesh.fitScale.y, mesh.fitScale.z});
+}
+
+void SceneRenderer::UploadInstances() {
+    if (instanceData_.empty()) return;
+    GlState::DriverScope driver(state_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(instanceData_.size() * sizeof(float)),
+                      instanceData_.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::PointInstances(int firstInstance) {
+    GlState::DriverScope driver(state_);
+    state_.CountVertexInputChange();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    std::size_t base = std::size_t(firstInstance) * std::size_t(stride);
+    // The pose as four columns, the normal matrix as three, then the colour.
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(GLuint(kAttribModel + c), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + std::size_t(c) * 4 * sizeof(float)));
+    for (int c = 0; c < 3; ++c)
+        glVertexAttribPointer(GLuint(kAttribNormal + c), 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + (16 + std::size_t(c) * 3) * sizeof(float)));
+    glVertexAttribPointer(GLuint(kAttribColor), 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + 25 * sizeof(float)));
+    glVertexAttribPointer(GLuint(kAttribFitOffset), 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + 29 * sizeof(float)));
+    glVertexAttribPointer(GLuint(kAttribFitScale), 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + 32 * sizeof(float)));
 }
 
 void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
@@ -848,19 +1112,19 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
         }
     }
     if (data.empty()) return;
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(color_.id);
+    state_.DepthTest(true);
+    state_.Cull(false);
+    state_.Blend(true);
+    state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state_.UseProgram(color_.id);
     glUniformMatrix4fv(color_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glBindVertexArray(lineVao_);
+    state_.BindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 7));
-    ++drawCalls_;
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
+    state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(),
+                      GL_STREAM_DRAW);
+    state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 7));
+    state_.BindVertexArray(0);
+    state_.Blend(false);
 }
 
 void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
@@ -901,78 +1165,73 @@ void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
     int fogMode = 0;
     glm::vec3 fogParams{0};
     EffectiveFog(env, fogMode, fogParams);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(sprite_.id);
+    state_.DepthTest(true);
+    state_.DepthMask(false);
+    state_.Cull(false);
+    state_.Blend(true);
+    state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    state_.UseProgram(sprite_.id);
     glUniformMatrix4fv(sprite_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(sprite_.Loc("uCamPos"), 1, glm::value_ptr(cam.transform().position()));
     glUniform1i(sprite_.Loc("uFog"), fogMode);
     glUniform3fv(sprite_.Loc("uFogParams"), 1, glm::value_ptr(fogParams));
     glUniform3fv(sprite_.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
-    glBindVertexArray(spriteVao_);
+    state_.BindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
-    ++drawCalls_;
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(),
+                      GL_STREAM_DRAW);
+    state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+    state_.BindVertexArray(0);
+    state_.Blend(false);
+    state_.DepthMask(true);
 }
 
 void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int height) {
     const PostProcessing* post = &settings;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(emptyVao_);
+    state_.DepthTest(false);
+    state_.Blend(false);
+    state_.ScissorTest(false);
+    state_.BindVertexArray(emptyVao_);
     EnsureTarget(half_, width / 2, height / 2, false);
     EnsureTarget(blurA_, width / 4, height / 4, false);
     EnsureTarget(blurB_, width / 4, height / 4, false);
 
     // Bright parts at half size...
-    glBindFramebuffer(GL_FRAMEBUFFER, half_.fbo);
-    glViewport(0, 0, half_.width, half_.height);
-    glUseProgram(bright_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    state_.BindFramebuffer(half_.fbo);
+    state_.Viewport(0, 0, half_.width, half_.height);
+    state_.UseProgram(bright_.id);
+    state_.BindTexture(0, scene_.color);
     glUniform1i(bright_.Loc("uScene"), 0);
     glUniform1f(bright_.Loc("uThreshold"), post->bloomThreshold);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state_.DrawArrays(GL_TRIANGLES, 0, 3);
     // ...blurred twice each way at quarter size.
-    glUseProgram(blur_.id);
+    state_.UseProgram(blur_.id);
     glUniform1i(blur_.Loc("uImage"), 0);
-    glViewport(0, 0, blurA_.width, blurA_.height);
+    state_.Viewport(0, 0, blurA_.width, blurA_.height);
     unsigned src = half_.color;
     for (int pass = 0; pass < 2; ++pass) {
-        glBindFramebuffer(GL_FRAMEBUFFER, blurA_.fbo);
-        glBindTexture(GL_TEXTURE_2D, src);
+        state_.BindFramebuffer(blurA_.fbo);
+        state_.BindTexture(0, src);
         glUniform2f(blur_.Loc("uStep"), 1.0f / float(blurA_.width), 0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, blurB_.fbo);
-        glBindTexture(GL_TEXTURE_2D, blurA_.color);
+        state_.DrawArrays(GL_TRIANGLES, 0, 3);
+        state_.BindFramebuffer(blurB_.fbo);
+        state_.BindTexture(0, blurA_.color);
         glUniform2f(blur_.Loc("uStep"), 0, 1.0f / float(blurA_.height));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        state_.DrawArrays(GL_TRIANGLES, 0, 3);
         src = blurB_.color;
     }
     // Tone-mapped composite to the window.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glUseProgram(composite_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, blurB_.color);
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    state_.UseProgram(composite_.id);
+    state_.BindTexture(0, scene_.color);
+    state_.BindTexture(1, blurB_.color);
     glUniform1i(composite_.Loc("uScene"), 0);
     glUniform1i(composite_.Loc("uBloom"), 1);
     glUniform1f(composite_.Loc("uIntensity"), post->bloomIntensity);
     glUniform1f(composite_.Loc("uExposure"), post->exposure);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
+    state_.DrawArrays(GL_TRIANGLES, 0, 3);
+    state_.BindVertexArray(0);
 }
 
 }  // namespace eng::gl

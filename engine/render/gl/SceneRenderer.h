@@ -5,16 +5,20 @@
 // high quality level the bloom of an enabled PostProcessing. What it may spend comes from the
 // quality level's profile, read every frame, so a switch shows on the next frame. Needs a
 // current GL context.
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"
+#include "engine/render/gl/GlState.h"
 #include "engine/render/gl/ShaderProgram.h"
 
 namespace eng {
@@ -22,6 +26,8 @@ class Engine;
 class Camera;
 class Light;
 class Renderer;
+class MeshRenderer;
+class Material;
 class ParticleSystem;
 class ContactShadow;
 class PostProcessing;
@@ -30,12 +36,25 @@ struct RenderEnvironment;
 
 namespace eng::gl {
 
-struct GpuMesh {
-    std::weak_ptr<Mesh> source;
-    std::uint64_t version = 0;
+// One vertex and index buffer: the shape of every mesh that differs from it only by a scale and
+// an offset on each axis (cylinders and cones of any size, rocks of one seed), kept in its box's
+// unit space. Its users draw it as instances.
+struct GpuShape {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
     bool hasSplat = false;
+    int users = 0;
+    std::uint64_t hash = 0;   // of the triangles
+    std::vector<float> unit;  // what was uploaded: a hash match is checked against it
+    std::vector<std::uint32_t> indices;
+    std::vector<std::uint8_t> noNormal;  // per point: no usable normal, or on a vanishing triangle
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    std::uint64_t version = 0;
+    GpuShape* shape = nullptr;
+    glm::vec3 fitOffset{0}, fitScale{1};  // the shape's unit space to the mesh's own
 };
 
 struct GpuTexture {
@@ -63,6 +82,30 @@ class SceneRenderer {
         int count = 0;  // pixel and vertex lights in the arrays
         int pixel = 0;  // of which lit per pixel (the first ones)
     };
+    // The same lights as places in lights_, so that renderers lit alike can share a draw.
+    struct LightPick {
+        int sun = -1;
+        std::uint8_t count = 0, pixel = 0;
+        std::uint16_t index[8] = {};
+    };
+    // One visible mesh renderer of a pass and what decides which others may share its draw.
+    struct Item {
+        MeshRenderer* r = nullptr;
+        GpuMesh* mesh = nullptr;
+        const Material* material = nullptr;
+        float distance = 0;
+        LightPick lights;
+        unsigned detail = 0;
+        unsigned layers[4] = {0, 0, 0, 0};
+        std::array<std::uint32_t, 18> key{};  // look, mesh, textures, material values, lights
+    };
+    // A run of items drawn as the instances of one draw.
+    struct Batch {
+        const Item* first;
+        int count;
+        int firstInstance;  // in the pass's instance buffer
+        float nearest;      // m from the camera
+    };
     struct Frame {
         glm::vec3 sunDir{0, 1, 0};  // towards the scene's sun
         glm::vec3 sunColor{0};      // black without one
@@ -83,16 +126,29 @@ class SceneRenderer {
     Program sky_[2], color_, sprite_, shadowProgram_, bright_, blur_, composite_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_multimap<std::uint64_t, std::unique_ptr<GpuShape>> shapes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     RenderTarget scene_, half_, blurA_, blurB_;
     RenderTarget shadow_;  // depth only
     bool shadowDrawn_ = false;
     std::vector<LightInfo> lights_;
+    // What the frame found in the scenes (Gather), and the kind of each component type seen.
+    enum class Kind { MeshRenderer, Renderer, Light, Emitter, Blob, Camera, Post, Other };
+    std::unordered_map<std::type_index, Kind> kinds_;
     std::vector<Renderer*> renderers_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<Light*> foundLights_;
+    std::vector<Camera*> cameras_;
+    PostProcessing* post_ = nullptr;
+    // Kept between frames so that a pass allocates nothing once the scene has settled.
+    std::vector<Item> opaque_, clear_;
+    std::vector<Batch> opaqueBatches_, clearBatches_;
+    std::vector<float> instanceData_;
+    unsigned instanceVbo_ = 0;
     std::vector<ParticleSystem*> emitters_;
     std::vector<ContactShadow*> blobs_;
     Frame frame_;
-    int drawCalls_ = 0;
+    GlState state_;
     int frameCount_ = 0;
     int particlesDrawn_ = 0;
     bool hdrTargets_ = true;
@@ -103,20 +159,37 @@ public:
     bool Init(std::string& error);
     // Draws into the default framebuffer of a width x height window.
     void Draw(Engine& engine, int width, int height);
-    int drawCalls() const { return drawCalls_; }
+    // Starts and closes the figures of a frame; what is drawn between (the UI too) is counted.
+    void BeginFrame() { state_.BeginFrame(); }
+    void EndFrame() { state_.EndFrame(); }
+    GlState& state() { return state_; }
+    const RenderStats& stats() const { return state_.stats(); }
+    int drawCalls() const { return state_.stats().drawCalls; }
     // Texels a side of the shadow map drawn last frame; 0 when the level has none.
     int shadowMapSize() const { return shadowDrawn_ ? shadow_.width : 0; }
     int particlesDrawn() const { return particlesDrawn_; }
+    // The enabled cameras and the lights found in the last drawn frame (the flares use them).
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return foundLights_; }
 
 private:
+    void Gather(Engine& engine);
     void DrawShadowMap(Camera& cam);
     void DrawCamera(Camera& cam, int width, int height, bool hdr);
     void DrawSky(const glm::mat4& viewProj);
     void DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr);
     void DrawLines(Camera& cam, const glm::mat4& viewProj);
     void DrawSprites(Camera& cam, const glm::mat4& viewProj);
-    LightSet ChooseLights(const Renderer& r, int layer) const;
+    LightPick ChooseLights(const Bounds& b, int layer) const;
+    LightSet Resolve(const LightPick& pick) const;
     void UploadLights(Program& p, const LightSet& set);
+    // Appends one instance (pose, normal matrix, colour, shape fit) to the pass's instance data.
+    void PackInstance(const glm::mat4& model, const glm::vec4& color, const GpuMesh& mesh);
+    // Drops a user of a shape, and the shape with its last one.
+    void Release(GpuShape* shape);
+    void UploadInstances();
+    // Points the bound mesh's per-instance attributes at the run starting at `firstInstance`.
+    void PointInstances(int firstInstance);
     GpuMesh* Upload(const MeshRef& mesh);
     unsigned TextureId(const TextureRef& texture);
     void EnsureTarget(RenderTarget& t, int w, int h, bool depth);

@@ -308,11 +308,12 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
     }
 }
 
-void UiPainter::PaintFlares(ImDrawList& dl, Engine& engine, int screenWidth, int screenHeight) {
-    for (Camera* cam : engine.FindObjectsOfType<Camera>()) {
+void UiPainter::PaintFlares(ImDrawList& dl, const std::vector<Camera*>& cameras,
+                            const std::vector<Light*>& lights, int screenWidth, int screenHeight) {
+    for (Camera* cam : cameras) {
         auto* layer = cam->GetComponent<FlareLayer>();
         if (!cam->enabled() || !layer || !layer->enabled()) continue;
-        for (Light* l : engine.FindObjectsOfType<Light>()) {
+        for (Light* l : lights) {
             if (!l->enabled() || !l->flare || l->intensity <= 0) continue;
             glm::vec3 world = l->type == Light::Type::Directional
                                   ? cam->transform().position() - l->transform().forward() * 500.0f

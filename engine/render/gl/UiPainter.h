@@ -9,8 +9,9 @@ struct ImDrawList;
 struct ImFont;
 
 namespace eng {
-class Engine;
-}
+class Camera;
+class Light;
+}  // namespace eng
 
 namespace eng::gl {
 
@@ -22,7 +23,9 @@ public:
     // `font` is the UI font (null: ImGui's current one); texts scale it to their size.
     explicit UiPainter(ImFont* font) : font_(font) {}
     void Paint(ImDrawList& dl, const std::vector<UiElement>& elements, int screenHeight);
-    void PaintFlares(ImDrawList& dl, Engine& engine, int screenWidth, int screenHeight);
+    // The flares of `lights` as `cameras` (enabled ones, as the scene renderer found them) see them.
+    void PaintFlares(ImDrawList& dl, const std::vector<Camera*>& cameras, const std::vector<Light*>& lights,
+                     int screenWidth, int screenHeight);
 };
 
 }  // namespace eng::gl

@@ -8,7 +8,7 @@ in vec2 vPattern;
 in vec3 vVertexLight;
 in vec3 vShadow;
 out vec4 fragColor;
-uniform vec4 uColor;
+flat in vec4 vColor;  // the material's colour, per instance
 uniform vec3 uEmission;
 const int uLook = LOOK;  // 0 plain, 1 terrain, 2 mud, 3 asphalt, 4 metal, 5 glass, 6 unlit, 7 water
 uniform float uSmooth;
@@ -89,12 +89,12 @@ vec3 terrainColor(vec3 n) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 base = uColor.rgb;
-    float alpha = uColor.a;
+    vec3 base = vColor.rgb;
+    float alpha = vColor.a;
     float gloss = uSmooth;
     vec3 detail = uHasTex == 1 ? texture(uTex, vUv).rgb * 2.0 : vec3(1.0);
     if (uLook == 1) {  // terrain: the colour layers, tinted by the material (grey 0.45 is neutral)
-        base = terrainColor(n) * mix(vec3(1.0), uColor.rgb / 0.45, 0.5);
+        base = terrainColor(n) * mix(vec3(1.0), vColor.rgb / 0.45, 0.5);
         gloss = 0.04;
     } else if (uLook == 2) {  // mud: dark clods, wet shining puddles and ruts
         float m = vPattern.y;

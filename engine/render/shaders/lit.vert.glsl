@@ -4,9 +4,12 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aSplat;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;       // per instance: the pose,
+layout(location = 8) in mat3 aNormalMat;   // its normal matrix
+layout(location = 11) in vec4 aColor;      // the material's colour
+layout(location = 12) in vec3 aFitOffset;  // and the shared shape's offset and scale to the
+layout(location = 13) in vec3 aFitScale;   // mesh's own space
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 const int uLook = LOOK;  // one program per look: the branches fold away
 uniform float uPattern;
 uniform int uMeshUv;
@@ -25,12 +28,17 @@ out vec4 vSplat;        // grass, dirt, rock, sand
 out vec2 vPattern;      // the broad variation, per vertex (cheap on slow rasterisers)
 out vec3 vVertexLight;  // the vertex lights' diffuse light
 out vec3 vShadow;       // shadow map coordinates and depth
+flat out vec4 vColor;
 
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    // The mesh's own point and normal (the scale maps normals by its inverse).
+    vec3 local = aFitOffset + aFitScale * aPos;
+    vec3 localNormal = normalize(aNormal / aFitScale);
+    vec4 w = aModel * vec4(local, 1.0);
     vWorld = w.xyz;
-    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 n = normalize(aNormalMat * localNormal);
     vNormal = n;
+    vColor = aColor;
     float scale = max(uPattern, 0.01);
     vec2 p = w.xz / scale;
     vPattern = uLook >= 1 && uLook <= 3 || uLook == 7 ? vec2(fbm(p * 0.045), fbm(p * 0.6 + 3.0)) : vec2(0.5);
@@ -41,8 +49,8 @@ void main() {
         vUv = aUv;
     } else {
         // Objects carry their texture: a box mapping in the object's own space.
-        vec3 an = abs(aNormal);
-        vec3 q = aPos / scale;
+        vec3 an = abs(localNormal);
+        vec3 q = local / scale;
         vUv = an.x > an.y && an.x > an.z ? q.zy : (an.y > an.z ? q.xz : q.xy);
     }
     if (uHasSplat == 1) {

@@ -2,14 +2,17 @@
 // clips for their real lengths; distance fades 3-D sources between their two distances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/sdl/SdlAudio.h"
 #include "engine/audio/Synth.h"
+#include "engine/audio/sdl/SdlAudio.h"
 #include "engine/core/Engine.h"
 #include "tests/support/TestWorld.h"
 
@@ -132,6 +135,48 @@ TEST_F(AudioFixture, SdlBackEndKeepsOneVoicePerSourceAndDropsStoppedOrDestroyedO
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// Music and effects each answer to their own level, under the master volume: the mix of one
+// music and one effects source, rendered, at each combination of levels.
+TEST_F(AudioFixture, MusicAndEffectsLevelsScaleOnlyTheirOwnSourcesUnderTheMaster) {
+    auto& mixer = world_.engine().AddSystem(std::make_unique<eng::AudioMixer>(world_.engine()));
+    eng::AudioSource::setBackend(&mixer);
+    auto& music = Source(30, true);
+    music.bus = eng::AudioBus::Music;
+    auto& effect = Source(30, true);
+    auto tone = std::make_shared<eng::AudioClip>("Clip", 30.0f);
+    tone->pitchHz = 660;  // a different tone, so the two never cancel
+    effect.clip = tone;
+    mixer.StartRecording();
+    music.Play();
+    effect.Play();
+    // RMS of the last 0.2 s of the recording after the levels are set and settled.
+    auto loudness = [&](float master, float musicLevel, float effectsLevel) {
+        eng::AudioListener::setVolume(master);
+        eng::AudioListener::setBusVolume(eng::AudioBus::Music, musicLevel);
+        eng::AudioListener::setBusVolume(eng::AudioBus::Effects, effectsLevel);
+        world_.RunSeconds(0.3);
+        const std::vector<float>& mix = mixer.recorded();
+        const std::size_t n = std::min(mix.size(), std::size_t(0.2 * eng::AudioMixer::kSampleRate * 2));
+        double sum = 0;
+        for (std::size_t i = mix.size() - n; i < mix.size(); ++i) sum += double(mix[i]) * mix[i];
+        return n ? std::sqrt(sum / double(n)) : 0.0;
+    };
+    const double both = loudness(1, 1, 1);
+    const double musicOnly = loudness(1, 1, 0);
+    const double effectsOnly = loudness(1, 0, 1);
+    ASSERT_GT(musicOnly, 0.005);
+    ASSERT_GT(effectsOnly, 0.005);
+    EXPECT_GT(both, std::max(musicOnly, effectsOnly) * 1.05) << "both sources sound at full levels";
+    EXPECT_NEAR(loudness(1, 0.5f, 0), musicOnly * 0.5, musicOnly * 0.08) << "half the music level";
+    EXPECT_EQ(loudness(1, 0, 0), 0) << "both levels down is silence";
+    EXPECT_EQ(loudness(0, 1, 1), 0) << "the master mutes both";
+    EXPECT_EQ(eng::AudioListener::busVolume(eng::AudioBus::Music), 1);
+    eng::AudioListener::setBusVolume(eng::AudioBus::Music, 3);
+    EXPECT_EQ(eng::AudioListener::busVolume(eng::AudioBus::Music), 1) << "levels are clamped to 0..1";
+    eng::AudioListener::setVolume(1);
+    eng::AudioSource::setBackend(nullptr);
+}
+
 TEST(SynthTest, VoicesSoundForTheClipLengthAndLoopsKeepGoing) {
     eng::audio::Recipe recipe = eng::audio::Recipe::FromJson(
         {{"layers", {{{"wave", "square"}}}}, {"notes", {0, 12}}, {"step", 0.1}, {"volume", 0.5}});
@@ -150,7 +195,8 @@ TEST(SynthTest, VoicesSoundForTheClipLengthAndLoopsKeepGoing) {
     eng::audio::SynthVoice fast(recipe, 440, 0.5f, false);
     std::fill(out.begin(), out.end(), 0.0f);
     fast.Mix(out.data(), kRate / 4 + 10, 2, gains, 2, kRate);
-    EXPECT_TRUE(fast.finished()) << "double pitch plays the clip in half the time, as the source's clock does";
+    EXPECT_TRUE(fast.finished())
+        << "double pitch plays the clip in half the time, as the source's clock does";
 
     eng::audio::SynthVoice loop(recipe, 440, 0.5f, true);
     loop.Mix(out.data(), kRate, 2, gains, 1, kRate);
@@ -181,9 +227,15 @@ TEST(SynthTest, DistanceFadesBetweenMinimumAndMaximum) {
         float distance, minD, maxD, blend, expected;
     };
     const Case cases[] = {
-        {0.5f, 1, 11, 1, 1},   {1, 1, 11, 1, 1},       {11, 1, 11, 1, 0},      {50, 1, 11, 1, 0},
+        {0.5f, 1, 11, 1, 1},
+        {1, 1, 11, 1, 1},
+        {11, 1, 11, 1, 0},
+        {50, 1, 11, 1, 0},
         {5.5f, 1, 11, 1, (1 / 5.5f - 1 / 11.0f) / (1 - 1 / 11.0f)},
-        {5, 0, 10, 1, 0.5f},   {50, 1, 11, 0, 1},      {50, 1, 11, 0.5f, 0.5f}, {3, 0, 0, 1, 0},
+        {5, 0, 10, 1, 0.5f},
+        {50, 1, 11, 0, 1},
+        {50, 1, 11, 0.5f, 0.5f},
+        {3, 0, 0, 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(eng::SdlAudio::Attenuation(c.distance, c.minD, c.maxD, c.blend), c.expected, 1e-5f)

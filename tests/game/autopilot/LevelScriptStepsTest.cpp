@@ -154,6 +154,27 @@ TEST_F(LevelScriptStepsTest, TwoFingersAccelerateAndSteerTheTruckAtOnce) {
     EXPECT_LT(std::abs(car().speed()), speed) << "the brake pedal, pressed by a finger, slowed the truck";
 }
 
+// A pedal or steering button under a finger sinks and darkens, and comes back exactly when the
+// finger lifts; the brake the level holds at the start looks held too.
+TEST_F(LevelScriptStepsTest, AControlLooksPressedExactlyWhileItIsHeld) {
+    auto look = [&](const char* name) {
+        eng::GameObject& go = eng::Deref(world.engine().FindByName(name));
+        return std::pair{go.transform().localScale(), eng::Deref(go.GetComponent<eng::Image>()).color};
+    };
+    ASSERT_EQ(RunText("press startenginebutton\npress gearSlider 0\n"), "");
+    world.RunFrames(1);
+    for (const char* name : {"gasbutton", "leftbutton", "rightbutton"}) {
+        const auto [scale, colour] = look(name);
+        ASSERT_EQ(RunText(std::string("touch ") + name + "\nwait 0.1\n"), "") << name;
+        const auto [heldScale, heldColour] = look(name);
+        EXPECT_LT(heldScale.x, scale.x) << name;
+        EXPECT_LT(heldScale.y, scale.y) << name;
+        EXPECT_LT(heldColour.x + heldColour.y + heldColour.z, colour.x + colour.y + colour.z) << name;
+        ASSERT_EQ(RunText(std::string("release ") + name + "\nwait 0.1\n"), "") << name;
+        EXPECT_EQ(look(name), (std::pair{scale, colour})) << name << " is back as it was";
+    }
+}
+
 TEST_F(LevelScriptStepsTest, AFingerOnACoveredPedalFailsTheStep) {
     // A panel laid over the whole HUD takes the finger, as it would from a player.
     eng::GameObject& hud = eng::Deref(world.engine().FindByName("gameplayCanvas"));

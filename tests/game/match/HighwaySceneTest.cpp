@@ -1,11 +1,12 @@
-// The shipped highway scenes: what a match is built from, the night lights, and a scripted crash
-// into traffic that ends the match with the game-over panel.
+// The shipped highway scenes: what a match is built from, the night lights, a scripted crash
+// into traffic that ends the match with the game-over panel, and a rolled truck put back.
 #include <filesystem>
 
 #include "app/FrontEndSteps.h"
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
 #include "content/scenes/HighwayScenes.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/vehicle/CarController.h"
 #include "game/match/KDX_CoinsPooling.h"
@@ -69,6 +70,48 @@ TEST_F(HighwaySceneTest, DrivingIntoTrafficEndsTheMatchWithTheGameOverPanel) {
     world.LoadScene(content::kHighwayDayScene);
     EXPECT_EQ(testing_support::RunScript(world, std::move(script), 60), "");
     EXPECT_EQ(world.sceneName(), "MainMenu");
+}
+
+// A truck on its roof on the highway comes back on its wheels after the kit's overturn time,
+// facing down the road on the nearest lane no traffic covers; once the match is over it stays.
+TEST_F(HighwaySceneTest, AnOverturnedTruckIsPutBackUprightOnTheNearestFreeLane) {
+    Play(content::kHighwayDayScene);
+    world.RunSeconds(0.5);
+    // Only one traffic car, standing in the truck's lane 8 m ahead: that lane is covered.
+    KDX_TrafficPooling& pool = eng::Deref(KDX_TrafficPooling::Instance());
+    pool.playerVehicle = nullptr;  // the pool moves nothing more
+    for (const auto& car : pool._trafficCars) car->gameObject().SetActive(false);
+    KDX_TrafficCarController& parked = eng::Deref(pool._trafficCars.front().get());
+    eng::Rigidbody& truck = eng::Deref(vehicle().GetComponent<eng::Rigidbody>());
+    auto roll = [&](float x) {
+        const glm::vec3 at = vehicle().transform().position();
+        vehicle().transform().SetPositionAndRotation({x, at.y + 0.5f, at.z},
+                                                     eng::Transform::FromEuler({0, 20, 180}));
+        truck.setVelocity(glm::vec3(0.0f));
+        truck.setAngularVelocity(glm::vec3(0.0f));
+        return at.z;
+    };
+    const float z = roll(-1.5f);  // nearest lane: 1 at x -1.75, then 2 at 1.75
+    parked.gameObject().SetActive(true);
+    parked.transform().SetPositionAndRotation({-1.75f, parked.transform().position().y, z + 8},
+                                              glm::quat(1, 0, 0, 0));
+    parked.immobilized = true;
+    parked.desiredSpeed = 0;
+    parked.rigid->setVelocity(glm::vec3(0.0f));
+    world.RunSeconds(2);
+    EXPECT_LT(vehicle().transform().up().y, 0) << "still on its roof before the overturn time";
+    world.RunSeconds(2.5);
+    EXPECT_TRUE(world.log().Contains("Overturned truck put back on lane 2"));
+    EXPECT_NEAR(vehicle().transform().position().x, 1.75f, 0.3f);
+    EXPECT_GT(vehicle().transform().up().y, 0.95f);
+    EXPECT_GT(vehicle().transform().forward().z, 0.95f) << "facing down the road";
+    EXPECT_TRUE(handler().gameStarted);
+
+    // After the game over the truck is left as it lies.
+    handler().GameOver(KDX_GameplayHandler::GameOverState::GameOver);
+    roll(5.25f);
+    world.RunSeconds(4.5);
+    EXPECT_LT(vehicle().transform().up().y, 0);
 }
 
 }  // namespace

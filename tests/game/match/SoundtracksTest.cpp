@@ -1,5 +1,6 @@
 // The soundtrack plays its list in order forever, on through the pause menu, one per scene; the
-// menu and the offroad scene carry theirs; the shipped pieces are real music when rendered.
+// menu, the offroad and the highway scenes carry theirs; the shipped pieces are real music when
+// rendered.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Soundtrack.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -72,7 +76,7 @@ TEST_F(SoundtracksTest, ASecondSoundtrackInTheSceneRemovesItself) {
     EXPECT_EQ(count, 1);
 }
 
-TEST_F(SoundtracksTest, MenuAndOffroadScenesPlayTheirListsFromTheSharedProperties) {
+TEST_F(SoundtracksTest, MenuOffroadAndHighwayScenesPlayTheirListsFromTheSharedProperties) {
     const KDX_Properties* props = KDX_Properties::Instance();
     ASSERT_NE(props, nullptr);
     struct Case {
@@ -80,7 +84,9 @@ TEST_F(SoundtracksTest, MenuAndOffroadScenesPlayTheirListsFromTheSharedPropertie
         const std::vector<eng::AudioClipRef>* list;
     };
     for (const Case& c :
-         {Case{"MainMenu", &props->mainMenuClips}, Case{"gameplay", &props->gameplayClipsFreeRoam}}) {
+         {Case{"MainMenu", &props->mainMenuClips}, Case{"gameplay", &props->gameplayClipsFreeRoam},
+          Case{content::kHighwayDayScene, &props->gameplayClipsHighway},
+          Case{content::kHighwayNightScene, &props->gameplayClipsHighway}}) {
         SCOPED_TRACE(c.scene);
         world.LoadScene(c.scene);
         world.RunFrames(2);
@@ -89,6 +95,39 @@ TEST_F(SoundtracksTest, MenuAndOffroadScenesPlayTheirListsFromTheSharedPropertie
         ASSERT_GE(c.list->size(), 2u) << "several pieces per list";
         EXPECT_EQ(Playing(*m), c.list->front()->name);
     }
+}
+
+// The highway's music reaches the speakers: the game's own mix of the first seconds of a match,
+// rendered headless, against the same match (same seed) with the soundtrack taken out. What
+// differs is the music, and it is audible.
+std::vector<float> HighwayMix(bool withMusic) {
+    TestWorld world;
+    auto& mixer = world.engine().AddSystem(std::make_unique<eng::AudioMixer>(world.engine()));
+    eng::AudioSource::setBackend(&mixer);
+    world.LoadScene(content::kHighwayDayScene);
+    KDX_Soundtracks* music = KDX_Soundtracks::Instance();
+    if (!music) ADD_FAILURE() << "no soundtrack in the highway scene";
+    if (music && !withMusic) eng::Destroy(music->gameObject());
+    mixer.StartRecording();
+    world.RunSeconds(2);
+    std::vector<float> mix = mixer.recorded();
+    eng::AudioSource::setBackend(nullptr);
+    return mix;
+}
+
+TEST(SoundtrackMixTest, TheHighwayMusicIsHeardInTheMatchMix) {
+    auto rmsOfDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+        EXPECT_EQ(a.size(), b.size());
+        double sum = 0;
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) sum += double(a[i] - b[i]) * (a[i] - b[i]);
+        return n ? std::sqrt(sum / double(n)) : 0.0;
+    };
+    const std::vector<float> without = HighwayMix(false);
+    ASSERT_FALSE(without.empty());
+    EXPECT_LT(rmsOfDifference(without, HighwayMix(false)), 1e-4) << "the match sounds the same every run";
+    // The music plays at 0.55 under the effects: about 0.014 of full scale.
+    EXPECT_GT(rmsOfDifference(HighwayMix(true), without), 0.008) << "the music is audible";
 }
 
 // The pieces rendered through the synthesiser: audible, never clipping, and each list's pieces

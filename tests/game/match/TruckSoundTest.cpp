@@ -186,6 +186,7 @@ TEST_F(TruckSoundTest, EveryEventHasASoundOfItsOwn) {
         {"horn", Car().hornClip},
         {"gear change", truck.gearClip},
         {"impact", truck.impactClip},
+        {"splash into water", truck.splashClip},
         {"mud", sourceClip("MudSound")},
         {"gear selector", sourceClip("gearsound")},
         {"win", sourceClip("level_win")},
@@ -198,7 +199,7 @@ TEST_F(TruckSoundTest, EveryEventHasASoundOfItsOwn) {
         for (eng::AudioSource* s : o.GetComponents<eng::AudioSource>())
             if (s->clip && s->clip->name == "coin") events["coin"] = s->clip;
     });
-    ASSERT_EQ(events.size(), 11u);
+    ASSERT_EQ(events.size(), 12u);
 
     struct Print {
         std::string name;

@@ -6,7 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/services/Application.h"
+#include "engine/ui/Image.h"
 #include "game/menu/KDX_Error.h"
+#include "game/menu/LevelStarsRow.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/game/menu/MenuFixture.h"
@@ -348,3 +350,36 @@ TEST_F(MainMenuTest, ExitAsksAndOnlyYesQuits) {
 }
 
 }  // namespace
+
+// The level select shows each level's stored stars, clamped to 0..3, and follows a new result.
+TEST_F(MainMenuTest, LevelButtonsShowTheStarsEachLevelHasWon) {
+    struct Case {
+        int level;
+        int stored;
+        int lit;
+    };
+    const Case cases[] = {{0, 3, 3}, {1, 1, 1}, {2, 0, 0}, {3, 7, 3}, {4, -2, 0}};
+    for (const Case& c : cases) Prefs::setInt(keys::IndexedKey(keys::kLevelStars, c.level), c.stored);
+    OpenMenu();
+    world.Click("EnableMenu:selectVehicleMenu");
+    world.Click("Career_mode");
+    world.RunFrames(1);
+    auto litOn = [&](int level) {
+        eng::GameObject& button =
+            eng::Deref(world.engine().FindByName("selectedlevel:" + std::to_string(level)));
+        int lit = 0;
+        for (int i = 0; i < LevelStarsRow::kMaxStars; ++i) {
+            const eng::Image& star =
+                eng::Deref(eng::Deref(button.transform().Find("star:" + std::to_string(i)))
+                               .gameObject()
+                               .GetComponent<eng::Image>());
+            if (star.color.x > 0.9f) ++lit;  // gold, not grey
+        }
+        EXPECT_TRUE(button.activeInHierarchy()) << "the level list is open";
+        return lit;
+    };
+    for (const Case& c : cases) EXPECT_EQ(litOn(c.level), c.lit) << "level " << c.level;
+    Prefs::setInt(keys::IndexedKey(keys::kLevelStars, 2), 2);
+    world.RunFrames(1);
+    EXPECT_EQ(litOn(2), 2) << "a new result shows without reopening the menu";
+}

@@ -1,0 +1,141 @@
+#include "game/levels/GoalMarker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/CarController.h"
+#include "game/levels/CheckPointsHandler.h"
+#include "game/levels/CoinsCollection.h"
+#include "game/levels/LevelObjective.h"
+
+namespace {
+
+template <class T>
+std::vector<eng::Ref<eng::GameObject>> ObjectsWith() {
+    std::vector<eng::Ref<eng::GameObject>> out;
+    for (T* c : eng::FindObjectsOfType<T>(true))
+        if (!c->gameObject().destroying()) out.emplace_back(&c->gameObject());
+    return out;
+}
+
+// The nearest of `among` that is shown, or null.
+eng::GameObject* NearestShown(const std::vector<eng::Ref<eng::GameObject>>& among, glm::vec3 from) {
+    eng::GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const auto& ref : among) {
+        eng::GameObject* go = ref.get();
+        if (!go || go->destroying() || !go->activeInHierarchy()) continue;
+        const float d = glm::distance(go->transform().position(), from);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = go;
+        }
+    }
+    return best;
+}
+
+eng::SpriteRef ArrowFor(GoalMarker::Edge edge) {
+    // One sprite per direction, made once and shared by every marker.
+    static const eng::SpriteRef down = eng::MakeSprite("markerDown", eng::SpriteShape::ArrowDown);
+    static const eng::SpriteRef left = eng::MakeSprite("markerLeft", eng::SpriteShape::ArrowLeft);
+    static const eng::SpriteRef right = eng::MakeSprite("markerRight", eng::SpriteShape::ArrowRight);
+    static const eng::SpriteRef up = eng::MakeSprite("markerUp", eng::SpriteShape::ArrowUp);
+    switch (edge) {
+        case GoalMarker::Edge::Left:
+            return left;
+        case GoalMarker::Edge::Right:
+            return right;
+        case GoalMarker::Edge::Top:
+            return up;
+        case GoalMarker::Edge::None:
+        case GoalMarker::Edge::Bottom:
+            return down;
+    }
+    return down;
+}
+
+}  // namespace
+
+GoalMarker::Placement GoalMarker::Place(glm::vec3 screen, const eng::Rect& area) {
+    const glm::vec2 centre = area.center();
+    const glm::vec2 half{std::max(area.width * 0.5f, 1.0f), std::max(area.height * 0.5f, 1.0f)};
+    const glm::vec2 point{screen.x, screen.y};
+    if (screen.z > 0 && point.x >= area.x && point.x <= area.xMax() && point.y >= area.y &&
+        point.y <= area.yMax())
+        return {point, Edge::None};
+    // Off the screen: out along the line from the centre to the point. Behind the camera the
+    // projection mirrors, so the way round is the other side.
+    glm::vec2 d = point - centre;
+    if (screen.z <= 0) d = -d;
+    if (glm::length(d) < 1e-3f) d = {0, -1};  // straight behind: turn round
+    const glm::vec2 n{std::abs(d.x) / half.x, std::abs(d.y) / half.y};
+    const float reach = std::max(n.x, n.y);
+    Placement out{centre + d / reach, Edge::None};
+    if (n.x >= n.y)
+        out.edge = d.x < 0 ? Edge::Left : Edge::Right;
+    else
+        out.edge = d.y < 0 ? Edge::Bottom : Edge::Top;
+    return out;
+}
+
+void GoalMarker::Rescan() {
+    gates_ = ObjectsWith<CheckPointsHandler>();
+    goals_ = ObjectsWith<LevelObjective>();
+    coins_ = ObjectsWith<CoinsCollection>();
+}
+
+eng::GameObject* GoalMarker::Target() const {
+    const eng::CarController* car = eng::CarController::PlayerCar();
+    if (!car) return nullptr;
+    const glm::vec3 from = car->transform().position();
+    if (eng::GameObject* gate = NearestShown(gates_, from)) return gate;
+    if (eng::GameObject* goal = NearestShown(goals_, from)) return goal;
+    // A level has a finish; free roam has only its coins to go for.
+    if (!goals_.empty()) return nullptr;
+    return NearestShown(coins_, from);
+}
+
+void GoalMarker::LateUpdate() {
+    eng::RectTransform* rt = marker.get();
+    if (!rt) return;
+    sinceScan_ += eng::Time::unscaledDeltaTime();
+    if (sinceScan_ >= kRescanSeconds) {
+        sinceScan_ = 0;
+        Rescan();
+    }
+    eng::GameObject* target = Target();
+    eng::Camera* camera = eng::Camera::main();
+    eng::RectTransform* parent = rt->parentRect();
+    if (!target || !camera || !parent) {
+        rt->gameObject().SetActive(false);
+        return;
+    }
+    const glm::vec3 goal = target->transform().position();
+    const eng::Rect screen = parent->screenRect();
+    eng::Rect area{screen.x + kEdgeMargin, screen.y + kEdgeMargin, screen.width - 2 * kEdgeMargin,
+                   screen.height - 2 * kEdgeMargin};
+    const Placement at = Place(camera->WorldToScreenPoint(goal + glm::vec3(0, kAboveTarget, 0)), area);
+
+    // Pixels to the parent's own units about its centre, where the marker is anchored.
+    const eng::Rect own = parent->rect();
+    const glm::vec2 scale{screen.width > 0 ? own.width / screen.width : 1,
+                          screen.height > 0 ? own.height / screen.height : 1};
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->anchoredPosition = (at.position - screen.center()) * scale;
+    rt->gameObject().SetActive(true);
+    if (eng::Image* a = arrow.get()) a->sprite = ArrowFor(at.edge);
+    if (eng::Text* t = distanceText.get()) {
+        const eng::CarController* car = eng::CarController::PlayerCar();
+        const float metres = car ? glm::distance(car->transform().position(), goal) : 0;
+        t->text = std::to_string(int(std::lround(metres))) + " m";
+    }
+}

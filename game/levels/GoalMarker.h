@@ -1,0 +1,52 @@
+#pragma once
+// The marker that always shows the player where to go: over the next gate of the chain, or the
+// finish once the gates are done, or in free roam the nearest coin still lying there. While the
+// target is off the screen (or behind the camera) the marker sits on the screen's edge as an
+// arrow pointing the way. It shows the distance under it.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Rect.h"
+
+namespace eng {
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace eng
+
+class GoalMarker : public eng::Component {
+public:
+    // Where the marker goes for a target's screen point: over it, or pinned to an edge.
+    enum class Edge { None, Left, Right, Top, Bottom };
+    struct Placement {
+        glm::vec2 position{0, 0};  // pixels, lower-left origin
+        Edge edge = Edge::None;
+    };
+
+    static constexpr float kEdgeMargin = 70;       // px kept clear round the screen's edge
+    static constexpr float kAboveTarget = 3.5f;    // m over the target the marker floats
+    static constexpr float kRescanSeconds = 0.5f;  // s between looks for new gates and coins
+
+    eng::Ref<eng::RectTransform> marker;  // the marker's own rectangle, on the HUD
+    eng::Ref<eng::Image> arrow;           // its arrow: down over the target, out on an edge
+    eng::Ref<eng::Text> distanceText;     // "48 m"
+
+    // The marker for a target at `screen` (pixels, z the distance in front of the camera) on a
+    // screen area of `area` shrunk by the edge margin.
+    static Placement Place(glm::vec3 screen, const eng::Rect& area);
+    // The object the marker points at now, or null when there is none.
+    eng::GameObject* Target() const;
+
+    void LateUpdate() override;
+
+private:
+    std::vector<eng::Ref<eng::GameObject>> gates_;  // every checkpoint, shown or not
+    std::vector<eng::Ref<eng::GameObject>> goals_;
+    std::vector<eng::Ref<eng::GameObject>> coins_;
+    float sinceScan_ = kRescanSeconds;
+
+    void Rescan();
+};

@@ -1,0 +1,145 @@
+// Where to go and what to mind: the marker follows the gate chain to the finish (in free roam the
+// nearest coin), pins itself to the screen's edge for a target off the screen, and a level's hint
+// shows once when the truck drives into its place.
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/levels/GoalMarker.h"
+#include "game/levels/HintBanner.h"
+#include "game/levels/LevelHint.h"
+#include "game/levels/LevelObjective.h"
+#include "tests/game/levels/CareerFixture.h"
+
+namespace {
+
+using Edge = GoalMarker::Edge;
+
+TEST(GoalMarkerPlace, OverTheTargetOnScreenOnTheEdgeOtherwise) {
+    const eng::Rect area{100, 100, 1000, 500};  // centre (600, 350)
+    struct Case {
+        const char* what;
+        glm::vec3 screen;
+        Edge edge;
+        glm::vec2 position;
+    };
+    const Case cases[] = {
+        {"on screen", {300, 200, 40}, Edge::None, {300, 200}},
+        {"on the area's corner", {100, 100, 5}, Edge::None, {100, 100}},
+        {"off to the left", {-400, 350, 40}, Edge::Left, {100, 350}},
+        {"off to the right and up a little", {1600, 450, 40}, Edge::Right, {1100, 400}},
+        {"high above", {600, 2000, 40}, Edge::Top, {600, 600}},
+        {"far below", {600, -900, 40}, Edge::Bottom, {600, 100}},
+        // Behind the camera the projection mirrors: a point that projects right lies to the left.
+        {"behind, projecting right", {900, 350, -10}, Edge::Left, {100, 350}},
+        {"behind, projecting on screen above", {600, 500, -10}, Edge::Bottom, {600, 100}},
+        {"straight behind", {600, 350, -10}, Edge::Bottom, {600, 100}},
+    };
+    for (const Case& c : cases) {
+        const GoalMarker::Placement p = GoalMarker::Place(c.screen, area);
+        EXPECT_EQ(p.edge, c.edge) << c.what;
+        EXPECT_NEAR(p.position.x, c.position.x, 0.5f) << c.what;
+        EXPECT_NEAR(p.position.y, c.position.y, 0.5f) << c.what;
+    }
+}
+
+struct GuidanceTest : levels_test::CareerLevelTest {
+    GoalMarker& guide() { return eng::Deref(eng::FindObjectOfType<GoalMarker>()); }
+    std::string TargetName() {
+        eng::GameObject* t = guide().Target();
+        return t ? t->name() : "";
+    }
+    std::string Distance() {
+        return eng::Deref(eng::Deref(world.engine().FindByName("distanceText")).GetComponent<eng::Text>())
+            .text;
+    }
+    void PlayLevel(int level) {
+        eng::Prefs::setInt(keys::kLevelIndex, level);
+        eng::Prefs::setInt(keys::kUnlockLevels, level);
+        Play();
+        world.RunSeconds(1);
+    }
+    // The truck put down at a piece's place (its ground under it), then a few steps to notice.
+    void DriveInto(eng::GameObject& piece) {
+        glm::vec3 at = piece.transform().position();
+        at.y = 0.8f;
+        vehicle().transform().setPosition(at);
+        world.RunFrames(3);
+    }
+};
+
+TEST_F(GuidanceTest, TheMarkerLeadsThroughTheGatesInTurnThenToTheFinish) {
+    PlayLevel(1);
+    world.Click("startenginebutton");
+    world.RunFrames(2);
+    ASSERT_TRUE(Active("goalMarker"));
+    EXPECT_EQ(TargetName(), "Checkpoint:cp1");
+    const float toGate =
+        glm::distance(vehicle().transform().position(), Named("Checkpoint:cp1").transform().position());
+    EXPECT_EQ(Distance(), std::to_string(int(std::lround(toGate))) + " m");
+
+    for (const char* gate : {"cp1", "cp2", "cp3", "cp4", "cp5"}) {
+        EXPECT_EQ(TargetName(), std::string("Checkpoint:") + gate);
+        DriveInto(Named(std::string("Checkpoint:") + gate));
+    }
+    EXPECT_EQ(TargetName(), "Goal:goal") << "after the last gate, the finish";
+    EXPECT_TRUE(Active("goalMarker"));
+}
+
+TEST_F(GuidanceTest, TheMarkerGoesToTheEdgeForAGoalBehindAndHidesWithNoGoalLeft) {
+    PlayLevel(0);
+    world.Click("startenginebutton");
+    world.RunFrames(2);
+    // Level 0's finish lies ahead: the marker floats over it with the down arrow.
+    auto& arrow = eng::Deref(eng::Deref(world.engine().FindByName("goalMarker")).transform().Find("arrow"))
+                      .gameObject();
+    EXPECT_EQ(eng::Deref(arrow.GetComponent<eng::Image>()).sprite->shape, eng::SpriteShape::ArrowDown);
+    // Turned round, the finish is behind the camera: an arrow on the left or right edge.
+    vehicle().transform().setRotation(eng::Transform::FromEuler({0, 180, 0}));
+    world.RunSeconds(2);  // the chase camera swings round behind the truck
+    const eng::SpriteShape behind = eng::Deref(arrow.GetComponent<eng::Image>()).sprite->shape;
+    EXPECT_TRUE(behind == eng::SpriteShape::ArrowLeft || behind == eng::SpriteShape::ArrowRight ||
+                behind == eng::SpriteShape::ArrowDown)
+        << int(behind);
+    EXPECT_NE(behind, eng::SpriteShape::ArrowUp);
+    // Won: nothing left to point at.
+    DriveInto(eng::Deref(eng::FindObjectOfType<LevelObjective>()).gameObject());
+    world.RunFrames(2);
+    EXPECT_FALSE(Active("goalMarker"));
+}
+
+TEST_F(GuidanceTest, FreeRoamPointsAtTheNearestCoinStillLying) {
+    eng::Prefs::setInt(keys::kModeSelection, 0);
+    eng::Prefs::setInt(keys::kFreeModes, 0);
+    Play();
+    world.RunSeconds(1);
+    const std::string first = TargetName();
+    ASSERT_EQ(first.rfind("Coin:", 0), 0u) << first;
+    DriveInto(Named(first));
+    const std::string next = TargetName();
+    EXPECT_EQ(next.rfind("Coin:", 0), 0u) << next;
+    EXPECT_NE(next, first) << "a taken coin is no target";
+}
+
+TEST_F(GuidanceTest, AHintShowsOnceWhereItMattersAndGoesAfterAWhile) {
+    PlayLevel(2);
+    world.Click("startenginebutton");
+    world.RunFrames(2);
+    HintBanner& banner = eng::Deref(HintBanner::Instance());
+    EXPECT_EQ(banner.showing(), "");
+    LevelHint& hint = eng::Deref(eng::FindObjectOfType<LevelHint>());
+    DriveInto(hint.gameObject());
+    EXPECT_NE(banner.showing().find("press Hook"), std::string::npos) << banner.showing();
+    EXPECT_TRUE(Active("hintPanel"));
+    world.RunSeconds(hint.seconds + 0.5f);
+    EXPECT_FALSE(Active("hintPanel"));
+    // Back out and in again: the player has read it.
+    vehicle().transform().setPosition(vehicle().transform().position() - glm::vec3(0, 0, 8));
+    world.RunFrames(3);
+    DriveInto(hint.gameObject());
+    EXPECT_EQ(banner.showing(), "");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The shipped arena scene: what a match starts with, a fall off the platform that ends it, and a
+// win that shows the arena's panel and pays once.
+#include "content/scenes/ArenaScenes.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/CarController.h"
+#include "game/match/ArenaOpponent.h"
+#include "game/match/KDX_ArenaHandler.h"
+#include "game/match/KDX_GameOverPanel.h"
+#include "game/shell/CoinWallet.h"
+#include "tests/game/match/MatchFixture.h"
+
+using namespace match_test;
+using Arena = KDX_ArenaHandler;
+
+namespace {
+
+struct ArenaSceneTest : MatchTest {
+    ArenaSceneTest() {
+        UseDrivableVehicles();
+        world.engine().AddSceneToBuild(content::kArenaDayScene, content::BuildArenaScene);
+        world.engine().AddSceneToBuild(content::kArenaNightScene, content::BuildArenaScene);
+    }
+    Arena& arena() { return eng::Deref(Arena::Instance()); }
+    std::string TextOf(const std::string& name) {
+        eng::GameObject* go = world.engine().FindByName(name);
+        auto* t = go ? go->GetComponent<eng::Text>() : nullptr;
+        return t ? t->text : "";
+    }
+};
+
+TEST_F(ArenaSceneTest, TheIntroShowsTheArenaWithEveryoneWaitingOnTheDeck) {
+    for (const char* scene : {content::kArenaDayScene, content::kArenaNightScene}) {
+        SCOPED_TRACE(scene);
+        Play(scene);
+        world.RunFrames(2);
+        EXPECT_EQ(handler()._gameType, KDX_GameplayHandler::GameType::arenaMode);
+        EXPECT_TRUE(Active("introCamera"));
+        EXPECT_FALSE(Active("vehicleCamera"));
+        EXPECT_TRUE(Active("skipUIButton"));
+        EXPECT_TRUE(Active("countDownText"));
+        EXPECT_FALSE(Active("gameplayCanvas"));
+        EXPECT_FALSE(vehicle().GetComponent<eng::CarController>()->canControl);
+        ASSERT_EQ(arena().allAiCars.size(), arena().aiCars.size());
+        ASSERT_GE(arena().aiCars.size(), 4u);
+        for (const auto& car : arena().allAiCars) {
+            EXPECT_FALSE(car->CompareTag("Player"));
+            EXPECT_FALSE(car->GetComponent<eng::CarController>()->canControl);
+            EXPECT_GT(car->transform().position().y, content::kArenaDeckHeight) << "on the deck";
+        }
+        EXPECT_GT(vehicle().transform().position().y, content::kArenaDeckHeight);
+
+        world.Click("skipUIButton");
+        world.RunFrames(1);
+        EXPECT_TRUE(Active("vehicleCamera"));
+        EXPECT_FALSE(Active("countDownText"));
+        EXPECT_TRUE(Active("remainingText"));
+        EXPECT_FALSE(Active("totalEnergyBar")) << "no battery in the arena";
+        EXPECT_EQ(TextOf("remainingText"), Arena::RemainingCaption(int(arena().aiCars.size())));
+        EXPECT_TRUE(vehicle().GetComponent<eng::CarController>()->canControl);
+    }
+}
+
+TEST_F(ArenaSceneTest, FallingOffThePlatformEndsTheMatch) {
+    Play(content::kArenaDayScene);
+    world.Click("skipUIButton");
+    world.RunFrames(2);
+    vehicle().transform().setPosition({content::kArenaDeckHalfSize + 10, 4, 0});
+    ASSERT_TRUE(world.RunUntil([&] { return !handler().gameStarted; }, 5));
+    EXPECT_TRUE(Active("gameoverCanvas"));
+    EXPECT_EQ(TextOf("reasonText"), "You fell off the platform");
+    EXPECT_FALSE(Active("gamewinCanvas"));
+}
+
+TEST_F(ArenaSceneTest, ClearingTheArenaShowsItsWinPanelAndPaysOnce) {
+    eng::Prefs::setInt(keys::kPlayerCoins, 40);
+    Play(content::kArenaDayScene);
+    world.Click("skipUIButton");
+    world.RunFrames(2);
+    for (const auto& car : arena().allAiCars)
+        car->GetComponent<ArenaOpponent>()->KnockOut(ArenaOpponent::Out::Wrecked);
+    world.RunFrames(1);
+    EXPECT_TRUE(arena().gameOver);
+    EXPECT_TRUE(Active("introCamera")) << "the win shot";
+    ASSERT_TRUE(world.RunUntil([&] { return Active("gamewinCanvas"); }, 6));
+    EXPECT_EQ(TextOf("title"), "Arena cleared!");
+    EXPECT_FALSE(Active("NextClick"));
+    EXPECT_TRUE(Active("vehicleCamera"));
+    world.RunSeconds(3);
+    EXPECT_EQ(CoinWallet::Balance(), 40 + Arena::kWinReward);
+    // Leaving by the panel's main-menu button pays nothing more (the match earned no points).
+    world.Click("MainMenu");
+    world.RunFrames(3);
+    EXPECT_EQ(CoinWallet::Balance(), 40 + Arena::kWinReward);
+}
+
+}  // namespace
