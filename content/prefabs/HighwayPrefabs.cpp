@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "game/match/KDX_LightsSiren.h"
 #include "game/match/KDX_TrafficCarController.h"
+#include "game/match/SirenWail.h"
 
 namespace content {
 
@@ -165,6 +166,26 @@ void BuildTrafficWheels(eng::GameObject& root, const TrafficSpec& s, KDX_Traffic
     }
 }
 
+// The siren heard from a distance: louder as the car comes near (voices.json "siren").
+constexpr float kSirenLength = 3.33f;              // s: two whole rises and falls, so the loop is seamless
+constexpr float kSirenPitch = 720;                 // Hz at the middle of the wail
+constexpr float kSirenNear = 12, kSirenFar = 160;  // m
+
+void BuildSirenWail(eng::GameObject& root) {
+    eng::GameObject& go = root.scene().CreateGameObject("SirenSound");
+    go.transform().SetParent(&root.transform(), false);
+    auto& source = go.AddComponent<eng::AudioSource>();
+    auto clip = std::make_shared<eng::AudioClip>("SirenWail", kSirenLength);
+    clip->voice = "siren";
+    clip->pitchHz = kSirenPitch;
+    source.clip = clip;
+    source.loop = true;
+    source.spatialBlend = 1;
+    source.minDistance = kSirenNear;
+    source.maxDistance = kSirenFar;
+    root.AddComponent<SirenWail>().wail = &source;
+}
+
 void BuildTrafficLamps(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficCarController& car) {
     const float w = s.size.x, h = s.size.y, l = s.size.z;
     const float lampY = kClearance + 0.45f;
@@ -191,6 +212,7 @@ void BuildTrafficLamps(eng::GameObject& root, const TrafficSpec& s, KDX_TrafficC
                                          {0.5f, 0.14f, 0.3f}, eng::Light::Type::Point));
         siren.lightGroup2.push_back(Lamp(root, "SirenBlue", {0.35f, top, -l * 0.05f}, {0.15f, 0.35f, 1, 1},
                                          {0.5f, 0.14f, 0.3f}, eng::Light::Type::Point));
+        BuildSirenWail(root);
     }
 }
 

@@ -505,20 +505,20 @@ Widget& IconWidget(eng::Button& button, Shape on, Shape off) {
 void BuildOptions(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
     eng::GameObject& options = ui::Card(b.scene, "optionsMenu", menuRoot,
-                                        Place::Centre({kShowroomCentreX, 0}, {580, 460}), pal::kCard, false);
+                                        Place::Centre({kShowroomCentreX, 0}, {580, 440}), pal::kCard, false);
     m.optionsMenu = &options;
     Label(b, "optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -16}, {400, 52}), "Options",
           {38, pal::kText, Align::MiddleCenter, true});
     IconButton(b, "OptionsMenu", &options, Place::Pinned({1, 1}, {-14, -14}, {54, 54}), Shape::Cross,
                pal::kButton, [](Menu& x) { x.OptionsMenu(); });
     const ui::TextStyle rowLabel{24, pal::kMuted, Align::MiddleLeft};
-    Label(b, "graphicsLabel", &options, Place::Pinned({0, 1}, {32, -70}, {300, 30}), "Graphics", rowLabel);
+    Label(b, "graphicsLabel", &options, Place::Pinned({0, 1}, {32, -66}, {300, 30}), "Graphics", rowLabel);
     const char* names[] = {"LowGraphics", "MedGraphics", "HighGraphics"};
     const char* captions[] = {"Low", "Medium", "High"};
     void (Menu::*ops[])() = {&Menu::LowGraphics, &Menu::MedGraphics, &Menu::HighGraphics};
     for (int i = 0; i < 3; ++i) {
         eng::Button& level = MenuButton(
-            b, names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -102}, {164, 56}), captions[i],
+            b, names[i], &options, Place::Pinned({0, 1}, {32 + i * 176.0f, -96}, {164, 56}), captions[i],
             WithIcon(pal::kButton, Shape::Check, 24), [op = ops[i]](Menu& x) { (x.*op)(); });
         ui::Look(level, false, [i] { return eng::QualitySettings::GetQualityLevel() == i; });
         if (i == 0) IconWidget<KDX_GraphicsLow>(level, Shape::Check, Shape::Ring);
@@ -526,7 +526,7 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
         if (i == 2) IconWidget<KDX_GraphicsHigh>(level, Shape::Check, Shape::Ring);
     }
 
-    Label(b, "steeringLabel", &options, Place::Pinned({0, 1}, {32, -170}, {300, 30}), "Steering", rowLabel);
+    Label(b, "steeringLabel", &options, Place::Pinned({0, 1}, {32, -162}, {300, 30}), "Steering", rowLabel);
     struct Steering {
         const char* name;
         const char* caption;
@@ -541,7 +541,7 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     for (int i = 0; i < 2; ++i) {
         const Steering& s = steering[i];
         eng::Button& button =
-            MenuButton(b, s.name, &options, Place::Pinned({0, 1}, {32 + i * 264.0f, -202}, {252, 56}),
+            MenuButton(b, s.name, &options, Place::Pinned({0, 1}, {32 + i * 264.0f, -192}, {252, 56}),
                        s.caption, WithIcon(pal::kButton, s.icon, 24), nullptr);
         auto& choice = eng::Deref(IconOf(button)).AddComponent<KDX_ControllerType>();
         choice.type = s.type;
@@ -551,9 +551,9 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
         B::OnClick<KDX_ControllerType>(button, choice, [](KDX_ControllerType& c) { c.Check(); });
     }
 
-    Label(b, "soundLabel", &options, Place::Pinned({0, 1}, {32, -270}, {240, 30}), "Sound", rowLabel);
+    Label(b, "soundLabel", &options, Place::Pinned({0, 1}, {32, -258}, {240, 30}), "Sound", rowLabel);
     eng::GameObject& sound =
-        MenuButton(b, "EnableSound", &options, Place::Pinned({0, 1}, {32, -302}, {240, 56}), "",
+        MenuButton(b, "EnableSound", &options, Place::Pinned({0, 1}, {32, -288}, {240, 56}), "",
                    Style(pal::kButton), [](Menu& x) { x.EnableSound(); })
             .gameObject();
     const Place icon = Place::Pinned({0, 0.5f}, {22, 0}, {40, 40});
@@ -569,24 +569,24 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     m.soundsONSprite = &on;
     m.soundsOFFSprite = &off;
 
-    Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -270}, {260, 30}), "Extras", rowLabel);
-    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -302}, {128, 56}),
+    Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -258}, {260, 30}), "Extras", rowLabel);
+    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -288}, {128, 56}),
                                      "Flares", WithIcon(pal::kButton, Shape::Flare, 20), nullptr);
     auto& flareIcon = IconWidget<KDX_GraphicsLensFlares>(flares, Shape::Flare, Shape::Flare);
     B::OnClick<KDX_GraphicsLensFlares>(flares, flareIcon, [](KDX_GraphicsLensFlares& f) { f.Check(); });
-    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {424, -302}, {124, 56}),
+    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {424, -288}, {124, 56}),
                                   "FPS", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
     fps.onClick.Subscribe([] { FpsReadoutSwitch::Toggle(); });
     ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
 
     // The music and the effects each at their own level; the sound switch above mutes both.
     for (auto [name, caption, bus, y] :
-         {std::tuple{"MusicVolume", "Music", eng::AudioBus::Music, -372.0f},
-          std::tuple{"EffectsVolume", "Effects", eng::AudioBus::Effects, -414.0f}}) {
-        Label(b, std::string(name) + "Label", &options, Place::Pinned({0, 1}, {32, y}, {150, 34}), caption,
+         {std::tuple{"MusicVolume", "Music", eng::AudioBus::Music, -356.0f},
+          std::tuple{"EffectsVolume", "Effects", eng::AudioBus::Effects, -394.0f}}) {
+        Label(b, std::string(name) + "Label", &options, Place::Pinned({0, 1}, {32, y}, {150, 30}), caption,
               rowLabel);
         eng::GameObject& go =
-            ui::Group(b.scene, name, &options, Place::Pinned({0, 1}, {190, y - 3}, {350, 28}));
+            ui::Group(b.scene, name, &options, Place::Pinned({0, 1}, {190, y - 1}, {350, 28}));
         auto& slider = go.AddComponent<eng::Slider>();
         slider.fillColor = pal::kGo;
         auto& level = go.AddComponent<VolumeLevel>();

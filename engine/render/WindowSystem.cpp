@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/GamepadInput.h"
+#include "engine/render/TiltEmulator.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiPainter.h"
 #include "engine/services/Screen.h"
@@ -27,35 +29,8 @@ namespace {
 constexpr float kUiFontPixels = 48;  // rasterised once; texts scale it
 const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-// How far a held steering key tilts the simulated phone (g), and how fast the tilt follows.
-constexpr float kTiltPerKey = 0.6f;
-constexpr float kTiltRate = 6.0f;
 // Touch fingers get pointer ids from here up, clear of the mouse's.
 constexpr int kFirstTouchPointer = 1;
-// A gamepad's sticks and triggers read as zero inside this share of their travel.
-constexpr float kPadDeadZone = 0.12f;
-// Gamepad buttons press the keyboard's keys for the same controls, so one table of keys serves
-// both (the game's shortcuts are in its keyboard controls).
-struct PadButton {
-    SDL_GameControllerButton button;
-    const char* key;
-};
-constexpr PadButton kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, "e"},              // start the engine
-    {SDL_CONTROLLER_BUTTON_B, "h"},              // horn
-    {SDL_CONTROLLER_BUTTON_X, "f"},              // tow hook
-    {SDL_CONTROLLER_BUTTON_Y, "g"},              // gear selector
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "p"},  // power lever
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "c"},   // camera view
-    {SDL_CONTROLLER_BUTTON_START, "escape"},     // pause and resume
-    {SDL_CONTROLLER_BUTTON_BACK, "space"},       // handbrake
-};
-
-float PadAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
-    float v = float(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
-    if (std::abs(v) < kPadDeadZone) return 0;
-    return std::clamp((v - std::copysign(kPadDeadZone, v)) / (1 - kPadDeadZone), -1.0f, 1.0f);
-}
 
 std::string KeyName(SDL_Keycode key) {
     std::string n = SDL_GetKeyName(key);
@@ -78,12 +53,11 @@ struct WindowSystem::Impl {
     bool mouseInside = true;
     bool mouseFire = false;
     std::map<SDL_FingerID, int> fingers;  // touching fingers and their pointer ids
-    SDL_GameController* pad = nullptr;
-    bool padDrives = false;  // the pad's stick and triggers hold the driving axes
+    GamepadInput gamepad;
     bool focused = true;
     bool minimised = false;
     bool suspended = false;
-    glm::vec2 tilt{0, 0};
+    TiltEmulator tilt;
     std::filesystem::path shotFile;
     bool shotPending = false;
     std::string shotError;
@@ -102,24 +76,6 @@ struct WindowSystem::Impl {
             ++id;
         fingers[finger] = id;
         return id;
-    }
-
-    // Triggers for throttle and brake, the left stick for steering; the keyboard's axes come back
-    // when the pad rests.
-    void ReadPad(InputState& input) {
-        if (!pad) return;
-        float throttle = PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        float brake = PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-        float steer = PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        bool active = throttle != 0 || brake != 0 || steer != 0;
-        if (active) {
-            input.SetAxis("Vertical", throttle - brake);
-            input.SetAxis("Horizontal", steer);
-        } else if (padDrives) {
-            input.ClearAxis("Vertical");
-            input.ClearAxis("Horizontal");
-        }
-        padDrives = active;
     }
 
     void UpdatePause() {
@@ -250,7 +206,7 @@ WindowSystem::~WindowSystem() {
     if (m.imguiGl) ImGui_ImplOpenGL3_Shutdown();
     if (m.imguiSdl) ImGui_ImplSDL2_Shutdown();
     if (m.imgui) ImGui::DestroyContext(m.imgui);
-    if (m.pad) SDL_GameControllerClose(m.pad);
+    m.gamepad.Close();
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m.context) SDL_GL_DeleteContext(m.context);
     if (m.window) SDL_DestroyWindow(m.window);
@@ -315,11 +271,20 @@ void WindowSystem::OnFrameStart() {
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 m.mouse = {float(ev.motion.x), float(m.height - ev.motion.y)};
+                m.tilt.MoveMouse(float(ev.motion.x));
                 m.mouseInside = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+                if (ev.button.button == SDL_BUTTON_RIGHT) {
+                    if (ev.type == SDL_MOUSEBUTTONDOWN)
+                        m.tilt.PressMouse(float(ev.button.x));
+                    else
+                        m.tilt.ReleaseMouse();
+                    break;
+                }
+                if (ev.button.button != SDL_BUTTON_LEFT) break;
                 m.mouse = {float(ev.button.x), float(m.height - ev.button.y)};
                 m.mouseDown = ev.type == SDL_MOUSEBUTTONDOWN;
                 // Queued now, so that a press and release within one frame are both seen.
@@ -344,31 +309,17 @@ void WindowSystem::OnFrameStart() {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
-                if (!m.pad) {
-                    m.pad = SDL_GameControllerOpen(ev.cdevice.which);
-                    if (m.pad) Log::info(std::string("Input: gamepad ") + SDL_GameControllerName(m.pad));
-                }
-                break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (m.pad &&
-                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m.pad)) == ev.cdevice.which) {
-                    SDL_GameControllerClose(m.pad);
-                    m.pad = nullptr;
-                    input.ReleaseAll();
-                    m.padDrives = false;
-                }
-                break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                for (const PadButton& b : kPadButtons)
-                    if (ev.cbutton.button == b.button)
-                        input.SetKey(b.key, ev.type == SDL_CONTROLLERBUTTONDOWN);
+                m.gamepad.OnEvent(ev, input);
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         m.focused = false;
                         m.mouseDown = false;
+                        m.tilt.ReleaseMouse();
                         m.fingers.clear();
                         input.ReleaseAll();
                         break;
@@ -401,17 +352,13 @@ void WindowSystem::OnFrameStart() {
     }
     m.UpdatePause();
 
-    // Tilt: the steering keys lean the simulated phone, for the tilt steering option.
-    // Only while the keys lean it or it settles back, so a script's tilt is left alone.
-    float steer = input.GetAxis("Horizontal");
-    if (steer != 0 || m.tilt.x != 0) {
-        float dt = float(std::min(m.engine->time().unscaledDeltaTime, 0.1));
-        m.tilt.x += (steer * kTiltPerKey - m.tilt.x) * std::min(1.0f, kTiltRate * dt);
-        if (steer == 0 && std::abs(m.tilt.x) < 1e-3f) m.tilt.x = 0;
-        input.SetAcceleration(glm::vec3(m.tilt.x, -std::sqrt(std::max(0.0f, 1 - m.tilt.x * m.tilt.x)), 0));
-    }
+    // Tilt, for the tilt steering option: the steering keys or a right-button drag lean the phone.
+    glm::vec3 lean;
+    if (m.tilt.Step(float(std::min(m.engine->time().unscaledDeltaTime, 0.1)), input.GetAxis("Horizontal"),
+                    float(m.width), lean))
+        input.SetAcceleration(lean);
 
-    m.ReadPad(input);
+    m.gamepad.Read(input);
 
     // The mouse is one finger: present while inside the window (or held down), and kept from the
     // game's UI while a debug panel is under it.

@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "content/prefabs/HighwayPrefabs.h"
 #include "content/scenes/Overlays.h"
 #include "content/scenes/Soundtrack.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "game/match/KDX_ButtonSiren.h"
 #include "game/match/KDX_SFXAmbient.h"
 #include "game/match/KDX_Watermark.h"
+#include "game/match/SirenWail.h"
 #include "tests/game/match/MatchFixture.h"
 #include "tests/support/TestWorld.h"
 
@@ -147,7 +150,8 @@ TEST(AmbienceSoundTest, TheNightIsQuietBetweenTheCallsAndTheCallsAreHeard) {
     auto rms = [&](double from, double to) {
         double sum = 0;
         std::size_t n = 0;
-        for (std::size_t i = std::size_t(from * kRate) * 2; i < std::min(mix.size(), std::size_t(to * kRate) * 2); ++i)
+        for (std::size_t i = std::size_t(from * kRate) * 2;
+             i < std::min(mix.size(), std::size_t(to * kRate) * 2); ++i)
             sum += double(mix[i]) * mix[i], ++n;
         return n ? std::sqrt(sum / double(n)) : 0.0;
     };
@@ -159,6 +163,59 @@ TEST(AmbienceSoundTest, TheNightIsQuietBetweenTheCallsAndTheCallsAreHeard) {
     EXPECT_LT(rms(24, 27.5), 1e-4);
     EXPECT_GT(rms(28, 29.2), 0.005) << "the owl again at 28 s";
     EXPECT_LT(peak, 0.9f);
+}
+
+// The police car on the highway: its siren wails, rising and falling, whenever the car is on the
+// road, and again each time the pool brings it back.
+TEST(SirenTest, ThePoliceCarWailsEachTimeItComesBackOnTheRoad) {
+    TestWorld world;
+    auto& mixer = world.engine().AddSystem(std::make_unique<eng::AudioMixer>(world.engine()));
+    eng::AudioSource::setBackend(&mixer);
+    eng::PrefabRef police;
+    for (const content::TrafficTemplate& t : content::HighwayTrafficTemplates())
+        if (t.prefab->name == "TrafficPolice") police = t.prefab;
+    ASSERT_TRUE(police);
+    world.engine().AddSceneToBuild("road", [&](eng::Scene& s) {
+        s.CreateGameObject("listener").AddComponent<eng::AudioListener>();
+        eng::GameObject& car = eng::Instantiate(police, {0, 0, 8}, glm::quat(1, 0, 0, 0));
+        car.SetActive(false);  // as the pool keeps its copies until they go on the road
+    });
+    world.LoadScene("road");
+    eng::GameObject& car = eng::Deref(world.engine().FindObjectOfType<SirenWail>(true)).gameObject();
+    SirenWail& siren = eng::Deref(car.GetComponent<SirenWail>());
+    EXPECT_FALSE(siren.wail->isPlaying()) << "silent while off the road";
+    constexpr int kRate = eng::AudioMixer::kSampleRate;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        car.SetActive(true);
+        mixer.StartRecording();
+        world.RunSeconds(1.7);
+        EXPECT_TRUE(siren.wail->isPlaying());
+        const std::vector<float>& mix = mixer.recorded();
+        // The pitch over a tenth of a second: the lag of the strongest self-likeness, 300 to 2000 Hz.
+        auto pitch = [&](double from) {
+            const std::size_t a = std::size_t(from * kRate), n = kRate / 10;
+            int bestLag = 0;
+            double best = -1;
+            for (int lag = kRate / 2000; lag <= kRate / 300; ++lag) {
+                double c = 0;
+                for (std::size_t i = a; i < a + n; ++i)
+                    c += double(mix[2 * i]) * mix[2 * (i + std::size_t(lag))];
+                if (c > best) best = c, bestLag = lag;
+            }
+            return float(kRate) / float(bestLag);
+        };
+        double sum = 0;
+        for (std::size_t i = 0; i < mix.size(); ++i) sum += double(mix[i]) * mix[i];
+        EXPECT_GT(std::sqrt(sum / double(mix.size())), 0.01) << "heard from eight metres";
+        // A quarter of the way round the wail it is high, three quarters round it is low.
+        const float high = pitch(0.37), low = pitch(1.20);
+        EXPECT_GT(high, low * 1.3f) << "it rises and falls: " << high << " Hz against " << low << " Hz";
+        car.SetActive(false);
+        world.RunFrames(2);
+        EXPECT_FALSE(siren.wail->isPlaying());
+    }
+    eng::AudioSource::setBackend(nullptr);
 }
 
 TEST(WatermarkTest, OneWatermarkStaysForTheWholeRun) {
