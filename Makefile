@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: setup configure build run test test-asan bench fuzz screenshots clean
+.PHONY: setup configure build run test test-asan bench bench-peers fuzz screenshots clean
 
 setup:
 	bash scripts/setup
@@ -37,6 +37,11 @@ fuzz: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The peer engine's workloads and ours, interleaved on one core (ROUNDS rounds, default 3).
+ROUNDS ?= 3
+bench-peers: configure
+	BUILD=$(BUILD) JOBS=$(JOBS) bash bench/peers/run $(ROUNDS)
 
 # Pictures of the menu, the showroom, the biomes, the night and the mud for docs/screenshots.
 screenshots: build

@@ -304,11 +304,16 @@ void Engine::RunStarts() {
     }
 }
 
+// How many components ahead a hook list's walk fetches.
+constexpr std::size_t kPrefetchAhead = 8;
+
 template <class F>
 static inline void RunHookList(std::vector<Component*>& list, int& iterating, F&& call) {
     ++iterating;
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Components lie apart on the heap: ask for the ones a few calls ahead while this one runs.
+        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
         Component* c = list[i];
         if (c) call(*c);
     }

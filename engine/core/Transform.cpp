@@ -10,7 +10,7 @@
 
 namespace eng {
 
-Transform::Transform() {
+Transform::Transform() : stamp_(++clock_) {
     isTransform_ = true;
 }
 
@@ -48,9 +48,7 @@ glm::vec3 Transform::ToEuler(const glm::quat& qIn) {
 }
 
 void Transform::MarkDirty() {
-    dirty_ = true;
-    ++version_;
-    for (Transform* c : children_) c->MarkDirty();
+    stamp_ = ++clock_;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
@@ -73,11 +71,17 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+    const std::uint64_t v = version();
+    if (worldStamp_ != v) {
+        // Translation × rotation × scale, written out: the rotation's columns scaled, the
+        // position last.
+        glm::mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
+        worldStamp_ = v;
     }
     return world_;
 }

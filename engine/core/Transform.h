@@ -23,9 +23,14 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Every change of a transform's own pose or parent takes a fresh stamp from one counter shared
+    // by all transforms. The world pose has changed since a stamp exactly when some stamp up the
+    // parent chain is newer, so moving an object touches that object alone, never its subtree
+    // (a traffic car carries some thirty parts, and moves every step).
+    std::uint64_t stamp_;
     mutable glm::mat4 world_{1.0f};
-    mutable bool dirty_ = true;
-    std::uint64_t version_ = 0;
+    mutable std::uint64_t worldStamp_ = 0;  // the version() that world_ was computed for
+    static inline std::uint64_t clock_ = 0;
 
 public:
     Transform();
@@ -78,7 +83,11 @@ public:
     int GetSiblingIndex() const;
 
     // Changes whenever the world pose of this transform changes (physics watches it).
-    std::uint64_t version() const { return version_; }
+    std::uint64_t version() const {
+        std::uint64_t v = stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) v = p->stamp_ > v ? p->stamp_ : v;
+        return v;
+    }
 
     static glm::quat FromEuler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);

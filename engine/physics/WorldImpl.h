@@ -109,6 +109,8 @@ struct WheelRec {
     WheelCollider* wheel = nullptr;
     BodyRec* body = nullptr;
     bool dead = false;
+    glm::vec3 origin{0.0f};  // this step's ray start (world)
+    glm::vec3 up{0.0f};      // and its body's up axis
     bool grounded = false;
     WheelHit hit;
     float compression = 0;
@@ -138,6 +140,11 @@ struct BodyRec : Owner {
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRec*> parts;  // compound children by index
     int wheelCount = 0;
+    // This step's box around its wheels' rays, and the tree leaves that meet it.
+    glm::vec3 wheelLo{0.0f}, wheelHi{0.0f};
+    std::uint64_t wheelStep = 0;  // the step the box is from
+    bool wheelLeavesFound = false;
+    std::vector<const btDbvtNode*> wheelLeaves;
     bool shapeDirty = true;
     bool inWorld = false;
     std::uint64_t version = ~0ull;
@@ -204,6 +211,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::CollisionEvent> collisionEvents;
     std::vector<physics_detail::ColliderRec*> overlapScratch;
     std::vector<physics_detail::Touch> touchScratch;
+    mutable std::vector<const btDbvtNode*> rayStack;  // a ray query's walk of the trees
 
     Impl();
     ~Impl();
@@ -257,6 +265,7 @@ struct PhysicsWorld::Impl {
     // Wheel step (WorldWheels.cpp).
     void StepWheels(double dt);
     void StepWheel(physics_detail::WheelRec& w, float h);
+    std::uint64_t wheelSteps = 0;  // counts StepWheels calls
 
     // Trigger overlaps (WorldTriggers.cpp).
     void FindTriggerEvents(Engine* engine);
@@ -275,8 +284,12 @@ struct PhysicsWorld::Impl {
     physics_detail::ColliderRec* PartOf(const btCollisionObject* obj, int childIndex) const;
 
     // Queries (WorldQueries.cpp).
+    // With `leaves`, the ray is tested against those leaves of the main tree only (gathered by
+    // GatherRayLeaves for a box that holds the whole ray) instead of walking the trees.
     bool Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
-             std::uint32_t layerMask, bool hitTriggers, const physics_detail::BodyRec* ignore) const;
+             std::uint32_t layerMask, bool hitTriggers, const physics_detail::BodyRec* ignore,
+             const std::vector<const btDbvtNode*>* leaves = nullptr) const;
+    void GatherRayLeaves(const glm::vec3& lo, const glm::vec3& hi, std::vector<const btDbvtNode*>& out) const;
 };
 
 }  // namespace eng

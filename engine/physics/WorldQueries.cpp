@@ -60,7 +60,7 @@ bool SphereHit(const btVector3& o, const btVector3& d, float r, float& t, btVect
 
 // Broadphase for the candidates; boxes and spheres answered exactly here, other shapes by
 // Bullet's single-shape ray test.
-struct RayCandidates : btBroadphaseRayCallback {
+struct RayCandidates final : btBroadphaseRayCallback {
     std::uint32_t mask;
     bool triggers;
     const BodyRec* ignore;
@@ -118,11 +118,66 @@ struct RayCandidates : btBroadphaseRayCallback {
     }
 };
 
+// One tree's leaves whose boxes the ray crosses, in the order Bullet's own broadphase walk gives
+// them (the last child first), handed straight to our callback. The walk is most of what a
+// wheel's ray costs, and every wheel casts one each step.
+void WalkRay(const btDbvt& tree, const btVector3& from, RayCandidates& cb,
+             std::vector<const btDbvtNode*>& stack) {
+    if (!tree.m_root) return;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    btVector3 bounds[2];
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        bounds[0] = node->volume.Mins();
+        bounds[1] = node->volume.Maxs();
+        btScalar tmin = 1, lambdaMin = 0;
+        if (!btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, lambdaMin, cb.m_lambda_max))
+            continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else {
+            cb.process(static_cast<btDbvtProxy*>(node->data));
+        }
+    }
+}
+
+// The leaves of both trees whose boxes meet the box [lo, hi], in the order WalkRay would meet
+// them: a ray inside that box finds its leaves among these.
+void GatherLeaves(const btDbvtBroadphase& bp, const btVector3& lo, const btVector3& hi,
+                  std::vector<const btDbvtNode*>& out, std::vector<const btDbvtNode*>& stack) {
+    out.clear();
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : bp.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                out.push_back(node);
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void PhysicsWorld::Impl::GatherRayLeaves(const glm::vec3& lo, const glm::vec3& hi,
+                                         std::vector<const btDbvtNode*>& out) const {
+    GatherLeaves(*broadphase, ToBt(lo), ToBt(hi), out, rayStack);
+}
 
 bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
                              float maxDistance, std::uint32_t layerMask, bool hitTriggers,
-                             const BodyRec* ignore) const {
+                             const BodyRec* ignore, const std::vector<const btDbvtNode*>* leaves) const {
     float len = glm::length(direction);
     if (len <= 0 || !(maxDistance > 0)) return false;
     glm::vec3 dir = direction / len;
@@ -140,8 +195,23 @@ bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction
         cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
     }
     cb.m_lambda_max = rayDir.dot(to - from);
-    broadphase->rayTest(from, to, cb);
-    if (hitTriggers) triggerTree->rayTest(from, to, cb);
+    if (leaves) {
+        // The leaves gathered for a box around this ray: the ones the walk would reach are those
+        // the ray crosses, in the same order.
+        btVector3 bounds[2];
+        for (const btDbvtNode* leaf : *leaves) {
+            bounds[0] = leaf->volume.Mins();
+            bounds[1] = leaf->volume.Maxs();
+            btScalar tmin = 1, lambdaMin = 0;
+            if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, lambdaMin,
+                           cb.m_lambda_max))
+                cb.process(static_cast<btDbvtProxy*>(leaf->data));
+        }
+    } else {
+        for (const btDbvt& tree : broadphase->m_sets) WalkRay(tree, from, cb, rayStack);
+    }
+    if (hitTriggers)
+        for (const btDbvt& tree : triggerTree->m_sets) WalkRay(tree, from, cb, rayStack);
     if (!cb.hitRec) return false;
     if (hit) {
         hit->distance = cb.best * dist;

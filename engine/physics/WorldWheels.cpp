@@ -26,6 +26,15 @@ constexpr float kAirSpinKept = 0.995f;
 constexpr float kMaxSpinSlip = 4.0f;
 constexpr float kSpinPerSlip = 3.0f;
 
+// Slack around the box that holds a car's wheel rays (m): the rays are built in another order
+// than the box, and a leaf that only grazes it may not be lost to rounding.
+constexpr float kRayBoxSlack = 0.01f;
+
+// From the wheel's centre at full droop down to the tyre's contact (m).
+float RayLength(const WheelCollider& wc) {
+    return std::max(0.0f, wc.suspensionDistance) + std::max(0.01f, wc.radius);
+}
+
 float WrapAngle(float spin) {
     return std::fmod(spin, 2.0f * glm::pi<float>());
 }
@@ -75,6 +84,35 @@ TyreForces Grip(const WheelCollider& wc, float r, float load, float vLong, float
 void PhysicsWorld::Impl::StepWheels(double dt) {
     if (dt <= 0) return;
     const float h = float(dt);
+    ++wheelSteps;
+    // A car's wheels look for the ground near the car only: a box around all its rays, and one
+    // walk of the trees for the leaves in it, serve all four rays.
+    for (auto& wp : wheels) {
+        WheelRec& w = *wp;
+        BodyRec* b = w.body;
+        if (w.dead || !b || !b->inWorld || b->kinematic) continue;
+        w.up = ToGlm(b->body->getWorldTransform().getRotation()) * glm::vec3(0, 1, 0);
+        w.origin = w.wheel->transform().position();
+        const glm::vec3 end = w.origin - w.up * RayLength(*w.wheel);
+        const glm::vec3 lo = glm::min(w.origin, end) - kRayBoxSlack,
+                        hi = glm::max(w.origin, end) + kRayBoxSlack;
+        if (b->wheelStep != wheelSteps) {
+            b->wheelStep = wheelSteps;
+            b->wheelLo = lo;
+            b->wheelHi = hi;
+            b->wheelLeaves.clear();
+            b->wheelLeavesFound = false;
+        } else {
+            b->wheelLo = glm::min(b->wheelLo, lo);
+            b->wheelHi = glm::max(b->wheelHi, hi);
+        }
+    }
+    for (auto& wp : wheels) {
+        BodyRec* b = wp->body;
+        if (wp->dead || !b || b->wheelStep != wheelSteps || b->wheelLeavesFound) continue;
+        GatherRayLeaves(b->wheelLo, b->wheelHi, b->wheelLeaves);
+        b->wheelLeavesFound = true;
+    }
     for (auto& wp : wheels)
         if (!wp->dead) StepWheel(*wp, h);
 }
@@ -86,7 +124,7 @@ void PhysicsWorld::Impl::StepWheel(WheelRec& w, float h) {
     w.hit = {};
     float travel = std::max(0.0f, wc.suspensionDistance);
     float r = std::max(0.01f, wc.radius);
-    float len = travel + r;
+    float len = RayLength(wc);
     float inertia = std::max(0.05f, 0.5f * wc.wheelMass * r * r);
     if (!b || !b->inWorld || b->kinematic) {
         SpinFree(w, wc, len, inertia, h);
@@ -94,10 +132,10 @@ void PhysicsWorld::Impl::StepWheel(WheelRec& w, float h) {
     }
     btRigidBody& body = *b->body;
     glm::quat rot = ToGlm(body.getWorldTransform().getRotation());
-    glm::vec3 up = rot * glm::vec3(0, 1, 0);
-    glm::vec3 origin = wc.transform().position();
+    const glm::vec3 up = w.up;
+    const glm::vec3 origin = w.origin;
     RaycastHit hit;
-    if (!Ray(origin, -up, &hit, len, ~(1u << 2), false, b)) {
+    if (!Ray(origin, -up, &hit, len, ~(1u << 2), false, b, &b->wheelLeaves)) {
         SpinFree(w, wc, len, inertia, h);
         return;
     }
@@ -114,7 +152,9 @@ void PhysicsWorld::Impl::StepWheel(WheelRec& w, float h) {
 
     // The tyre's frame on the ground.
     glm::vec3 n = hit.normal;
-    glm::quat steer = rot * glm::angleAxis(glm::radians(wc.steerAngle), glm::vec3(0, 1, 0));
+    // Most wheels point straight ahead: no turn to build for them.
+    const glm::quat steer =
+        wc.steerAngle == 0 ? rot : rot * glm::angleAxis(glm::radians(wc.steerAngle), glm::vec3(0, 1, 0));
     glm::vec3 fwd = steer * glm::vec3(0, 0, 1);
     fwd -= n * glm::dot(fwd, n);
     if (glm::dot(fwd, fwd) < 1e-8f) fwd = steer * glm::vec3(0, 0, 1);

@@ -9,6 +9,8 @@
 namespace eng {
 
 class Light;
+class Material;
+class Renderer;
 
 class LightGlow : public Component {
 public:
@@ -16,6 +18,13 @@ public:
     float gain = 2.5f;  // emission per unit of light intensity
 
     void LateUpdate() override;
+
+private:
+    // Every lamp of every traffic car runs this each frame: the renderer is looked up once, and
+    // its material is touched only when the glow changes.
+    Ref<Renderer> renderer_;
+    const Material* written_ = nullptr;  // the material last given the glow
+    glm::vec3 emission_{0.0f};           // the glow it was given
 };
 
 }  // namespace eng

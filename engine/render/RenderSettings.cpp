@@ -83,13 +83,18 @@ int QualitySettings::LevelFromName(const std::string& name) {
 }
 
 void LightGlow::LateUpdate() {
-    auto* r = GetComponent<Renderer>();
+    if (!renderer_) renderer_ = GetComponent<Renderer>();
+    Renderer* r = renderer_.get();
     if (!r) return;
     Light* l = light.get();
-    bool on = l && l->isActiveAndEnabled();
-    glm::vec3 e = on ? glm::vec3(l->color) * std::max(l->intensity, 0.0f) * gain : glm::vec3(0);
+    // A light on this object is as active as this component, which is running.
+    const bool on = l && (&l->gameObject() == &gameObject() ? l->enabled() : l->isActiveAndEnabled());
+    const glm::vec3 e = on ? glm::vec3(l->color) * std::max(l->intensity, 0.0f) * gain : glm::vec3(0);
+    if (written_ && written_ == r->material.get() && e == emission_) return;
     Material& m = r->OwnMaterial();
     m.emissionColor = e;
+    written_ = &m;
+    emission_ = e;
 }
 
 }  // namespace eng

@@ -101,8 +101,9 @@ void ArenaAutopilot::Update() {
     const float reach = glm::length(toTarget);
     const glm::vec3 fwd = Flat(car->transform().forward());
 
-    // Rammed home: back straight off for a run-up, unless the way back leaves the middle.
-    if (reach < kContact && glm::length(me - fwd * kBackOffRoom) < kChargeRadius) {
+    // Rammed home and stopped: back straight off for a run-up, unless the way back leaves the middle.
+    const bool stopped = std::abs(car->speed()) / 3.6f < kStoppedSpeed;
+    if (reach < kContact && stopped && glm::length(me - fwd * kBackOffRoom) < kChargeRadius) {
         backOffLeft_ = kBackOffTime;
         charging_ = false;
         Steer(*car, me - fwd * 10.0f, kStageSpeed, true);

@@ -32,6 +32,7 @@ public:
     static constexpr float kChargeSpeed = 12;  // about 43 km/h: a hard hit, and it can still stop
     // Being stuck.
     static constexpr float kStuckSpeed = 0.8f;   // m/s
+    static constexpr float kStoppedSpeed = 2;    // m/s: slower than this at a target, the ram is over
     static constexpr float kStuckTime = 1.2f;    // s pushing without moving before backing off
     static constexpr float kBackOffTime = 1.0f;  // s
 

@@ -20,7 +20,13 @@ constexpr int kSparksPerKnock = 24;
 void VehicleEffects::Update() {
     const float dt = float(eng::Time::deltaTime());
     if (dt <= 0) return;  // paused: nothing moves
-    eng::CarController* car = GetComponent<eng::CarController>();
+    if (!lookedUp_) {
+        lookedUp_ = true;
+        car_ = GetComponent<eng::CarController>();
+        for (eng::WheelCollider* wheel : gameObject().GetComponentsInChildren<eng::WheelCollider>(true))
+            wheels_.emplace_back(wheel);
+    }
+    eng::CarController* car = car_.get();
     const float speed = car ? car->speed() * kKmhToMs : 0;
     const float accel = started_ ? (std::abs(speed) - std::abs(lastSpeed_)) / dt : 0;
     lastSpeed_ = speed;
@@ -34,7 +40,9 @@ void VehicleEffects::Update() {
 
     eng::ParticleSystem* thrown = dust.get();
     if (!thrown) return;
-    for (eng::WheelCollider* wheel : gameObject().GetComponentsInChildren<eng::WheelCollider>()) {
+    for (const auto& ref : wheels_) {
+        eng::WheelCollider* wheel = ref.get();
+        if (!wheel || !wheel->isActiveAndEnabled()) continue;
         eng::WheelHit hit;
         if (!wheel->GetGroundHit(hit)) continue;
         const bool spinning =

@@ -4,13 +4,16 @@
 // and sparks when the body hits something hard. It drives the vehicle's particle emitters from
 // what its wheels, engine and collisions do; the look builder places the emitters.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 namespace eng {
+class CarController;
 class ParticleSystem;
-}
+class WheelCollider;
+}  // namespace eng
 
 class VehicleEffects : public eng::Component {
 public:
@@ -30,6 +33,11 @@ public:
 private:
     float lastSpeed_ = 0;
     bool started_ = false;
+    // Looked up once: a vehicle keeps its wheels and its controller (a search per frame cost
+    // as much as the physics step with a few vehicles about).
+    eng::Ref<eng::CarController> car_;
+    std::vector<eng::Ref<eng::WheelCollider>> wheels_;
+    bool lookedUp_ = false;
 
 public:
     void Update() override;

@@ -118,6 +118,41 @@ TEST(TransformTest, WorldPoseThroughParentsAndEulerRoundTrip) {
     EXPECT_LT(parent.transform().forward().y, 0);
 }
 
+// A grandchild's cached pose and its version follow every change above it: a move of the root,
+// a re-parenting of the middle, and a parent moved after the child's pose was last read.
+TEST(TransformTest, CachedPoseAndVersionFollowChangesUpTheChain) {
+    TestWorld world{{.registerContent = false}};
+    Transform& root = GameObject::Create("Root").transform();
+    Transform& middle = GameObject::Create("Middle").transform();
+    Transform& leaf = GameObject::Create("Leaf").transform();
+    Transform& other = GameObject::Create("Other").transform();
+    middle.SetParent(&root, false);
+    leaf.SetParent(&middle, false);
+    leaf.setLocalPosition({0, 0, 1});
+    other.setPosition({100, 0, 0});
+    auto near = [](glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); };
+
+    std::uint64_t seen = leaf.version();
+    EXPECT_TRUE(near(leaf.position(), {0, 0, 1}));
+    root.setPosition({0, 5, 0});
+    EXPECT_NE(leaf.version(), seen);
+    EXPECT_TRUE(near(leaf.position(), {0, 5, 1}));
+
+    seen = leaf.version();
+    EXPECT_EQ(leaf.version(), seen) << "reading a pose is no change";
+    middle.SetParent(&other, false);
+    EXPECT_NE(leaf.version(), seen);
+    EXPECT_TRUE(near(leaf.position(), {100, 0, 1}));
+
+    // The middle's pose was read before its parent moved; the leaf's cache must not be trusted.
+    EXPECT_TRUE(near(middle.position(), {100, 0, 0}));
+    seen = leaf.version();
+    other.setRotation(Transform::FromEuler({0, 90, 0}));
+    EXPECT_NE(leaf.version(), seen);
+    EXPECT_TRUE(near(leaf.position(), {101, 0, 0}));
+    EXPECT_TRUE(near(root.position(), {0, 5, 0})) << "the old parent stays where it was";
+}
+
 TEST(RandomTest, IntegerRangesExcludeTheTopRealRangesIncludeIt) {
     TestWorld world{{.registerContent = false}};
     bool sawZero = false, sawTwo = false;

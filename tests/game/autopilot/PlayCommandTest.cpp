@@ -170,6 +170,34 @@ TEST_F(PlayCommandTest, TheBinaryKeepsBothFormsOfHold) {
         << pedal.err;
 }
 
+TEST_F(PlayCommandTest, TheArenaPrintsItsResultLine) {
+    const std::regex line(R"(result: (win|fail) time=(\d+\.\d) knocked_out=(\d+)/(\d+))");
+    struct Case {
+        const char* args;
+        const char* result;
+        int code;
+    } cases[] = {
+        {"--seed 5 --expect win", "win", 0},
+        {"--seed 5 --seconds 3 --expect win", "fail", 1},
+        {"--seed 5 --seconds 3 --intro", "fail", 0},
+    };
+    for (const Case& c : cases) {
+        Ran r = Towline(std::string("play --mode arena ") + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out << r.err;
+        std::vector<std::string> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[0], m, line)) << lines[0];
+        EXPECT_EQ(m[1], c.result) << c.args;
+        if (std::string(c.result) == "win") {
+            EXPECT_EQ(m[3], m[4]) << lines[0];
+        }
+    }
+    Ran tank = Towline("play --mode arena --vehicle 5");
+    EXPECT_EQ(tank.code, 2);
+    EXPECT_NE(tank.err.find("not one for the arena"), std::string::npos) << tank.err;
+}
+
 TEST_F(PlayCommandTest, BadChoicesAreUsageErrors) {
     for (const char* args :
          {"play --mode career", "play --mode freeroam", "play --mode career --level 15",

@@ -305,9 +305,10 @@ TEST_F(FreeCoinsOfferTest, TheOfferAppearsOnceTheProbeSaysYes) {
         eng::Prefs::setString(keys::kInternetProbeAddress, server.address());
         KDX_Properties::Instance()->useVideoAdsForFreeCoins = c.videosPayCoins;
         OpenMenu();
-        EXPECT_FALSE(IsActive("FreeCoins")) << "hidden until the answer";
         auto* probe = world.engine().FindObjectOfType<KDX_CheckInternetConnection>(true);
         EXPECT_EQ(probe != nullptr, c.videosPayCoins) << "the offer alone asks the network";
+        // The local server can answer within the frames the menu takes to open.
+        if (!probe || !probe->answered) EXPECT_FALSE(IsActive("FreeCoins")) << "hidden until the answer";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (probe && !probe->answered && std::chrono::steady_clock::now() < deadline) {
             world.RunFrames(1);
