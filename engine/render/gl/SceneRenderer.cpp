@@ -573,13 +573,20 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
     if (quality.shadowMapSize != 0) blobs_.clear();
 
+    // The main camera as Camera::main() finds it (the first enabled one tagged so), from what the
+    // frame gathered already rather than by another walk over the scenes.
+    Camera* main = nullptr;
+    for (Camera* c : cameras_)
+        if (c->gameObject().CompareTag("MainCamera")) {
+            main = c;
+            break;
+        }
     std::vector<Camera*>& cams = cameras_;
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     // One shadow map a frame, laid round what the main camera looks at.
     shadowDrawn_ = false;
-    Camera* main = Camera::main();
     if (!main && !cams.empty()) main = cams.front();
     if (quality.shadowMapSize > 0 && sun && sun->light->shadows && main &&
         EnsureShadowMap(quality.shadowMapSize))

@@ -17,10 +17,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
+#include "engine/services/Prefs.h"
 #include "game/match/KDX_ButtonSiren.h"
 #include "game/match/KDX_SFXAmbient.h"
 #include "game/match/KDX_Watermark.h"
 #include "game/match/SirenWail.h"
+#include "game/shell/PrefKeys.h"
+#include "game/util/Rotate.h"
 #include "tests/game/match/MatchFixture.h"
 #include "tests/support/TestWorld.h"
 
@@ -216,6 +219,26 @@ TEST(SirenTest, ThePoliceCarWailsEachTimeItComesBackOnTheRoad) {
         EXPECT_FALSE(siren.wail->isPlaying());
     }
     eng::AudioSource::setBackend(nullptr);
+}
+
+// Free-roam coins turn at the steady spin of Rotate, counted in game time.
+TEST(CoinSpinTest, CoinsOnAMapSpinAHundredDegreesASecondOfGameTime) {
+    TestWorld world;
+    eng::Prefs::setInt(keys::kModeSelection, 0);
+    eng::Prefs::setInt(keys::kFreeModes, 0);
+    world.LoadScene("gameplay");
+    world.RunSeconds(1);
+    std::vector<Rotate*> spins = world.engine().FindObjectsOfType<Rotate>();
+    ASSERT_GE(spins.size(), 5u) << "the map's coins";
+    std::vector<float> before;
+    for (Rotate* r : spins) before.push_back(r->angle.y);
+    const float t0 = eng::Time::time();
+    world.RunSeconds(0.5);
+    const float turned = Rotate::kDegreesPerSecond * (eng::Time::time() - t0);
+    for (std::size_t i = 0; i < spins.size(); ++i) {
+        EXPECT_EQ(spins[i]->gameObject().name(), "coinSpin");
+        EXPECT_NEAR(spins[i]->angle.y - before[i], turned, 0.01f) << i;
+    }
 }
 
 TEST(WatermarkTest, OneWatermarkStaysForTheWholeRun) {
