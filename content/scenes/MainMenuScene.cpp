@@ -63,6 +63,7 @@
 #include "game/menu/LevelStarsRow.h"
 #include "game/menu/PlaySetupPanel.h"
 #include "game/menu/ShowroomDressing.h"
+#include "game/menu/ShowroomFraming.h"
 #include "game/replay/GhostTruck.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
@@ -361,6 +362,7 @@ ShowroomSet BuildShowroomSet(B& b) {
     auto& orbit = showroomCamera.AddComponent<KDX_OrbitCamera>();
     orbit.target = &turntable.transform();
     orbit.distance = kOrbitDistance;
+    showroomCamera.AddComponent<ShowroomFraming>().baseDistance = kOrbitDistance;
     m.showroomCamera = &showroomCamera;
     return BuildShowroomLights(b, turntable, showroomCamera);
 }
