@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/AdsTestPanelWindow.h"
 #include "app/FrontEndSteps.h"
@@ -29,6 +31,7 @@
 #include "engine/services/Prefs.h"
 #include "engine/services/SettingsStore.h"
 #include "game/ads/AdsObject.h"
+#include "game/replay/ShowMeHow.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SaveProblemNotice.h"
 #include "game/util/MySafeArea.h"
@@ -82,6 +85,42 @@ std::unique_ptr<eng::Engine> CreateGameEngine(const WorldOptions& world) {
 }
 
 namespace {
+
+// "Show me how": the autopilot's run of a level, made by this very program in the background
+// (`towline play ... --record FILE`) so the game goes on meanwhile. Nothing of the player's goes
+// into the command line but numbers and the game's own data folder.
+void MakeGuideInBackground(int level, int vehicle, const std::filesystem::path& out) {
+    std::error_code ec;
+    std::filesystem::create_directories(out.parent_path(), ec);
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec || exe.empty()) {
+        eng::Log::warning("show me how: cannot find the game's own program");
+        return;
+    }
+    // Written aside and moved into place when whole, so the game never reads half a file.
+    const std::string part = out.string() + ".making";
+    const std::string levelArg = std::to_string(level), vehicleArg = std::to_string(vehicle);
+    std::vector<std::string> args = {exe,      "play",      "--mode",   "career",   "--level",
+                                     levelArg, "--vehicle", vehicleArg, "--record", part};
+    std::thread([args, part, out] {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (spawned != 0) return;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::error_code ec;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::filesystem::rename(part, out, ec);
+        std::filesystem::remove(part, ec);
+    }).detach();
+}
 
 // The frame rate the game asks for when it sets none.
 constexpr int kDefaultFrameRate = 60;
@@ -149,6 +188,7 @@ int RunGame(const WorldOptions& world, const RunOptions& run) {
         std::fprintf(stderr, "towline: %s\n", ex.what());
         return 2;
     }
+    ShowMeHow::guideMaker() = MakeGuideInBackground;
     bool windowed = InstallFrontEnd(*engine, run.headless);
     // The ads debug panel (F9 or --ads-test-panel) gets a window of its own over the game.
     if (windowed) AdsTestPanelWindow::Install(*engine);

@@ -14,6 +14,8 @@
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/match/KDX_TrafficCarController.h"
 #include "game/match/KDX_TrafficPooling.h"
+#include "game/replay/ReplayDriver.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 
@@ -81,7 +83,8 @@ void Trace(std::FILE* out, double t, const KDX_PlayerHandler& player, const High
 }  // namespace
 
 HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double seconds,
-                           const content::FrameStep& step, std::FILE* trace) {
+                           const content::FrameStep& step, std::FILE* trace, content::Driver driver) {
+    const bool replay = driver == content::Driver::Replay;
     HighwayOutcome out;
     out.result = "crashed";
     const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
@@ -104,9 +107,13 @@ HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double 
         return out;
     }
     engine.LoadSceneNow(build);
-    HighwayAutopilot& bot =
-        engine.activeScene().CreateGameObject("HighwayAutopilot").AddComponent<HighwayAutopilot>();
-    const eng::Ref<HighwayAutopilot> botRef = &bot;
+    // The holder is there in a replay too, so the scene holds the same objects as when recorded.
+    eng::GameObject& pilot = engine.activeScene().CreateGameObject("HighwayAutopilot");
+    eng::Ref<HighwayAutopilot> botRef;
+    if (!replay)
+        botRef = &pilot.AddComponent<HighwayAutopilot>();
+    else
+        pilot.AddComponent<ReplayDriver>();  // the autopilot's publishes, where it made them
     double nextTrace = 0;
     int nearMissesSeen = 0, batteriesSeen = 0;
 
@@ -116,7 +123,8 @@ HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double 
     bool spawned = false;
     for (;;) {
         if (!step(engine)) {
-            out.reason = "stopped before the end";
+            out.ranOut = replay;
+            out.reason = replay ? "the replay ended before the run did" : "stopped before the end";
             break;
         }
         const double elapsed = engine.time().time - start;
@@ -159,6 +167,8 @@ HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double 
         }
     }
     out.time = engine.time().time - start;
+    if (ReplayRecorder* recorder = ReplayRecorder::Instance(); recorder && !replay)
+        out.replayFile = recorder->Finish(out.result, out.time, out.coins).string();
     return out;
 }
 

@@ -18,9 +18,11 @@ struct HighwayOutcome {
     float distance = 0;  // m driven along the road
     int score = 0;       // the match's points
     int nearMisses = 0;
-    int coins = 0;       // coin pickups collected
-    int batteries = 0;   // battery pickups collected
-    std::string reason;  // why a run could not be played; empty otherwise
+    int coins = 0;           // coin pickups collected
+    int batteries = 0;       // battery pickups collected
+    std::string reason;      // why a run could not be played; empty otherwise
+    std::string replayFile;  // where the run's replay was filed, when it was
+    bool ranOut = false;     // a replay's input ended before the run did
 };
 
 // Stores the vehicle and the highway scene as the menu does, loads the scene on `engine` (which has
@@ -30,7 +32,7 @@ struct HighwayOutcome {
 // tool for finding out why a run ended.
 HighwayOutcome PlayHighway(eng::Engine& engine, bool night, int vehicle, double seconds,
                            const content::FrameStep& step = content::HeadlessFrames(),
-                           std::FILE* trace = nullptr);
+                           std::FILE* trace = nullptr, content::Driver driver = content::Driver::Autopilot);
 
 // The line `towline play` prints for a run.
 std::string DescribeHighway(const HighwayOutcome& o);

@@ -80,6 +80,16 @@ Front OpenFront(eng::Engine& engine, bool window) {
     return f;
 }
 
+// Copies a run's replay out of the (scratch) data folder to where --record asked.
+void KeepRecording(const std::string& from, const std::string& to) {
+    if (to.empty()) return;
+    std::error_code ec;
+    if (from.empty() ||
+        !std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec))
+        std::fprintf(stderr, "towline play: the replay could not be written to %s%s\n", to.c_str(),
+                     ec ? (": " + ec.message()).c_str() : "");
+}
+
 struct Played {
     content::PlayOutcome outcome;
     bool setupFailed = false;
@@ -112,6 +122,7 @@ Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int
             step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
         p.outcome = career ? content::PlayCareerLevel(*engine, index, vehicle, args.timeout, step)
                            : content::PlayFreeRoamMap(*engine, index, vehicle, args.timeout, step);
+        KeepRecording(p.outcome.replayFile, args.record);
         if (args.screenshotAt && front.windowed)  // written before the window goes
             for (int i = 0; i < 5; ++i) front.step(*engine);
         engine->Quit();
@@ -180,6 +191,7 @@ int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
         if (args.screenshotAt && front.windowed)
             step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
         o = PlayHighway(*engine, args.night, args.vehicle, args.seconds, step, args.trace ? stderr : nullptr);
+        KeepRecording(o.replayFile, args.record);
         // Let a requested screenshot be written before the window goes.
         if (args.screenshotAt && front.windowed)
             for (int i = 0; i < 5; ++i) front.step(*engine);
@@ -301,6 +313,13 @@ int PlayEveryVehicle(const WorldOptions& world, const PlayArgs& args) {
 
 }  // namespace
 
+std::string DescribeOffroad(const content::PlayOutcome& o, bool career, int index) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "result: %s %s=%d time=%.1f coins=%d", o.result.c_str(),
+                  career ? "level" : "map", index, o.time, o.coins);
+    return buf;
+}
+
 int RunPlay(const WorldOptions& world, const PlayArgs& args) {
     eng::Log::setEcho(world.log);
     if (args.mode == "highway") return PlayHighwayRun(world, args);
@@ -342,6 +361,10 @@ int RunPlay(const WorldOptions& world, const PlayArgs& args) {
         std::fprintf(stderr, "towline play: --vehicle all is for --mode career\n");
         return 2;
     }
+    if (!args.record.empty() && (args.allVehicles || args.all)) {
+        std::fprintf(stderr, "towline play: --record takes a single run, not --all or --vehicle all\n");
+        return 2;
+    }
     if (args.allVehicles) return PlayEveryVehicle(world, args);
     if (career && args.all) return PlayAll(world, args);
 
@@ -352,8 +375,7 @@ int RunPlay(const WorldOptions& world, const PlayArgs& args) {
         return 2;
     }
     const content::PlayOutcome& o = p.outcome;
-    std::printf("result: %s %s=%d time=%.1f coins=%d\n", o.result.c_str(), career ? "level" : "map", index,
-                o.time, o.coins);
+    std::printf("%s\n", DescribeOffroad(o, career, index).c_str());
     std::fflush(stdout);
     ReportReason(career ? "level" : "map", index, o);
     // A map has no win: its route driven to the end is what --expect win asks of it.

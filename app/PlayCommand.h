@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "content/autopilot/AutopilotRun.h"
 
 namespace app {
 
@@ -28,10 +29,14 @@ struct PlayArgs {
     bool trace = false;  // a line a second of the run on stderr
     // arena (with night, seconds and seed above)
     bool watchIntro = false;  // let the intro run its countdown instead of skipping it
+    std::string record;       // a single run: where to copy its replay
 };
 
 inline constexpr int kCareerLevels = 15;
 
 int RunPlay(const WorldOptions& world, const PlayArgs& args);
+
+// The line a career level's or a map's run ends with ("result: win level=3 time=41.2 coins=250").
+std::string DescribeOffroad(const content::PlayOutcome& o, bool career, int index);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/GameApp.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/ScriptSteps.h"
 #include "app/ScriptValues.h"
 
@@ -117,9 +118,18 @@ int main(int argc, char** argv) {
     playCmd->add_option("--seconds", play.seconds, "Highway and arena: seconds of game time to play")
         ->check(CLI::PositiveNumber);
     playCmd->add_option("--seed", play.seed, "Seed of the run's random generator");
+    playCmd->add_option("--record", play.record, "A single run: write its replay to FILE");
     std::vector<std::string> playShot;
     playCmd->add_option("--screenshot-at", playShot, "With --window: at SECONDS of game time, write FILE")
         ->expected(2);
+
+    app::ReplayArgs replay;
+    auto* replayCmd = cli.add_subcommand("replay", "Play a recorded run back and print how it ended");
+    replayCmd->add_option("file", replay.file, "The replay file (.twrp)")->required();
+    replayCmd->add_flag("--window", replay.window, "Play it in the window at the recorded pace");
+    replayCmd
+        ->add_option("--speed", replay.speed, "With --window: times the recorded pace (2 is twice as fast)")
+        ->check(CLI::PositiveNumber);
 
     try {
         cli.parse(argc, argv);
@@ -134,6 +144,7 @@ int main(int argc, char** argv) {
 
     if (*prefsCmd) return app::RunPrefs(world, prefs);
     if (*driveCmd) return app::RunDriveTest(world, driveTest);
+    if (*replayCmd) return app::RunReplay(world, replay);
     if (*playCmd) {
         play.allVehicles = playVehicle == "all";
         play.vehicle = play.allVehicles ? 0 : std::stoi(playVehicle);

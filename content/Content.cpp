@@ -8,6 +8,7 @@
 #include "content/scenes/HighwayScenes.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
+#include "game/replay/ReplayStart.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
 
@@ -45,6 +46,8 @@ void RegisterContent(eng::Engine& engine) {
     RegisterAssetTypes(engine);
     RegisterPrefabs(engine);
     RegisterScenes(engine);
+    // Every scene load notes the start a replay of its run would need.
+    ReplayStart::Of(engine);
 }
 
 }  // namespace content

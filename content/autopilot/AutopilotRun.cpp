@@ -10,6 +10,8 @@
 #include "engine/services/Prefs.h"
 #include "engine/vehicle/CarController.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/replay/ReplayDriver.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/shell/CoinWallet.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
@@ -49,8 +51,9 @@ std::filesystem::path MapFile(int map) {
     return "freeroam/map" + std::to_string(map) + ".json";
 }
 
-PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double timeout,
-                const FrameStep& step) {
+PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double timeout, const FrameStep& step,
+                Driver driver) {
+    const bool replay = driver == Driver::Replay;
     PlayOutcome out;
     out.result = "fail";
     const int coinsBefore = CoinWallet::Balance();
@@ -94,17 +97,24 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
         return out;
     }
 
+    // The holder is there in a replay too, so the scene holds the same objects as when recorded.
     eng::GameObject& holder = engine.activeScene().CreateGameObject("Autopilot");
-    Autopilot& pilot = holder.AddComponent<Autopilot>();
-    pilot.route = spec.level->route;
-    pilot.frameName = spec.frameName;
-    eng::Ref<Autopilot> pilotRef = pilot;
+    eng::Ref<Autopilot> pilotRef;
+    if (!replay) {
+        Autopilot& pilot = holder.AddComponent<Autopilot>();
+        pilot.route = spec.level->route;
+        pilot.frameName = spec.frameName;
+        pilotRef = pilot;
+    } else {
+        holder.AddComponent<ReplayDriver>();  // the autopilot's publishes, where it made them
+    }
 
     const double start = engine.time().time;
     double routeDoneAt = -1;
     for (;;) {
         if (!step(engine)) {
-            out.reason = "stopped before the end";
+            out.ranOut = replay;
+            out.reason = replay ? "the replay ended before the run did" : "stopped before the end";
             break;
         }
         const double elapsed = engine.time().time - start;
@@ -124,6 +134,7 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
             out.reason = "the run ended in the game-over panel" + (p ? ": " + p->Describe() : std::string());
             break;
         }
+        if (replay) continue;  // the replay's input ends the run, not a route
         if (!p) {
             out.reason = "the autopilot was removed";
             break;
@@ -146,6 +157,8 @@ PlayOutcome Run(eng::Engine& engine, const RunSpec& spec, int vehicle, double ti
     }
     out.time = engine.time().time - start;
     out.coins = CoinWallet::Balance() - coinsBefore;
+    if (ReplayRecorder* recorder = ReplayRecorder::Instance(); recorder && !replay)
+        out.replayFile = recorder->Finish(out.result, out.time, out.coins).string();
     return out;
 }
 
@@ -165,17 +178,17 @@ std::string LevelOutcome(eng::Engine& engine) {
 }
 
 PlayOutcome PlayCareerLevel(eng::Engine& engine, int level, int vehicle, double timeout,
-                            const FrameStep& step) {
+                            const FrameStep& step, Driver driver) {
     RunSpec spec{true, level, {}, "CareerLevel:" + std::to_string(level), {}};
     spec.level = ReadLevelFile(LevelFile(level), level, &spec.unreadable);
-    return Run(engine, spec, vehicle, timeout, step);
+    return Run(engine, spec, vehicle, timeout, step, driver);
 }
 
-PlayOutcome PlayFreeRoamMap(eng::Engine& engine, int map, int vehicle, double timeout,
-                            const FrameStep& step) {
+PlayOutcome PlayFreeRoamMap(eng::Engine& engine, int map, int vehicle, double timeout, const FrameStep& step,
+                            Driver driver) {
     RunSpec spec{false, map, {}, {}, {}};
     spec.level = ReadLevelFile(MapFile(map), map, &spec.unreadable);
-    return Run(engine, spec, vehicle, timeout, step);
+    return Run(engine, spec, vehicle, timeout, step, driver);
 }
 
 }  // namespace content

@@ -279,6 +279,18 @@ void RegisterDrivableVehicles(eng::Engine& engine) {
         }));
 }
 
+void BuildVehicleGhostLook(eng::GameObject& root, std::string_view prefabName) {
+    for (const DrivableSpec& v : kVehicles) {
+        if (prefabName != v.name) continue;
+        eng::GameObject& model = root.scene().CreateGameObject("Model");
+        model.transform().SetParent(&root.transform(), false);
+        model.transform().setLocalPosition(
+            {0, -(v.body.wheelRadius + v.body.suspensionDistance * kRestExtension), 0});
+        BuildVehicleLook(model, v.kind, v.paint);
+        return;
+    }
+}
+
 // The ground's solid side. It lives here, beside the bodies that drive on it, because the scene
 // file draws the ground and the render and physics headers cannot yet meet in one file.
 void MakeDrivableGround(eng::GameObject& ground, glm::vec3 size) {

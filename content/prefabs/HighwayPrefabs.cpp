@@ -58,13 +58,17 @@ struct TrafficSpec {
     float wheelRadius;
 };
 
+// Highway speeds: on a clear road a car keeps 0.8 of a top speed drawn from once to 1.5 times its
+// base, so the cars run at 60 to 105 km/h, the bus and the lorry at 45 to 70 and the police car up
+// to 110: slower than the player's cruise, fast enough that passing one is a near miss and not a
+// slalom round parked cars.
 const TrafficSpec kTraffic[] = {
-    {"TrafficCarRed", Body::Car, {1.8f, 1.4f, 4.4f}, 1200, 19, {0.72f, 0.1f, 0.08f, 1}, 2, 0.33f},
-    {"TrafficCarSilver", Body::Car, {1.8f, 1.4f, 4.4f}, 1200, 15, {0.72f, 0.74f, 0.78f, 1}, 2, 0.33f},
-    {"TrafficVan", Body::Van, {2.0f, 2.2f, 5.2f}, 1900, 14, {0.92f, 0.92f, 0.9f, 1}, 1, 0.36f},
-    {"TrafficBus", Body::Bus, {2.5f, 3.1f, 12.0f}, 11000, 11, {0.95f, 0.7f, 0.1f, 1}, 1, 0.5f},
-    {"TrafficLorry", Body::Lorry, {2.5f, 3.6f, 10.0f}, 14000, 10, {0.2f, 0.35f, 0.6f, 1}, 1, 0.52f},
-    {"TrafficPolice", Body::Police, {1.85f, 1.45f, 4.7f}, 1400, 22, {0.1f, 0.12f, 0.16f, 1}, 1, 0.34f},
+    {"TrafficCarRed", Body::Car, {1.8f, 1.4f, 4.4f}, 1200, 24, {0.72f, 0.1f, 0.08f, 1}, 2, 0.33f},
+    {"TrafficCarSilver", Body::Car, {1.8f, 1.4f, 4.4f}, 1200, 21, {0.72f, 0.74f, 0.78f, 1}, 2, 0.33f},
+    {"TrafficVan", Body::Van, {2.0f, 2.2f, 5.2f}, 1900, 19, {0.92f, 0.92f, 0.9f, 1}, 1, 0.36f},
+    {"TrafficBus", Body::Bus, {2.5f, 3.1f, 12.0f}, 11000, 16, {0.95f, 0.7f, 0.1f, 1}, 1, 0.5f},
+    {"TrafficLorry", Body::Lorry, {2.5f, 3.6f, 10.0f}, 14000, 15, {0.2f, 0.35f, 0.6f, 1}, 1, 0.52f},
+    {"TrafficPolice", Body::Police, {1.85f, 1.45f, 4.7f}, 1400, 26, {0.1f, 0.12f, 0.16f, 1}, 1, 0.34f},
 };
 
 constexpr float kClearance = 0.25f;  // m, body underside above the road
@@ -354,7 +358,10 @@ const PickupSpec kPickups[] = {
     {"Coin50", "FiftyCoins", {0.8f, 0.8f, 0.82f, 1}, 5},
     {"Coin100", "HundredCoins", {1, 0.8f, 0.15f, 1}, 4},
     {"Coin500", "FiveHundredCoins", {0.3f, 0.9f, 1, 1}, 1},
-    {"Battery", "Battery", {0.2f, 0.85f, 0.3f, 1}, 16},
+    // The pool spreads its pickups over 4.9 km of road: 32 batteries come about one every 150 m.
+    // A truck at speed drains a battery's worth in some 16 s (400 m), so taking every second or
+    // third one keeps it going; with fewer a run goes flat however well it is driven.
+    {"Battery", "Battery", {0.2f, 0.85f, 0.3f, 1}, 32},
 };
 
 constexpr float kPickupReach = 1.8f;  // m, the trigger's edge

@@ -64,6 +64,10 @@
 #include "game/match/SpawnedPlayerCamera.h"
 #include "game/match/TouchControls.h"
 #include "game/menu/KDX_ButtonSound.h"
+#include "game/replay/GhostTruck.h"
+#include "game/replay/ReplayRecorder.h"
+#include "game/replay/ReplaySaver.h"
+#include "game/replay/ShowMeHow.h"
 #include "game/shell/CoinWallet.h"
 #include "game/shell/PrefKeys.h"
 #include "game/util/CameraShake.h"
@@ -235,6 +239,12 @@ void BuildPauseMenu(B& b, eng::GameObject& canvas) {
     MenuButton(b, "RestartScene", &pause, "Restart", {0.5f, 0.5f}, {0, -70},
                [](Menu& x) { x.RestartScene(); });
     MenuButton(b, "MainMenu", &pause, "Main menu", {0.5f, 0.5f}, {0, -150}, [](Menu& x) { x.MainMenu(); });
+    // The run so far as a replay file, for a bug report.
+    auto& saver = pause.AddComponent<ReplaySaver>();
+    eng::Button& save = MenuButton(b, "SaveReplay", &pause, "Save replay", {0.5f, 0.5f}, {0, -230}, {});
+    B::OnClick<ReplaySaver>(save, saver, [](ReplaySaver& r) { r.SaveReplay(); });
+    saver.savedText =
+        &Label(b, "savedText", &pause, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {1100, 40}, 24);
 }
 
 void BuildGameOver(B& b, eng::GameObject& canvas) {
@@ -692,6 +702,19 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
             BuildLevelScore(b, eng::Deref(b.menu->gamewinCanvas.get()), index, level->parTime);
             BuildLevelCard(b, hud, *level);
         }
+        // The level's best run so far drives along as a ghost.
+        GhostTruck& ghost = b.Object("GhostTruck", nullptr).AddComponent<GhostTruck>();
+        ghost.level = index;
+        ghost.buildLook = [](eng::GameObject& root, std::string_view prefab) {
+            BuildVehicleGhostLook(root, prefab);
+        };
+        // Failed twice: the autopilot's run offered as the ghost to follow.
+        ShowMeHow& how = b.Object("ShowMeHow", nullptr).AddComponent<ShowMeHow>();
+        how.level = index;
+        eng::Button& show =
+            MenuButton(b, "ShowTheWay", &canvas, "Show me how", {0.5f, 0.5f}, {0, -250}, {}, {360, 64});
+        B::OnClick<ShowMeHow>(show, how, [](ShowMeHow& h) { h.ShowTheWay(); });
+        how.offer = &show.gameObject();
     }
 }
 
@@ -710,6 +733,8 @@ void BuildGameplayScene(eng::Scene& scene) {
     if (layers.NameToLayer("TrafficCar") < 0) layers.SetName(kTrafficCarLayer, "TrafficCar");
     B b{scene, {}};
     Handler& handler = b.Object("KDX_GameplayHandler", nullptr).AddComponent<Handler>();
+    // Every run is recorded: the recent runs, the best of each level and a save for a bug report.
+    b.Object("ReplayRecorder", nullptr).AddComponent<ReplayRecorder>().match = &handler;
     handler._gameType = Handler::GameType::freeRoamMode;
     handler._dayType = night ? Handler::DayType::night : Handler::DayType::day;
     b.menu = &b.Object("KDX_MenuHandlerGameplay", nullptr).AddComponent<Menu>();

@@ -63,6 +63,8 @@
 #include "game/menu/LevelStarsRow.h"
 #include "game/menu/PlaySetupPanel.h"
 #include "game/menu/ShowroomDressing.h"
+#include "game/menu/ShowroomFraming.h"
+#include "game/replay/GhostTruck.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/VolumeLevel.h"
@@ -360,6 +362,7 @@ ShowroomSet BuildShowroomSet(B& b) {
     auto& orbit = showroomCamera.AddComponent<KDX_OrbitCamera>();
     orbit.target = &turntable.transform();
     orbit.distance = kOrbitDistance;
+    showroomCamera.AddComponent<ShowroomFraming>().baseDistance = kOrbitDistance;
     m.showroomCamera = &showroomCamera;
     return BuildShowroomLights(b, turntable, showroomCamera);
 }
@@ -570,14 +573,19 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     m.soundsOFFSprite = &off;
 
     Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -258}, {260, 30}), "Extras", rowLabel);
-    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -288}, {128, 56}),
+    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -288}, {88, 56}),
                                      "Flares", WithIcon(pal::kButton, Shape::Flare, 20), nullptr);
     auto& flareIcon = IconWidget<KDX_GraphicsLensFlares>(flares, Shape::Flare, Shape::Flare);
     B::OnClick<KDX_GraphicsLensFlares>(flares, flareIcon, [](KDX_GraphicsLensFlares& f) { f.Check(); });
-    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {424, -288}, {124, 56}),
-                                  "FPS", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
+    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {384, -288}, {76, 56}), "FPS",
+                                  WithIcon(pal::kButton, Shape::Check, 20), nullptr);
     fps.onClick.Subscribe([] { FpsReadoutSwitch::Toggle(); });
     ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
+    // The career's best run, raced as a ghost truck.
+    eng::Button& ghost = MenuButton(b, "GhostCar", &options, Place::Pinned({0, 1}, {468, -288}, {80, 56}),
+                                    "Ghost", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
+    ghost.onClick.Subscribe([] { GhostTruck::ToggleEnabled(); });
+    ui::Look(ghost, false, [] { return GhostTruck::Enabled(); });
 
     // The music and the effects each at their own level; the sound switch above mutes both.
     for (auto [name, caption, bus, y] :

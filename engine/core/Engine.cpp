@@ -623,10 +623,13 @@ void Engine::Frame(double unscaledDt) {
     time_.deltaTime = std::min(unscaledDt, time_.maximumDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
 
-    input_.BeginFrame();
     for (auto& s : systems_) s->OnFrameStart();
+    // What the front end, a script or the autopilot wrote since the last frame is this frame's
+    // input from here on (or a replay's, while one plays).
+    input_.Commit();
     // Headless runs without a pointer skip the UI walk altogether.
-    if (input_.pointerActive() || !ui_->idle()) ui_->Process(*this, input_.TakePointerSamples());
+    if (input_.pointerActive() || !ui_->idle()) ui_->Process(*this, input_.PointerSamples());
+    for (const ControlCommand& c : input_.controls()) ui_->Work(*this, c);
 
     RunStarts();
     fixedAccumulator_ += time_.deltaTime;
@@ -654,8 +657,17 @@ void Engine::Frame(double unscaledDt) {
         PerformSceneLoad(index);
     }
     settings_->Tick(time_.realtimeSinceStartup);
+    input_.EndFrame();
     inFrame_ = false;
     current_ = saved;
+}
+
+void Engine::PublishInput() {
+    for (const ControlCommand& c : input_.Publish()) ui_->Work(*this, c);
+}
+
+void Engine::PlayPublishedInput() {
+    for (const ControlCommand& c : input_.PublishFromSource()) ui_->Work(*this, c);
 }
 
 void Engine::RunFrames(int frames, double dt) {

@@ -181,6 +181,13 @@ public:
     void Frame(double unscaledDt);
     void RunFrames(int frames, double dt);
     bool inFrame() const { return inFrame_; }
+    // A driver inside the frame publishes its input now (InputState::Publish) and the controls it
+    // worked by name are worked at once; in a replay the recorded publishes are played instead.
+    void PublishInput();
+    void PlayPublishedInput();
+    // Game time not yet taken by a fixed step; a replay starts from the recorded run's.
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void setFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
 
     // ---- application
     void SetPaused(bool paused);  // OnApplicationPause to every component, settings saved
@@ -290,6 +297,16 @@ public:
     static void LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
     static Scene& GetActiveScene() { return Engine::Current().activeScene(); }
     static int sceneCountInBuildSettings() { return Engine::Current().sceneCountInBuild(); }
+};
+
+// Publishes the input when it goes out of scope: a driver's Update writes, then this publishes.
+struct PublishInputOnExit {
+    PublishInputOnExit() = default;
+    PublishInputOnExit(const PublishInputOnExit&) = delete;
+    PublishInputOnExit& operator=(const PublishInputOnExit&) = delete;
+    ~PublishInputOnExit() {
+        if (Engine* e = Engine::TryCurrent()) e->PublishInput();
+    }
 };
 
 // A static of the game that belongs to one run: it starts empty again in a new engine.

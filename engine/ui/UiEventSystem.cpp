@@ -106,6 +106,16 @@ bool UiEventSystem::pointerHeldOnUi(int id) const {
     return it != fingers_.end() && it->second.down && it->second.pressedOnUi;
 }
 
+void UiEventSystem::Work(Engine& engine, const ControlCommand& command) {
+    GameObject* go = engine.FindByName(command.name);
+    if (!go) return;
+    if (command.click) {
+        if (Button* b = go->GetComponent<Button>()) b->Click();
+        return;
+    }
+    if (Slider* s = go->GetComponent<Slider>()) s->setValue(command.value);
+}
+
 void UiEventSystem::Release(int id, Finger& f, const UiHit& hit) {
     Selectable* usable = hit.controlInteractable ? hit.control : nullptr;
     Selectable* was = f.pressed.get();

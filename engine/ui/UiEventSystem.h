@@ -52,6 +52,10 @@ public:
     // state; one whose last sample is not present is forgotten.
     void Process(Engine& engine, std::span<const PointerInput> samples);
     void Process(Engine& engine, const PointerInput& pointer) { Process(engine, std::span(&pointer, 1)); }
+    // A control worked by name (an input's ControlCommand): the active object of that name gets
+    // the click, or its slider the value. A control that is not there or cannot be used now is
+    // left alone, as a finger on it would be.
+    void Work(Engine& engine, const ControlCommand& command);
     // Whether a pointer was over an element that catches it in the last Process.
     bool pointerOverUi(int id = kMousePointer) const;
     GameObject* hoveredObject() const { return hoveredObject_.get(); }

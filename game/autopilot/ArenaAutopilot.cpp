@@ -62,6 +62,8 @@ eng::GameObject* ArenaAutopilot::ChooseTarget(const glm::vec3& from) {
 }
 
 void ArenaAutopilot::Update() {
+    // What it writes reaches the game when its Update is over, as part of the run's record.
+    eng::PublishInputOnExit publish;
     KDX_PlayerHandler* player = eng::FindObjectOfType<KDX_PlayerHandler>();
     eng::CarController* car = player ? player->GetComponent<eng::CarController>() : nullptr;
     KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance();
@@ -188,4 +190,5 @@ void ArenaAutopilot::Release() {
     e.input().SetAxis("Horizontal", 0);
     e.input().SetAxis("Vertical", 0);
     steering_ = false;
+    e.PublishInput();
 }

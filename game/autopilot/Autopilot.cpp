@@ -377,7 +377,10 @@ Autopilot::Step Autopilot::RunAction(const DrivenVehicle& v, const std::string& 
         eng::GameObject* go = Showing(name);
         eng::Button* button = go ? go->GetComponent<eng::Button>() : nullptr;
         if (button && button->clickable()) {
-            button->Click();
+            // Through the input, so the click is part of the run's record; published at once, it
+            // lands here and now.
+            eng::Engine::Current().input().ClickControl(name);
+            eng::Engine::Current().PublishInput();
             return Step::Done;
         }
         return giveUp(name, std::string(name) + (go ? " cannot be pressed" : " is not showing"));
@@ -395,7 +398,9 @@ Autopilot::Step Autopilot::RunAction(const DrivenVehicle& v, const std::string& 
         }
         // The control listens from its first frame on screen: give it that frame.
         if (++readyFrames_ < 2) return Step::Busy;
-        slider->setValue(power ? (action == "power on" ? 1.0f : 0.0f) : gear * 0.5f);
+        eng::Engine::Current().input().SetControl(name,
+                                                  power ? (action == "power on" ? 1.0f : 0.0f) : gear * 0.5f);
+        eng::Engine::Current().PublishInput();
         return Step::Done;
     }
     eng::Log::warning("autopilot: unknown action '" + action + "'");
@@ -502,6 +507,8 @@ void Autopilot::Drive(const DrivenVehicle& v) {
 }
 
 void Autopilot::Update() {
+    // What it writes reaches the game when its Update is over, as part of the run's record.
+    eng::PublishInputOnExit publish;
     const std::optional<DrivenVehicle> found = FindPlayerVehicle();
     if (!found || eng::Time::timeScale() == 0) return;
     const DrivenVehicle& car = *found;
@@ -563,6 +570,7 @@ void Autopilot::OnDisable() {
     handbrakeHeld_ = false;
     e->input().RemovePointer(kPedalFinger);
     pedalHeld_ = false;
+    e->PublishInput();
 }
 
 std::string Autopilot::Describe() const {

@@ -20,18 +20,25 @@ namespace {
 constexpr float kClosed = -std::numeric_limits<float>::infinity();
 constexpr float kPredict = 1.0f;     // s ahead that a car's sideways drift is projected
 constexpr float kSweepTime = 1.6f;   // s a move across to another line takes, about
+constexpr float kSweepSlope = 1.6f;  // m of room ahead per metre still to go sideways, at low speed
+constexpr float kSweepSpare = 1.5f;  // m kept besides
 constexpr float kFollowGain = 0.6f;  // m/s of speed allowed per metre of gap beyond the follow gap
 constexpr float kSameLine = 0.3f;    // m: two lines this close are one
 constexpr float kOffRoad = 6.6f;     // m from the centre line: no line beyond it
 constexpr float kLaneBonus = 4;      // a lane's centre is a little more comfortable than a shave line
-constexpr float kShaveBonus = 70;
-constexpr float kCoinBonus = 30, kBatteryBonus = 35, kBatteryNeeded = 90;
+constexpr float kShaveBonus = 100;
+constexpr float kCoinBonus = 30;
+constexpr float kBatteryEnergy = 33;  // what a battery refills
+constexpr float kBatteryWorth = 6;    // score per point of energy a battery would refill
+constexpr float kBatteryLow = 40;     // below this the battery is worth twice as much
+constexpr float kBatteryReach = 200;  // m: batteries are worth a longer look ahead
 constexpr float kPickupWidth = 1.1f;  // m either side of a pickup's x that collects it
 constexpr float kMoveCost = 3;        // per metre of sideways move
 constexpr float kSpeedWeight = 2.5f;
 constexpr float kBoxedSpeed = 2;             // m/s: crawling behind a jam counts as boxed in
 constexpr float kBoxedWait = 1.0f;           // s stopped with nowhere to go before backing up
-constexpr float kBackingTime = 2.5f;         // s of backing up, at most, before looking again
+constexpr float kBackingTime = 4.0f;         // s of backing up, at most, before looking again
+constexpr float kBackOffGap = 12;            // m bumper to bumper that backing up makes
 constexpr float kRearThreat = 80;            // score lost by a line with a car closing fast from behind
 constexpr float kMaxLateralAccel = 9;        // m/s² of turning the steering asks for, at most
 constexpr float kBrakeSteerTradeoff = 1.2f;  // brake given up per unit of steering
@@ -84,9 +91,15 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
         }
         const float closing = self.speed - m.speed;
         const float sweepMargin = shaved ? 0.02f : kSideMargin;
-        if (moving && hi + sweepMargin > sweepLo && lo - sweepMargin < sweepHi &&
-            gap < std::max(4.0f, closing * kSweepTime) + 2.0f)
-            return c;  // the way across is closed
+        if (moving && hi + sweepMargin > sweepLo && lo - sweepMargin < sweepHi) {
+            // How far the truck must still go sideways for its near side to pass the car's far
+            // side: a move already under way needs less room ahead than one just begun, so a truck
+            // pulling out from behind a stopped car is not called back halfway.
+            const float across = x > self.x ? hi + sweepMargin - (self.x - self.halfWidth)
+                                            : self.x + self.halfWidth - (lo - sweepMargin);
+            if (across > 0 && gap < std::max(across * kSweepSlope, closing * kSweepTime) + kSweepSpare)
+                return c;  // the way across is closed
+        }
         // A car already beside the line driven now is no reason to leave it: it is passing.
         const float margin = shaved ? 0.02f : (beside && !moving ? 0.0f : kSideMargin);
         if (hi + margin > finalLo && lo - margin < finalHi) {
@@ -96,6 +109,7 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
         }
     }
     c.speed = std::max(0.0f, speedCap);
+    c.aheadGap = aheadGap;
     c.score = aheadGap + kSpeedWeight * c.speed - kMoveCost * std::abs(x - self.x) -
               (rearThreat ? kRearThreat : 0.0f);
     if (shaving >= 0) {
@@ -110,11 +124,15 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
     }
     for (const Pickup& p : pickups) {
         const float dz = p.z - self.z;
-        if (dz < 4 || dz > kPickupReach || std::abs(p.x - x) > kPickupWidth) continue;
+        if (dz < 4 || std::abs(p.x - x) > kPickupWidth) continue;
+        // Past the car ahead on this line a pickup is not for this line: it means passing first.
+        const float reach = p.battery ? kBatteryReach : kPickupReach;
+        if (dz > reach || dz > aheadGap + self.halfLength) continue;
         if (!p.battery)
             c.score += kCoinBonus;
-        else if (self.energy < kBatteryNeeded)
-            c.score += kBatteryBonus * (1 + (kBatteryNeeded - self.energy) / 20);
+        else  // worth what it refills: the battery runs the whole match
+            c.score += kBatteryWorth * std::min(kBatteryEnergy, 100 - self.energy) *
+                       (self.energy < kBatteryLow ? 2.0f : 1.0f);
     }
     return c;
 }
@@ -177,6 +195,8 @@ HighwayAutopilot::Choice HighwayAutopilot::Decide(const Self& self, const std::v
 }
 
 void HighwayAutopilot::Update() {
+    // What it writes reaches the game when its Update is over, as part of the run's record.
+    eng::PublishInputOnExit publish;
     KDX_PlayerHandler* player = eng::FindObjectOfType<KDX_PlayerHandler>();
     eng::CarController* car = player ? player->GetComponent<eng::CarController>() : nullptr;
     if (!car) return;
@@ -239,7 +259,11 @@ void HighwayAutopilot::Update() {
     const bool boxedIn = choice.speed < kBoxedSpeed && self.speed < kBoxedSpeed;
     boxedTime_ = boxedIn ? boxedTime_ + eng::Time::deltaTime() : 0.0f;
     if (boxedTime_ > kBoxedWait && now - backingSince_ > kBackingTime + kBoxedWait) backingSince_ = now;
-    if (now - backingSince_ < kBackingTime && choice.speed < kBoxedSpeed) {
+    // Once backing, keep on until there is room to pull out round what blocks the line, not only
+    // until a way across first opens: pulling out at the edge of the room closes it again.
+    const Choice here = Score(self, movers, pickups, self.x, -1, cruiseSpeed);
+    const bool roomy = here.score != -std::numeric_limits<float>::infinity() && here.aheadGap > kBackOffGap;
+    if (now - backingSince_ < kBackingTime && !roomy) {
         eng::Engine::Current().input().SetAxis("Horizontal", 0);
         eng::Engine::Current().input().SetAxis("Vertical",
                                                -1);  // at a standstill the gearbox selects reverse
@@ -298,4 +322,5 @@ void HighwayAutopilot::Release() {
     e.input().SetAxis("Horizontal", 0);
     e.input().SetAxis("Vertical", 0);
     steering_ = false;
+    e.PublishInput();
 }

@@ -21,8 +21,9 @@ public:
     // Speeds, m/s.
     static constexpr float kCruiseSpeed = 33;       // about 120 km/h
     static constexpr float kMinShaveSpeed = 18.5f;  // a near miss needs more than 60 km/h
-    static constexpr float kShaveClosing = 10;      // m/s faster than the car being shaved, as it passes
-    static constexpr float kMaxShaveClosing = 14;   // and never more: a touch at 10 m/s is a crash
+    // m/s faster than the car being shaved as it passes, and never more: a touch at 10 m/s is a crash.
+    static constexpr float kShaveClosing = 8;
+    static constexpr float kMaxShaveClosing = 9;
     // Distances, m.
     static constexpr float kShaveGap = 0.2f;     // between the two bodies' sides when shaving past
     static constexpr float kSideMargin = 0.45f;  // kept clear either side on any other line
@@ -58,7 +59,8 @@ public:
         float x = 0;      // the line to drive on
         float speed = 0;  // the speed to hold, m/s
         float score = -1e9f;
-        int shaving = -1;  // index of the mover being shaved past, -1 for none
+        float aheadGap = 0;  // m to the nearest car ahead on the line, bumper to bumper
+        int shaving = -1;    // index of the mover being shaved past, -1 for none
     };
     // The best line and speed for `self` among `movers` and `pickups`, given the lanes' centres
     // and the line driven so far (`current`, kept unless another line is clearly better).

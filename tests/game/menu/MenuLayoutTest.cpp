@@ -2,15 +2,20 @@
 // uncovered, and a tap through the pointer (not a click by name) works the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiTree.h"
 #include "game/menu/KDX_ButtonSlideAnimation.h"
+#include "game/menu/KDX_OrbitCamera.h"
+#include "game/menu/ShowroomDressing.h"
+#include "game/menu/ShowroomFraming.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/game/menu/MenuFixture.h"
 
@@ -215,3 +220,59 @@ TEST_F(MenuLayoutTest, LockedLevelsShowALockAndDimmedCaptionUnlockedOnesDoNot) {
 }
 
 }  // namespace
+
+// Every catalogue vehicle stands whole in the showroom's view: its box, seen from the showroom
+// camera once the framing has settled, lies between the garage's arrows, below the top and above
+// the name bar, and the larger ones are seen from further back.
+TEST_F(MenuLayoutTest, EveryShowroomVehicleIsFramedWhole) {
+    KDX_MenuHandlerMainMenu& m = OpenMenu();
+    world.Click("ShowroomMenu");
+    ASSERT_TRUE(IsActive("showroom"));
+    const eng::Camera& cam = eng::Deref(eng::Deref(m.showroomCamera.get()).GetComponent<eng::Camera>());
+    const ShowroomFraming& framing = eng::Deref(m.showroomCamera.get()->GetComponent<ShowroomFraming>());
+    const float barTop =
+        eng::Deref(eng::Deref(world.engine().FindByName("showroomBar")).GetComponent<eng::RectTransform>())
+            .screenRect()
+            .yMax();
+    const float h = float(eng::Screen::height());
+    // Between the garage's two arrows, so the vehicle never hides behind them.
+    const float left = ScreenRect(*ButtonOf("negativeCarIndex")).xMax();
+    const float right = ScreenRect(*ButtonOf("positiveCarIndex")).x;
+    std::vector<float> distances;
+    for (std::size_t v = 0; v < m.showroomCopies().size(); ++v) {
+        world.RunSeconds(2);  // the camera eases to the vehicle's framing and circles a while
+        eng::GameObject& copy = eng::Deref(m.showroomCopies()[v].get());
+        ASSERT_TRUE(copy.activeInHierarchy()) << v;
+        SCOPED_TRACE(copy.name());
+        // Check the box at a few points of the orbit, as the player sees it go round.
+        for (int look = 0; look < 4; ++look) {
+            world.RunSeconds(1.5);
+            eng::Bounds box;
+            bool any = false;
+            for (eng::Renderer* r : copy.GetComponentsInChildren<eng::Renderer>()) {
+                if (any)
+                    box.Encapsulate(r->bounds());
+                else
+                    box = r->bounds();
+                any = true;
+            }
+            ASSERT_TRUE(any);
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 p{corner & 1 ? box.max().x : box.min().x,
+                                  corner & 2 ? box.max().y : box.min().y,
+                                  corner & 4 ? box.max().z : box.min().z};
+                const glm::vec3 s = cam.WorldToScreenPoint(p);
+                EXPECT_GT(s.z, 0);
+                EXPECT_GT(s.x, std::max(left, ShowroomDressing::kSidebarWidth)) << "corner " << corner;
+                EXPECT_LT(s.x, right) << "corner " << corner;
+                EXPECT_LT(s.y, h) << "corner " << corner << " off the top";
+                EXPECT_GT(s.y, barTop * 0.6f) << "corner " << corner << " deep under the name bar";
+            }
+        }
+        distances.push_back(eng::Deref(m.showroomCamera.get()->GetComponent<KDX_OrbitCamera>()).distance);
+        EXPECT_GE(distances.back(), framing.baseDistance - 0.01f);
+        world.Click("positiveCarIndex");
+    }
+    EXPECT_GT(*std::max_element(distances.begin(), distances.end()), framing.baseDistance + 0.5f)
+        << "the largest vehicle is seen from further back";
+}

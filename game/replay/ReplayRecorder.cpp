@@ -1,0 +1,240 @@
+#include "game/replay/ReplayRecorder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/services/Application.h"
+#include "engine/services/Prefs.h"
+#include "game/match/KDX_GameplayHandler.h"
+#include "game/match/KDX_PlayerHandler.h"
+#include "game/match/SceneInstance.h"
+#include "game/replay/ReplayLibrary.h"
+#include "game/replay/ReplayStart.h"
+#include "game/shell/CoinWallet.h"
+#include "game/shell/PrefKeys.h"
+
+ReplayRecorder* ReplayRecorder::Instance() {
+    return match::SceneInstance<ReplayRecorder>();
+}
+
+void ReplayRecorder::DescribeRun(const KDX_GameplayHandler& m, Replay& r, std::string& levelFile) {
+    levelFile.clear();
+    switch (m._gameType) {
+        case KDX_GameplayHandler::GameType::highwayMode:
+            r.mode = ReplayMode::Highway;
+            r.index = m._dayType == KDX_GameplayHandler::DayType::night ? 1 : 0;
+            break;
+        case KDX_GameplayHandler::GameType::arenaMode:
+            r.mode = ReplayMode::Arena;
+            r.index = 0;
+            break;
+        case KDX_GameplayHandler::GameType::freeRoamMode:
+            if (eng::Prefs::getInt(keys::kModeSelection) == 1) {
+                r.mode = ReplayMode::Career;
+                r.index = eng::Prefs::getInt(keys::kLevelIndex);
+                levelFile = "levels/level" + std::to_string(r.index) + ".json";
+            } else {
+                r.mode = ReplayMode::FreeRoam;
+                r.index = eng::Prefs::getInt(keys::kFreeModes);
+                levelFile = "freeroam/map" + std::to_string(r.index) + ".json";
+            }
+            break;
+    }
+    r.vehicle = eng::Prefs::getInt(keys::kSelectedVehicleIndex);
+}
+
+bool ReplayRecorder::PlayerPose(glm::vec3& position, glm::quat& rotation) {
+    eng::GameObject* player = eng::GameObject::FindWithTag("Player");
+    if (!player) return false;
+    position = player->transform().position();
+    rotation = player->transform().rotation();
+    return true;
+}
+
+void ReplayRecorder::Awake() {
+    eng::Engine& e = eng::Engine::Current();
+    const KDX_GameplayHandler* m = match.get();
+    ReplayStart* start = e.GetSystem<ReplayStart>();
+    if (!m || !start || !start->taken) return;  // not a run this game can play back
+    replay_ = {};
+    replay_.gameVersion = eng::Application::version();
+    replay_.scene = gameObject().scene().name();
+    std::string levelFile;
+    DescribeRun(*m, replay_, levelFile);
+    if (!levelFile.empty()) replay_.levelHash = HashLevelFile(e.resources().contentDir() / levelFile);
+    start->FillHeader(replay_);
+    start_ = e.time().time;
+    coinsBefore_ = CoinWallet::Balance();
+    recording_ = true;
+}
+
+void ReplayRecorder::OnEnable() {
+    eng::InputState& in = eng::Engine::Current().input();
+    // A replay being played back is not recorded again, and one recorder listens at a time.
+    if (!recording_ || in.source() || in.tap()) return;
+    in.SetTap(this);
+    tapped_ = true;
+}
+
+void ReplayRecorder::OnDisable() {
+    if (!tapped_) return;
+    eng::InputState& in = eng::Engine::Current().input();
+    if (in.tap() == this) in.SetTap(nullptr);
+    tapped_ = false;
+}
+
+// Each frame's input step is also the end of the frame before: the truck's pose and the level's
+// end are read here, as they stood when that frame was over.
+void ReplayRecorder::OnInputFrame(const eng::InputFrame& frame) {
+    if (!recording_ || finished_) return;
+    eng::Engine& e = eng::Engine::Current();
+    if (!replay_.frames.empty()) {
+        const double elapsed = lastTime_ - start_;
+        TrackPlayer(elapsed);
+        if (const std::string ending = EndingNow(); !ending.empty()) {
+            Stop(ending, elapsed, CoinWallet::Balance() - coinsBefore_);
+            File();
+            return;
+        }
+    }
+    ReplayFrame f;
+    f.dt = e.time().unscaledDeltaTime;
+    DiffInput(last_, frame, f.ops);
+    if (!f.ops.empty()) KeepHeld(frame);
+    replay_.frames.push_back(std::move(f));
+    lastTime_ = e.time().time;
+}
+
+void ReplayRecorder::OnInputPublished(const eng::InputFrame& held,
+                                      const std::vector<eng::ControlCommand>& controls) {
+    if (!recording_ || finished_ || replay_.frames.empty()) return;
+    std::vector<ReplayOp> ops;
+    DiffInput(last_, held, ops, &controls);
+    if (ops.empty()) return;
+    KeepHeld(held);
+    replay_.frames.back().published.push_back(std::move(ops));
+}
+
+// Only what is held carries over from a frame to the next; an unchanged part is not copied.
+void ReplayRecorder::KeepHeld(const eng::InputFrame& f) {
+    if (last_.down != f.down) last_.down = f.down;
+    if (last_.axes != f.axes) last_.axes = f.axes;
+    last_.acceleration = f.acceleration;
+    if (!f.pointers.empty() || !last_.pointers.empty()) last_.pointers = f.pointers;
+}
+
+void ReplayRecorder::TrackPlayer(double elapsed) {
+    // The truck is looked for until found, then held: a find a frame would cost more than the
+    // whole record.
+    if (!player_) player_ = eng::GameObject::FindWithTag("Player");
+    const eng::GameObject* player = player_.get();
+    if (!player) return;
+    const glm::vec3 p = player->transform().position();
+    const glm::quat q = player->transform().rotation();
+    const float t = float(elapsed);
+    if (replay_.path.empty() || t >= replay_.path.back().time + kPathInterval)
+        replay_.path.push_back({t, p, q});
+    replay_.hasFinalPose = true;
+    replay_.finalPosition = p;
+    replay_.finalRotation = q;
+}
+
+void ReplayRecorder::FindEnds() {
+    // The panels are there from the scene's build (inactive); a level's own come with its
+    // contents a moment later. Looked for again now and then until all are found.
+    if (win_ && over_ && fail_) return;
+    if (lookFrames_-- > 0) return;
+    lookFrames_ = kLookEvery;
+    eng::Engine::Current().ForEachObject([this](eng::GameObject& go) {
+        if (go.destroying()) return;
+        if (!win_ && go.name() == "gamewinCanvas") win_ = &go;
+        if (!over_ && go.name() == "gameoverCanvas") over_ = &go;
+        if (!fail_ && go.name() == "levelfail") fail_ = &go;
+    });
+}
+
+std::string ReplayRecorder::EndingNow() {
+    auto showing = [](const eng::Ref<eng::GameObject>& r) {
+        const eng::GameObject* go = r.get();
+        return go && go->activeInHierarchy();
+    };
+    if (replay_.mode == ReplayMode::Highway) {
+        // The highway's run is over once the match stops with a truck on the road, by a crash or
+        // a flat battery, as `towline play` tells them.
+        if (!playerHandler_) {
+            if (eng::GameObject* p = player_.get()) playerHandler_ = p->GetComponent<KDX_PlayerHandler>();
+        }
+        const KDX_PlayerHandler* player = playerHandler_.get();
+        const KDX_GameplayHandler* m = match.get();
+        if (player && m && !m->gameStarted) return player->totalEnergy <= 0 ? "battery" : "crashed";
+        return {};
+    }
+    FindEnds();
+    if (showing(win_)) return "win";
+    if (showing(over_) || showing(fail_)) return "fail";
+    return {};
+}
+
+void ReplayRecorder::Stop(const std::string& ending, double time, int coins) {
+    finished_ = true;
+    replay_.ending = ending;
+    replay_.time = time;
+    replay_.coins = coins;
+    OnDisable();
+}
+
+void ReplayRecorder::File() {
+    if (!fileRuns || replay_.frames.empty()) return;
+    const std::filesystem::path& data = eng::Engine::Current().config().dataDir;
+    if (data.empty()) return;
+    std::string why;
+    filed_ = ReplayLibrary(data).Keep(replay_, &why);
+    if (filed_.empty()) eng::Log::warning("replay: the run was not kept: " + why);
+}
+
+std::filesystem::path ReplayRecorder::Finish(const std::string& ending, double time, int coins) {
+    if (!recording_) return {};
+    const bool filedAlready = finished_;
+    Stop(ending, time, coins);
+    glm::vec3 p;
+    glm::quat q;
+    if (PlayerPose(p, q)) {
+        replay_.hasFinalPose = true;
+        replay_.finalPosition = p;
+        replay_.finalRotation = q;
+    }
+    if (!filedAlready) File();
+    // Filed when the panel showed: the file gets the caller's figures too.
+    else if (!filed_.empty())
+        WriteReplay(filed_, replay_, nullptr);
+    return filed_;
+}
+
+std::optional<std::filesystem::path> ReplayRecorder::SaveAs(std::string_view name, std::string* why) {
+    if (!recording_ || replay_.frames.empty()) {
+        if (why) *why = "there is no run to save";
+        return std::nullopt;
+    }
+    const std::filesystem::path& data = eng::Engine::Current().config().dataDir;
+    if (data.empty()) {
+        if (why) *why = "this game keeps no files";
+        return std::nullopt;
+    }
+    Replay copy = replay_;
+    if (!finished_) {
+        copy.ending = "quit";
+        copy.time = eng::Engine::Current().time().time - start_;
+        copy.coins = CoinWallet::Balance() - coinsBefore_;
+    }
+    return ReplayLibrary(data).Save(copy, name, why);
+}
+
+void ReplayRecorder::OnDestroy() {
+    if (!recording_ || finished_) return;
+    // Left before the end (Main menu, Restart, the game closed): kept among the recent runs.
+    eng::Engine* e = eng::Engine::TryCurrent();
+    if (!e) return;
+    Stop("quit", e->time().time - start_, CoinWallet::Balance() - coinsBefore_);
+    File();
+}

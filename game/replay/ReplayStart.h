@@ -1,0 +1,34 @@
+#pragma once
+// What a run starts from: the engine's clocks, its random generator and the stored state, taken
+// just before each scene is built. A recorder in the new scene keeps the one taken for it; a
+// replay puts a fresh engine back to it before it builds the same scene.
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/replay/ReplayFile.h"
+
+class ReplayStart : public eng::EngineSystem {
+public:
+    std::string randomState;
+    ReplayClock clock;
+    std::vector<eng::SettingsStore::Entry> prefs;
+    std::uint64_t seed = 0;
+    bool taken = false;  // false until a scene has been loaded on this engine
+
+    explicit ReplayStart(eng::Engine& engine) : engine_(engine) {}
+    void OnSceneUnloading(eng::Scene& scene) override;
+
+    // The engine's capture; added the first time it is asked for (the game's content does that
+    // when it registers its scenes, so the first gameplay scene already has one).
+    static ReplayStart& Of(eng::Engine& engine);
+
+    // Copies the capture into a replay's header.
+    void FillHeader(Replay& replay) const;
+    // Sets a fresh engine's clocks, generator and stored state as the replay began; false with
+    // `why` when the replay's generator state cannot be read.
+    static bool Restore(eng::Engine& engine, const Replay& replay, std::string* why);
+
+private:
+    eng::Engine& engine_;
+};

@@ -1,0 +1,128 @@
+// A run recorded as `towline play` records it plays back to the very same end: the same result
+// line and the truck at the same place to the last bit. A replay of another game version or a
+// changed level file is refused, not played wrongly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "app/HighwayPlay.h"
+#include "app/PlayCommand.h"
+#include "app/ReplayCommand.h"
+#include "content/Content.h"
+#include "content/autopilot/AutopilotRun.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayRecorder.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+struct Recorded {
+    std::string line;
+    Replay replay;
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+enum class Kind { Career, FreeRoam, Highway };
+
+struct Case {
+    const char* name;
+    Kind kind;
+    int index;       // level, map, or night for the highway
+    double seconds;  // the highway's run length
+};
+
+// Plays a run with the autopilot as `towline play` does and takes the replay it filed.
+Recorded Record(const Case& c, const std::filesystem::path& data) {
+    app::WorldOptions world;
+    world.dataDir = data.string();
+    world.seed = 7;
+    std::unique_ptr<eng::Engine> engine = app::CreateGameEngine(world);
+    engine->AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());
+    Recorded r;
+    std::string file;
+    if (c.kind == Kind::Highway) {
+        app::HighwayOutcome o = app::PlayHighway(*engine, c.index == 1, 0, c.seconds);
+        EXPECT_TRUE(o.reason.empty()) << o.reason;
+        r.line = app::DescribeHighway(o);
+        file = o.replayFile;
+    } else {
+        const bool career = c.kind == Kind::Career;
+        content::PlayOutcome o = career ? content::PlayCareerLevel(*engine, c.index, 0, 600)
+                                        : content::PlayFreeRoamMap(*engine, c.index, 0, 600);
+        EXPECT_TRUE(o.reason.empty()) << o.reason;
+        r.line = app::DescribeOffroad(o, career, c.index);
+        file = o.replayFile;
+    }
+    EXPECT_TRUE(ReplayRecorder::PlayerPose(r.position, r.rotation));
+    engine.reset();
+    std::string why;
+    std::optional<Replay> read = ReadReplay(file, &why);
+    EXPECT_TRUE(read) << why;
+    if (read) r.replay = std::move(*read);
+    return r;
+}
+
+class ReplayRoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReplayRoundTrip, PlaysBackToTheSameLineAndPose) {
+    testing_support::TempDir data;
+    const Recorded rec = Record(GetParam(), data.path());
+    ASSERT_FALSE(rec.replay.frames.empty());
+    app::WorldOptions world;
+    const app::ReplayResult played = app::PlayReplay(world, rec.replay, "run.twrp");
+    EXPECT_EQ(played.code, 0) << played.problem;
+    EXPECT_EQ(played.line, rec.line);
+    ASSERT_TRUE(played.hasPose);
+    EXPECT_EQ(played.position, rec.position);
+    EXPECT_EQ(played.rotation, rec.rotation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReplayRoundTrip,
+                         ::testing::Values(Case{"career0", Kind::Career, 0, 0},
+                                           Case{"career2", Kind::Career, 2, 0},
+                                           Case{"map0", Kind::FreeRoam, 0, 0},
+                                           Case{"highway", Kind::Highway, 0, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A replay of another version or of a level file that has changed since is refused (exit 2) with
+// a message that says which; a replay whose input was tampered with shows up as another run.
+TEST(ReplayRefusal, OtherVersionChangedLevelAndTamperedInput) {
+    testing_support::TempDir data;
+    const Recorded rec = Record({"career0", Kind::Career, 0, 0}, data.path());
+    ASSERT_FALSE(rec.replay.frames.empty());
+    app::WorldOptions world;
+
+    Replay old = rec.replay;
+    old.gameVersion = "0.9";
+    app::ReplayResult r = app::PlayReplay(world, old, "old.twrp");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.problem.find("game version 0.9"), std::string::npos) << r.problem;
+    EXPECT_TRUE(r.line.empty());
+
+    Replay changed = rec.replay;
+    changed.levelHash ^= 1;
+    r = app::PlayReplay(world, changed, "changed.twrp");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.problem.find("levels/level0.json has changed"), std::string::npos) << r.problem;
+
+    // The start button never pressed: the truck stays at the start and the run is not the one
+    // recorded.
+    Replay tampered = rec.replay;
+    auto isClick = [](const ReplayOp& op) { return op.kind == ReplayOp::Kind::Click; };
+    std::size_t clicks = 0;
+    for (ReplayFrame& f : tampered.frames)
+        for (std::vector<ReplayOp>& ops : f.published) clicks += std::erase_if(ops, isClick);
+    ASSERT_GT(clicks, 0u) << "the autopilot presses the start button";
+    r = app::PlayReplay(world, tampered, "tampered.twrp");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.problem.find("another way"), std::string::npos) << r.problem;
+}
+
+}  // namespace
