@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -106,29 +107,39 @@ content::FrameStep WithScreenshot(content::FrameStep step, double at, std::strin
     };
 }
 
+// One run of the game: a scratch data folder, the game's engine, the window (when asked for and
+// `contentFile`, if given, exists) or headless frames, the screenshot if asked for, and everything
+// closed again in order once `play` returns. Errors are thrown to the caller.
+void PlayInFront(const WorldOptions& world, const PlayArgs& args, const std::filesystem::path& contentFile,
+                 const std::function<void(eng::Engine&, const content::FrameStep&)>& play) {
+    ScratchData data(world);
+    std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
+    // No window for a run that has nothing to show.
+    const bool something =
+        contentFile.empty() || std::filesystem::exists(engine->resources().contentDir() / contentFile);
+    Front front = OpenFront(*engine, args.window && something);
+    content::FrameStep step = front.step;
+    if (args.screenshotAt && front.windowed)
+        step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
+    play(*engine, step);
+    if (args.screenshotAt && front.windowed)  // written before the window goes
+        for (int i = 0; i < 5; ++i) front.step(*engine);
+    engine->Quit();
+    eng::AudioSource::setBackend(nullptr);
+    engine.reset();
+    if (front.windowed) eng::ShutdownPlatform();
+}
+
 Played PlayOne(const WorldOptions& given, const PlayArgs& args, bool career, int index, int vehicle) {
     Played p;
     try {
-        ScratchData data(given);
-        std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
-        // No window for a run that has nothing to show.
         const std::filesystem::path file = career ? "levels/level" + std::to_string(index) + ".json"
                                                   : "freeroam/map" + std::to_string(index) + ".json";
-        const bool something = std::filesystem::exists(engine->resources().contentDir() / file);
-        Front front = OpenFront(*engine, args.window && something);
-        content::FrameStep step = front.step;
-        // A career level or map writes its screenshot as the highway does.
-        if (args.screenshotAt && front.windowed)
-            step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
-        p.outcome = career ? content::PlayCareerLevel(*engine, index, vehicle, args.timeout, step)
-                           : content::PlayFreeRoamMap(*engine, index, vehicle, args.timeout, step);
-        KeepRecording(p.outcome.replayFile, args.record);
-        if (args.screenshotAt && front.windowed)  // written before the window goes
-            for (int i = 0; i < 5; ++i) front.step(*engine);
-        engine->Quit();
-        eng::AudioSource::setBackend(nullptr);
-        engine.reset();
-        if (front.windowed) eng::ShutdownPlatform();
+        PlayInFront(given, args, file, [&](eng::Engine& engine, const content::FrameStep& step) {
+            p.outcome = career ? content::PlayCareerLevel(engine, index, vehicle, args.timeout, step)
+                               : content::PlayFreeRoamMap(engine, index, vehicle, args.timeout, step);
+            KeepRecording(p.outcome.replayFile, args.record);
+        });
     } catch (const std::exception& ex) {
         p.setupFailed = true;
         p.outcome.result = "fail";
@@ -184,21 +195,11 @@ int PlayHighwayRun(const WorldOptions& given, const PlayArgs& args) {
     try {
         WorldOptions withSeed = given;
         if (args.seed) withSeed.seed = *args.seed;
-        ScratchData data(withSeed);
-        std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
-        Front front = OpenFront(*engine, args.window);
-        content::FrameStep step = front.step;
-        if (args.screenshotAt && front.windowed)
-            step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
-        o = PlayHighway(*engine, args.night, args.vehicle, args.seconds, step, args.trace ? stderr : nullptr);
-        KeepRecording(o.replayFile, args.record);
-        // Let a requested screenshot be written before the window goes.
-        if (args.screenshotAt && front.windowed)
-            for (int i = 0; i < 5; ++i) front.step(*engine);
-        engine->Quit();
-        eng::AudioSource::setBackend(nullptr);
-        engine.reset();
-        if (front.windowed) eng::ShutdownPlatform();
+        PlayInFront(withSeed, args, {}, [&](eng::Engine& engine, const content::FrameStep& step) {
+            o = PlayHighway(engine, args.night, args.vehicle, args.seconds, step,
+                            args.trace ? stderr : nullptr);
+            KeepRecording(o.replayFile, args.record);
+        });
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "towline play: %s\n", ex.what());
         return 2;
@@ -230,24 +231,14 @@ int PlayArenaRun(const WorldOptions& given, const PlayArgs& args) {
     try {
         WorldOptions withSeed = given;
         if (args.seed) withSeed.seed = *args.seed;
-        ScratchData data(withSeed);
-        std::unique_ptr<eng::Engine> engine = CreateGameEngine(data.world());
-        Front front = OpenFront(*engine, args.window);
-        content::FrameStep step = front.step;
-        if (args.screenshotAt && front.windowed)
-            step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
-        ArenaRun run;
-        run.night = args.night;
-        run.vehicle = args.vehicle;
-        run.seconds = args.seconds;
-        run.skipIntro = !args.watchIntro;
-        o = PlayArena(*engine, run, step);
-        if (args.screenshotAt && front.windowed)
-            for (int i = 0; i < 5; ++i) front.step(*engine);
-        engine->Quit();
-        eng::AudioSource::setBackend(nullptr);
-        engine.reset();
-        if (front.windowed) eng::ShutdownPlatform();
+        PlayInFront(withSeed, args, {}, [&](eng::Engine& engine, const content::FrameStep& step) {
+            ArenaRun run;
+            run.night = args.night;
+            run.vehicle = args.vehicle;
+            run.seconds = args.seconds;
+            run.skipIntro = !args.watchIntro;
+            o = PlayArena(engine, run, step);
+        });
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "towline play: %s\n", ex.what());
         return 2;
