@@ -296,7 +296,6 @@ void BuildTerrain(eng::GameObject& ground, const TerrainShape& shape, bool night
     mesh->splat.reserve(mesh->vertices.size());
     for (std::size_t k = 0; k < mesh->vertices.size(); ++k) {
         const glm::vec3 v = mesh->vertices[k];
-        float open = shape.Openness(v.x, v.z);
         float steep = Smooth(0.9f, 0.7f, mesh->normals[k].y);
         float high = Smooth(style.relief * 0.7f, style.relief * 1.6f + 20, v.y);
         float rock = std::max(steep, high * 0.7f);
