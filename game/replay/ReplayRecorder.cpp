@@ -140,6 +140,16 @@ void ReplayRecorder::TrackPlayer(double elapsed) {
     replay_.finalRotation = q;
 }
 
+void ReplayRecorder::TakeFinalPose() {
+    // The truck the run tracked, even while its scene is being taken down (finds skip it then).
+    const eng::GameObject* player = player_.get();
+    if (!player) player = eng::GameObject::FindWithTag("Player");
+    if (!player) return;
+    replay_.hasFinalPose = true;
+    replay_.finalPosition = player->transform().position();
+    replay_.finalRotation = player->transform().rotation();
+}
+
 void ReplayRecorder::FindEnds() {
     // The panels are there from the scene's build (inactive); a level's own come with its
     // contents a moment later. Looked for again now and then until all are found.
@@ -197,13 +207,7 @@ std::filesystem::path ReplayRecorder::Finish(const std::string& ending, double t
     if (!recording_) return {};
     const bool filedAlready = finished_;
     Stop(ending, time, coins);
-    glm::vec3 p;
-    glm::quat q;
-    if (PlayerPose(p, q)) {
-        replay_.hasFinalPose = true;
-        replay_.finalPosition = p;
-        replay_.finalRotation = q;
-    }
+    TakeFinalPose();
     if (!filedAlready) File();
     // Filed when the panel showed: the file gets the caller's figures too.
     else if (!filed_.empty())
@@ -235,6 +239,9 @@ void ReplayRecorder::OnDestroy() {
     // Left before the end (Main menu, Restart, the game closed): kept among the recent runs.
     eng::Engine* e = eng::Engine::TryCurrent();
     if (!e) return;
+    // The pose the last input step saw is a frame old by now: a replay plays that frame too and
+    // ends with the truck where it stands at this moment.
+    TakeFinalPose();
     Stop("quit", e->time().time - start_, CoinWallet::Balance() - coinsBefore_);
     File();
 }

@@ -51,6 +51,8 @@ public:
 
 private:
     void TrackPlayer(double elapsed);
+    // The truck's pose now, as the run's final one.
+    void TakeFinalPose();
     void KeepHeld(const eng::InputFrame& frame);
     std::string EndingNow();
     void FindEnds();
