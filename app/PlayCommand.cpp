@@ -238,6 +238,7 @@ int PlayArenaRun(const WorldOptions& given, const PlayArgs& args) {
             run.seconds = args.seconds;
             run.skipIntro = !args.watchIntro;
             o = PlayArena(engine, run, step);
+            KeepRecording(o.replayFile, args.record);
         });
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "towline play: %s\n", ex.what());

@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
+#include "game/match/KDX_ArenaHandler.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/match/SceneInstance.h"
@@ -27,7 +28,7 @@ void ReplayRecorder::DescribeRun(const KDX_GameplayHandler& m, Replay& r, std::s
             break;
         case KDX_GameplayHandler::GameType::arenaMode:
             r.mode = ReplayMode::Arena;
-            r.index = 0;
+            r.index = m._dayType == KDX_GameplayHandler::DayType::night ? 1 : 0;
             break;
         case KDX_GameplayHandler::GameType::freeRoamMode:
             if (eng::Prefs::getInt(keys::kModeSelection) == 1) {
@@ -179,6 +180,15 @@ std::string ReplayRecorder::EndingNow() {
         const KDX_GameplayHandler* m = match.get();
         if (player && m && !m->gameStarted) return player->totalEnergy <= 0 ? "battery" : "crashed";
         return {};
+    }
+    if (replay_.mode == ReplayMode::Arena) {
+        // The arena's match is won once every opponent is out, and lost when it stops with the
+        // truck still about, as `towline play` tells them.
+        const KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance();
+        const KDX_GameplayHandler* m = match.get();
+        if (!arena || !m || !m->playerVehicle()) return {};
+        if (arena->won()) return "win";
+        return m->gameStarted ? std::string() : "fail";
     }
     FindEnds();
     if (showing(win_)) return "win";
