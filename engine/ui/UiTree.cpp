@@ -81,14 +81,15 @@ const std::vector<Canvas*>& CanvasRegistry::Roots(Engine& engine) {
                 break;
             }
             const auto& siblings = parent->children();
-            paths_.push_back(std::uint32_t(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+            paths_.push_back(
+                std::uint32_t(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
             t = parent;
         }
         GameObject& top = t->gameObject();
         Scene& scene = top.scene();
-        const std::uint32_t rank = &scene == &engine.activeScene()        ? 0
+        const std::uint32_t rank = &scene == &engine.activeScene()       ? 0
                                    : &scene == &engine.persistentScene() ? 1
-                                                                          : 2;
+                                                                         : 2;
         if (!root || top.destroying() || rank == 2) {
             paths_.resize(start);
             continue;
@@ -96,7 +97,8 @@ const std::vector<Canvas*>& CanvasRegistry::Roots(Engine& engine) {
         // The root's place among its scene's objects: it stays put unless objects before it go.
         const auto& objects = scene.objects();
         if (e.rootHint >= objects.size() || objects[e.rootHint].get() != &top) {
-            auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == &top; });
+            auto it =
+                std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == &top; });
             if (it == objects.end()) {
                 paths_.resize(start);
                 continue;
@@ -110,7 +112,8 @@ const std::vector<Canvas*>& CanvasRegistry::Roots(Engine& engine) {
     }
     SortStable(found_, [&](const Found& a, const Found& b) {
         auto pa = paths_.begin() + std::ptrdiff_t(a.path), pb = paths_.begin() + std::ptrdiff_t(b.path);
-        return std::lexicographical_compare(pa, pa + std::ptrdiff_t(a.length), pb, pb + std::ptrdiff_t(b.length));
+        return std::lexicographical_compare(pa, pa + std::ptrdiff_t(a.length), pb,
+                                            pb + std::ptrdiff_t(b.length));
     });
     roots_.clear();
     for (const Found& f : found_) roots_.push_back(f.canvas);

@@ -19,10 +19,10 @@ class Canvas;
 struct UiElement {
     GameObject* object = nullptr;
     RectTransform* rectTransform = nullptr;
-    Rect screen;       // pixels, lower-left origin
-    float scale = 1;   // pixels per canvas unit (for text sizes)
-    float alpha = 1;   // product of the canvas groups above
-    bool raycasts = true;    // no canvas group above blocks the pointer
+    Rect screen;               // pixels, lower-left origin
+    float scale = 1;           // pixels per canvas unit (for text sizes)
+    float alpha = 1;           // product of the canvas groups above
+    bool raycasts = true;      // no canvas group above blocks the pointer
     bool interactable = true;  // no canvas group above disables the controls
 };
 

@@ -275,7 +275,8 @@ TEST_F(UiFixture, CanvasesKeepTheSceneOrderAsTheyAreDisabledAndEnabledAgain) {
     auto* mainCanvas = canvas_->GetComponent<eng::Canvas>();
     auto roots = [&] {
         std::vector<std::string> names;
-        for (eng::Canvas* c : engine().ui().canvases().Roots(engine())) names.push_back(c->gameObject().name());
+        for (eng::Canvas* c : engine().ui().canvases().Roots(engine()))
+            names.push_back(c->gameObject().name());
         return names;
     };
     using Names = std::vector<std::string>;
@@ -287,19 +288,23 @@ TEST_F(UiFixture, CanvasesKeepTheSceneOrderAsTheyAreDisabledAndEnabledAgain) {
     };
     const Step steps[] = {
         {"as built", [] {}, settled},
-        {"the outer canvas disabled: the nested one stands in its place", [&] { mainCanvas->setEnabled(false); },
+        {"the outer canvas disabled: the nested one stands in its place",
+         [&] { mainCanvas->setEnabled(false); },
          {"Nested", "Back", "Below", "Kept", "Top"}},
         {"enabled again", [&] { mainCanvas->setEnabled(true); }, settled},
         {"a branch deactivated", [&] { holder.SetActive(false); }, {"Back", "Canvas", "Kept", "Top"}},
         {"and activated again", [&] { holder.SetActive(true); }, settled},
-        {"equal sorting orders keep the scene order", [&] {
+        {"equal sorting orders keep the scene order",
+         [&] {
              top.GetComponent<eng::Canvas>()->sortingOrder = 0;
              back.GetComponent<eng::Canvas>()->sortingOrder = 0;
          },
          {"Canvas", "Below", "Top", "Back", "Kept"}},
-        {"moved below an object that comes earlier", [&] { back.transform().SetParent(&holder.transform(), false); },
+        {"moved below an object that comes earlier",
+         [&] { back.transform().SetParent(&holder.transform(), false); },
          {"Canvas", "Below", "Back", "Top", "Kept"}},
-        {"moved under another canvas", [&] { back.transform().SetParent(&kept.transform(), false); },
+        {"moved under another canvas",
+         [&] { back.transform().SetParent(&kept.transform(), false); },
          {"Canvas", "Below", "Top", "Kept"}},
         {"destroyed: gone from the call on", [&] { eng::Destroy(top); }, {"Canvas", "Below", "Kept"}},
     };
