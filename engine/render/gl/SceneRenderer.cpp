@@ -404,7 +404,8 @@ unsigned SceneRenderer::TextureId(const TextureRef& texture, glm::vec3* mean) {
         return 0;
     GpuTexture& g = textures_[texture.get()];
     if (mean) *mean = g.mean;
-    if (g.id && g.version == texture->version() && g.source.lock() == texture) return g.id;
+    const bool sameOwner = !g.source.owner_before(texture) && !texture.owner_before(g.source);
+    if (g.id && g.version == texture->version() && sameOwner) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.source = texture;
     g.version = texture->version();
@@ -631,6 +632,13 @@ void SceneRenderer::Gather(Engine& engine) {
         }
 }
 
+const TextureRef& SceneRenderer::Procedural(ProceduralTexture kind) {
+    if (std::size_t(kind) >= procedural_.size()) return otherProcedural_ = Texture::Procedural(kind);
+    TextureRef& kept = procedural_[std::size_t(kind)];
+    if (!kept) kept = Texture::Procedural(kind);
+    return kept;
+}
+
 void SceneRenderer::UploadPrepared(Prepared& p) {
     if (p.uploaded) return;
     p.uploaded = true;
@@ -653,15 +661,15 @@ void SceneRenderer::DescribePrepared(Prepared& p) {
     if (m.texture)
         p.detail = TextureId(m.texture);
     else if (m.look == MaterialLook::Mud)
-        p.detail = TextureId(Texture::Procedural(ProceduralTexture::Mud));
+        p.detail = TextureId(Procedural(ProceduralTexture::Mud));
     else if (m.look == MaterialLook::Asphalt)
-        p.detail = TextureId(Texture::Procedural(ProceduralTexture::Asphalt));
+        p.detail = TextureId(Procedural(ProceduralTexture::Asphalt));
     else if (m.look == MaterialLook::Metal)
-        p.detail = TextureId(Texture::Procedural(ProceduralTexture::Metal));
+        p.detail = TextureId(Procedural(ProceduralTexture::Metal));
     if (m.look == MaterialLook::Terrain)
         for (int i = 0; i < 4; ++i) {
             const TextureRef& layer = m.layers[std::size_t(i)];
-            p.layers[i] = TextureId(layer ? layer : Texture::Procedural(kDefaultLayers[i]), &p.layerMean[i]);
+            p.layers[i] = TextureId(layer ? layer : Procedural(kDefaultLayers[i]), &p.layerMean[i]);
         }
     auto bits = [](float f) {
         std::uint32_t u;
@@ -957,12 +965,16 @@ SceneRenderer::LightPick SceneRenderer::ChooseLights(const Bounds& b, int layer)
         }
         picks[np++] = {&l, score};
     }
-    std::stable_sort(picks, picks + np, [](const Pick& a, const Pick& c) {
+    // Stable, in place: a handful of lights, sorted for every renderer every frame, wants no
+    // scratch buffer from the heap.
+    auto before = [](const Pick& a, const Pick& c) {
         bool af = a.info->light->renderMode == Light::RenderMode::ForcePixel || a.info->directional;
         bool cf = c.info->light->renderMode == Light::RenderMode::ForcePixel || c.info->directional;
         if (af != cf) return af;
         return a.score < c.score;
-    });
+    };
+    for (int i = 1; i < np; ++i)
+        for (int j = i; j > 0 && before(picks[j], picks[j - 1]); --j) std::swap(picks[j], picks[j - 1]);
     // The strongest sun first, then pixel lights (within the quality level's budget, the sun
     // counting as one), then the rest as vertex lights.
     auto add = [&](const LightInfo& l) { set.index[n++] = std::uint16_t(&l - lights_.data()); };

@@ -195,6 +195,11 @@ class SceneRenderer {
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_multimap<std::uint64_t, std::unique_ptr<GpuShape>> shapes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
+    // The shared made textures the looks fall back on, held here so that finding one for every
+    // renderer every frame is an index, not a lookup and a reference count.
+    static constexpr std::size_t kProceduralTextures = std::size_t(ProceduralTexture::Leaves) + 1;
+    std::array<TextureRef, kProceduralTextures> procedural_;
+    TextureRef otherProcedural_;  // a kind added after these
     RenderTarget scene_, half_, blurA_, blurB_;
     RenderTarget reduced_;  // the 3D picture below full scale without bloom, 8 bits
     // Offscreen drawing could not be set up here: the frame is drawn straight to the window, at
@@ -284,6 +289,7 @@ private:
     GpuMesh* Upload(const MeshRef& mesh);
     // The texture's name in GL, uploaded when new or changed; its average colour to `mean`.
     unsigned TextureId(const TextureRef& texture, glm::vec3* mean = nullptr);
+    const TextureRef& Procedural(ProceduralTexture kind);
     // False when the driver will not draw into it (the target is left unusable).
     bool EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool hdr);
     bool EnsureShadowMap(int size);
