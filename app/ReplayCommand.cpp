@@ -111,7 +111,10 @@ ReplayResult PlayReplay(const WorldOptions& given, const Replay& replay, const s
         eng::Application::setHeadless(true);
         std::unique_ptr<eng::WindowSystem> w;
         if (window) {
-            w = eng::WindowSystem::Create(*engine, {}, why);
+            eng::WindowSystem::Options shape;  // the run's own screen, so its pointers land alike
+            shape.width = replay.screenWidth;
+            shape.height = replay.screenHeight;
+            w = eng::WindowSystem::Create(*engine, shape, why);
             if (!w) std::fprintf(stderr, "towline replay: %s; playing headless\n", why.c_str());
         }
         const bool windowed = w != nullptr;

@@ -12,6 +12,7 @@
 #include "app/PlayCommand.h"
 #include "app/ReplayCommand.h"
 #include "app/ScriptSteps.h"
+#include "content/Content.h"
 #include "content/autopilot/AutopilotRun.h"
 #include "game/replay/ReplayFile.h"
 #include "tests/support/TestWorld.h"
@@ -42,6 +43,7 @@ struct Case {
     const char* name;
     const char* drive;   // the steps after the menu
     const char* ending;  // how the recorded run ended
+    bool notched = false;  // played on a phone whose notch moves the controls in
 };
 
 const Case kCases[] = {
@@ -51,6 +53,10 @@ const Case kCases[] = {
      "win"},
     // The game closed with the truck at speed: the run stops in the middle of a frame's motion.
     {"left_while_rolling", "wait 3\nexpect speed > 5\nquit\n", "quit"},
+    // The same way on a notched phone: the fingers pressed the controls of its layout.
+    {"won_on_a_notched_phone", "wait 4\ntouch rightbutton\nwait 1.5\nrelease rightbutton\n"
+                               "wait until active gamewinCanvas timeout 20\nwait 0.5\nquit\n",
+     "win", true},
 };
 
 class MenuRunReplay : public ::testing::TestWithParam<Case> {};
@@ -65,6 +71,7 @@ TEST_P(MenuRunReplay, PlaysBackToTheSameLineAndPose) {
     app::WorldOptions world;
     world.dataDir = (data.path() / "save").string();
     world.seed = 11;
+    if (c.notched) world.device = (content::DefaultContentDir() / "devices/notch_phone.json").string();
     app::RunOptions run;
     run.headless = true;
     run.script = script.string();
