@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "content/Content.h"
@@ -53,15 +54,14 @@ struct Highway {
         engine = std::make_unique<eng::Engine>(config);
         engine->AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());
         content::RegisterAssetTypes(*engine);
-        engine->AddSceneToBuild("bench",
-                                [this, count, lookAhead](eng::Scene& s) { Build(s, count, lookAhead); });
+        engine->AddSceneToBuild("bench", [this, count](eng::Scene& s) { Build(s, count); });
         engine->LoadSceneNow(engine->BuildIndexOf("bench"));
         engine->RunFrames(1, kStep);
-        Arrange();
+        Arrange(lookAhead);
         for (int i = 0; i < kWarmUpSteps; ++i) Step();
     }
 
-    void Build(eng::Scene& s, int count, float lookAhead) {
+    void Build(eng::Scene& s, int count) {
         eng::LayerTable& layers = eng::Engine::Current().layers();
         const KDX_Properties* props = KDX_Properties::Instance();
         layers.SetName(8, props ? props->trafficCarsLayer : "TrafficCar");
@@ -98,24 +98,23 @@ struct Highway {
         placed.SetActive(false);
         pool.trafficCars.push_back({&placed, count});
         pool.CreateTraffic();
-        for (const auto& ref : pool._trafficCars) {
-            KDX_TrafficCarController* car = ref.get();
-            if (lookAhead > 0)
-                if (eng::BoxCollider* t = car->triggerCollider.get()) {
-                    const float length = car->bodyCollider->size.z;
-                    t->size.z = lookAhead;
-                    t->center.z = -length * 0.5f + lookAhead * 0.5f;  // still from the rear
-                }
-            cars.push_back(car);
-        }
+        for (const auto& ref : pool._trafficCars) cars.push_back(ref.get());
     }
 
-    // Lanes and rows, all shown: every car drives.
-    void Arrange() {
+    // Lanes and rows, all shown: every car drives. A car builds its look-ahead box when it first
+    // wakes, so the box is sized after that.
+    void Arrange(float lookAhead) {
         for (std::size_t i = 0; i < cars.size(); ++i) {
             const int lane = int(i % kLanes), row = int(i / kLanes);
             eng::GameObject& go = cars[i]->gameObject();
             go.SetActive(true);
+            if (lookAhead > 0) {
+                eng::BoxCollider* t = cars[i]->triggerCollider.get();
+                if (!t) throw std::runtime_error("a traffic car woke without its look-ahead box");
+                const float length = cars[i]->bodyCollider->size.z;
+                t->size.z = lookAhead;
+                t->center.z = -length * 0.5f + lookAhead * 0.5f;  // still from the rear
+            }
             go.transform().SetPositionAndRotation(
                 {(float(lane) - (kLanes - 1) * 0.5f) * kLaneWidth, 0, float(row) * kRowGap},
                 glm::quat(1, 0, 0, 0));

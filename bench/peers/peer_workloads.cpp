@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -383,7 +384,23 @@ int RunVehicle(const Args& args) {
     if (!bodies.empty())
         std::printf(" v0_speed=%.2f v0_z=%.1f v0_y=%.3f", glm::length(bodies[0]->velocity()),
                     bodies[0]->transform().position().z, bodies[0]->transform().position().y);
-    std::printf("\n");
+    // Every body's end state to the bit: a change to the step that moves any of them shows here.
+    std::uint64_t state = 1469598103934665603ull;
+    auto mix = [&state](const float* f, int n) {
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f[i], sizeof bits);
+            state = (state ^ bits) * 1099511628211ull;
+        }
+    };
+    for (const eng::Rigidbody* rb : bodies) {
+        const glm::vec3 p = rb->transform().position(), v = rb->velocity();
+        const glm::quat q = rb->transform().rotation();
+        mix(&p.x, 3);
+        mix(&v.x, 3);
+        mix(&q.x, 4);
+    }
+    std::printf(" state=%016llx\n", static_cast<unsigned long long>(state));
     return 0;
 }
 

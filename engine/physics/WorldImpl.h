@@ -140,7 +140,10 @@ struct BodyRec : Owner {
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRec*> parts;  // compound children by index
     int wheelCount = 0;
-    // This step's box around its wheels' rays, and the tree leaves that meet it.
+    // This step's turn and up axis, the box around its wheels' rays, and the tree leaves that
+    // meet it.
+    glm::quat wheelRot{1, 0, 0, 0};
+    glm::vec3 wheelUp{0, 1, 0};
     glm::vec3 wheelLo{0.0f}, wheelHi{0.0f};
     std::uint64_t wheelStep = 0;  // the step the box is from
     bool wheelLeavesFound = false;

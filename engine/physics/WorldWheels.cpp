@@ -35,6 +35,17 @@ float RayLength(const WheelCollider& wc) {
     return std::max(0.0f, wc.suspensionDistance) + std::max(0.01f, wc.radius);
 }
 
+// Where a wheel's object is in the world: its parent's pose applied to its own position, summed
+// in the order the parent's matrix times the wheel's own would sum it, so the result is the
+// wheel transform's position to the bit without building the wheel's whole matrix.
+glm::vec3 WheelOrigin(const Transform& t) {
+    const Transform* parent = t.parent();
+    const glm::vec3 p = t.localPosition();
+    if (!parent) return p;
+    const glm::mat4& m = parent->localToWorldMatrix();
+    return glm::vec3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3]);
+}
+
 float WrapAngle(float spin) {
     return std::fmod(spin, 2.0f * glm::pi<float>());
 }
@@ -91,12 +102,18 @@ void PhysicsWorld::Impl::StepWheels(double dt) {
         WheelRec& w = *wp;
         BodyRec* b = w.body;
         if (w.dead || !b || !b->inWorld || b->kinematic) continue;
-        w.up = ToGlm(b->body->getWorldTransform().getRotation()) * glm::vec3(0, 1, 0);
-        w.origin = w.wheel->transform().position();
+        // The body's turn and up axis serve all its wheels this step.
+        const bool first = b->wheelStep != wheelSteps;
+        if (first) {
+            b->wheelRot = ToGlm(b->body->getWorldTransform().getRotation());
+            b->wheelUp = b->wheelRot * glm::vec3(0, 1, 0);
+        }
+        w.up = b->wheelUp;
+        w.origin = WheelOrigin(w.wheel->transform());
         const glm::vec3 end = w.origin - w.up * RayLength(*w.wheel);
         const glm::vec3 lo = glm::min(w.origin, end) - kRayBoxSlack,
                         hi = glm::max(w.origin, end) + kRayBoxSlack;
-        if (b->wheelStep != wheelSteps) {
+        if (first) {
             b->wheelStep = wheelSteps;
             b->wheelLo = lo;
             b->wheelHi = hi;
@@ -131,7 +148,7 @@ void PhysicsWorld::Impl::StepWheel(WheelRec& w, float h) {
         return;
     }
     btRigidBody& body = *b->body;
-    glm::quat rot = ToGlm(body.getWorldTransform().getRotation());
+    const glm::quat rot = b->wheelRot;
     const glm::vec3 up = w.up;
     const glm::vec3 origin = w.origin;
     RaycastHit hit;

@@ -15,7 +15,6 @@
 #include "game/match/KDX_TrafficPooling.h"
 #include "game/match/KDX_VehicleCamera.h"
 #include "game/match/MatchVehicle.h"
-#include "game/match/SceneInstance.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
@@ -32,8 +31,38 @@ void SetActive(const eng::Ref<eng::GameObject>& go, bool active) {
 }
 }  // namespace
 
+namespace {
+// What Instance() knows between calls. Scenes without a match (the menus, the benchmarks, a
+// thousand traffic cars asking at start-up) would otherwise scan every object on every call;
+// a miss is kept until another scene loads or a handler comes alive.
+struct InstanceCache {
+    eng::Ref<KDX_GameplayHandler> handler;
+    bool missKnown = false;
+    int missScene = -1;  // the engine's scene-load count at the miss
+};
+eng::PerEngine<InstanceCache> instanceCache;
+}  // namespace
+
 KDX_GameplayHandler* KDX_GameplayHandler::Instance() {
-    return match::SceneInstance<KDX_GameplayHandler>();
+    InstanceCache& cache = instanceCache.get();
+    if (KDX_GameplayHandler* live = cache.handler.get(); live && !live->gameObject().destroying()) return live;
+    eng::Engine& engine = eng::Engine::Current();
+    if (cache.missKnown && cache.missScene == engine.scenesLoadedCount()) return nullptr;
+    KDX_GameplayHandler* found = engine.FindObjectOfType<KDX_GameplayHandler>();
+    cache.handler = found;
+    cache.missKnown = !found;
+    cache.missScene = engine.scenesLoadedCount();
+    return found;
+}
+
+// A handler that is built, or whose object is switched on, ends a remembered miss; the one
+// built ends it at once, as a scene's other parts may ask before it is woken.
+KDX_GameplayHandler::KDX_GameplayHandler() {
+    instanceCache.get().missKnown = false;
+}
+
+void KDX_GameplayHandler::OnEnable() {
+    instanceCache.get().missKnown = false;
 }
 
 eng::Event<KDX_PlayerHandler*>& KDX_GameplayHandler::OnPlayerSpawned() {

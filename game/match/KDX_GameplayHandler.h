@@ -41,11 +41,15 @@ public:
     float cooldownTimeForVideoAd = kInitialVideoAdCooldown;  // s since the last continue
     eng::Ref<KDX_MenuHandlerGameplay> kdxmenuhandler;
 
+    KDX_GameplayHandler();
+    // The scene's handler, or null; a miss is remembered until a scene loads or a handler is
+    // built or switched on.
     static KDX_GameplayHandler* Instance();
     // Raised with the spawned vehicle's rules component (null for a vehicle without one).
     static eng::Event<KDX_PlayerHandler*>& OnPlayerSpawned();
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
 

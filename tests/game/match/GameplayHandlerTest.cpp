@@ -184,4 +184,20 @@ TEST_F(MatchTest, SpawnOutsideTheCatalogueOrSpawnPointsIsLoggedNotCrashed) {
     EXPECT_EQ(Pref(keys::kTotalPlays), 0);
 }
 
+// A scene without a match remembers that it has none, yet a handler that comes later is found:
+// one whose object is switched on after the miss, and the next scene's.
+TEST_F(MatchTest, InstanceFindsAHandlerThatComesAfterAMiss) {
+    world.LoadScene("MainMenu");
+    EXPECT_EQ(Handler::Instance(), nullptr);
+    eng::GameObject& late = world.engine().activeScene().CreateGameObject("late");
+    late.SetActive(false);
+    Handler& added = late.AddComponent<Handler>();
+    EXPECT_EQ(Handler::Instance(), nullptr);  // its object is off
+    late.SetActive(true);
+    EXPECT_EQ(Handler::Instance(), &added);
+    Play();
+    ASSERT_NE(Handler::Instance(), nullptr);
+    EXPECT_EQ(&Handler::Instance()->gameObject().scene(), &world.engine().activeScene());
+}
+
 }  // namespace
