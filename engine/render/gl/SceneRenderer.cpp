@@ -109,7 +109,11 @@ bool LinkFiles(Program& p, const std::string& defines, std::initializer_list<con
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+namespace {
+std::uint64_t g_rendererSerial = 0;
+}  // namespace
+
+SceneRenderer::SceneRenderer() : serial_(++g_rendererSerial) {}
 
 SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
     const QualityProfile& q = QualitySettings::profile();
@@ -270,7 +274,11 @@ bool SceneRenderer::Init(std::string& error) {
 
 GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
-    GpuMesh& g = meshes_[mesh.get()];
+    // The renderer's own copy, from the mesh's hint when it has one from this renderer.
+    Mesh::GpuHint& hint = mesh->gpuHint;
+    GpuMesh& g = hint.renderer == serial_ ? *static_cast<GpuMesh*>(hint.data) : meshes_[mesh.get()];
+    hint.renderer = serial_;
+    hint.data = &g;
     // The same mesh, not a new one at a freed one's address: the same owner (compared without
     // taking a reference, which would be two atomic operations for every renderer every frame).
     const bool sameOwner = !g.source.owner_before(mesh) && !mesh.owner_before(g.source);
