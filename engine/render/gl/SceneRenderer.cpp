@@ -591,8 +591,13 @@ void SceneRenderer::Gather(Engine& engine) {
                 switch (slot.kind) {
                     case Kind::MeshRenderer:
                         if (c->enabled()) {
-                            prepared_.emplace_back();
-                            prepared_.back().r = static_cast<MeshRenderer*>(c);
+                            auto* r = static_cast<MeshRenderer*>(c);
+                            Prepared& p = prepared_.emplace_back();
+                            p.r = r;
+                            p.ownMaterial = r->material.get();
+                            p.layer = go.layer();
+                            p.castShadows = r->castShadows;
+                            p.receiveShadows = r->receiveShadows;
                         }
                         break;
                     case Kind::MeshFilter:
@@ -660,11 +665,10 @@ void SceneRenderer::DescribePrepared(Prepared& p) {
     static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
                                                         ProceduralTexture::Rock, ProceduralTexture::Sand};
     static const Material kDefault;
-    MeshRenderer& r = *p.r;
-    const Material& m = r.material ? *r.material : kDefault;
+    const Material& m = p.ownMaterial ? *p.ownMaterial : kDefault;
     p.material = &m;
     p.clear = Transparent(m) || m.look == MaterialLook::Water;
-    p.lights = ChooseLights(p.bounds, r.gameObject().layer());
+    p.lights = ChooseLights(p.bounds, p.layer);
     int look = std::clamp(int(m.look), 0, kLooks - 1);
     if (m.texture)
         p.detail = TextureId(m.texture);
@@ -696,7 +700,7 @@ void SceneRenderer::DescribePrepared(Prepared& p) {
     *k++ = bits(m.patternScale);
     *k++ = bits(m.bumpDepth);
     *k++ = bits(m.fineDetail);
-    *k++ = (m.meshUv ? 1u : 0u) | (r.receiveShadows ? 2u : 0u);
+    *k++ = (m.meshUv ? 1u : 0u) | (p.receiveShadows ? 2u : 0u);
     *k++ = std::uint32_t(p.lights.sun + 1) | std::uint32_t(p.lights.count) << 16 |
            std::uint32_t(p.lights.pixel) << 24;
     for (int i = 0; i < 8; i += 2)
@@ -861,8 +865,8 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
     std::vector<const Prepared*>& casters = casters_;
     casters.clear();
     for (Prepared& p : prepared_) {
-        if (!p.r->castShadows) continue;
-        const Material* m = p.r->material.get();
+        if (!p.castShadows) continue;
+        const Material* m = p.ownMaterial;
         if (!quality.groundCastsShadows && m && m->look == MaterialLook::Terrain) continue;
         if (m && (Transparent(*m) || m->look == MaterialLook::Unlit || m->look == MaterialLook::Water))
             continue;
@@ -1088,7 +1092,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     opaque.clear();
     clear.clear();
     for (Prepared& p : prepared_) {
-        if (!((cam.cullingMask >> (p.r->gameObject().layer() & 31)) & 1u)) continue;
+        if (!((cam.cullingMask >> (p.layer & 31)) & 1u)) continue;
         if (!frustum.Visible(p.bounds)) continue;
         UploadPrepared(p);
         if (!p.gpu) continue;
@@ -1149,7 +1153,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         if (!use(look, lights.pixel, lights.count - lights.pixel)) return;
         LitProgram& p = *current;
         glm::vec4 sp = shadowParams;
-        if (!it.r->receiveShadows) sp.y = 0;
+        if (!it.receiveShadows) sp.y = 0;
         if (it.detail) bind(kUnitDetail, it.detail, boundDetail);
         glm::vec3 layerMean[4];
         if (m.look == MaterialLook::Terrain)

@@ -99,6 +99,11 @@ class SceneRenderer {
     // that decides which others may share its draw when a camera first draws it.
     struct Prepared {
         MeshRenderer* r = nullptr;
+        // Copied from the renderer and its object when gathered: the passes read them for every
+        // renderer, and the renderer itself is then not fetched again for one that is not drawn.
+        const Material* ownMaterial = nullptr;  // null: the default material
+        int layer = 0;
+        bool castShadows = true, receiveShadows = true;
         const MeshRef* mesh = nullptr;  // the mesh filter's
         const glm::mat4* model = nullptr;
         Bounds bounds;
