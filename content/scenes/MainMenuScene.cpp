@@ -508,7 +508,7 @@ Widget& IconWidget(eng::Button& button, Shape on, Shape off) {
 void BuildOptions(B& b, eng::GameObject* menuRoot) {
     Menu& m = *b.menu;
     eng::GameObject& options = ui::Card(b.scene, "optionsMenu", menuRoot,
-                                        Place::Centre({kShowroomCentreX, 0}, {580, 440}), pal::kCard, false);
+                                        Place::Centre({kShowroomCentreX, 0}, {580, 536}), pal::kCard, false);
     m.optionsMenu = &options;
     Label(b, "optionsTitle", &options, Place::Pinned({0.5f, 1}, {0, -16}, {400, 52}), "Options",
           {38, pal::kText, Align::MiddleCenter, true});
@@ -572,25 +572,30 @@ void BuildOptions(B& b, eng::GameObject* menuRoot) {
     m.soundsONSprite = &on;
     m.soundsOFFSprite = &off;
 
-    Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {288, -258}, {260, 30}), "Extras", rowLabel);
-    eng::Button& flares = MenuButton(b, "LensFlares", &options, Place::Pinned({0, 1}, {288, -288}, {88, 56}),
-                                     "Flares", WithIcon(pal::kButton, Shape::Flare, 20), nullptr);
+    // The extras get a row of their own on the graphics row's grid: squeezed beside the sound
+    // switch, their captions broke a letter or two to a line.
+    Label(b, "effectsLabel", &options, Place::Pinned({0, 1}, {32, -354}, {300, 30}), "Extras", rowLabel);
+    const auto extra = [](int column) {
+        return Place::Pinned({0, 1}, {32 + column * 176.0f, -384}, {164, 56});
+    };
+    eng::Button& flares = MenuButton(b, "LensFlares", &options, extra(0), "Flares",
+                                     WithIcon(pal::kButton, Shape::Flare, 24), nullptr);
     auto& flareIcon = IconWidget<KDX_GraphicsLensFlares>(flares, Shape::Flare, Shape::Flare);
     B::OnClick<KDX_GraphicsLensFlares>(flares, flareIcon, [](KDX_GraphicsLensFlares& f) { f.Check(); });
-    eng::Button& fps = MenuButton(b, "ShowFPS", &options, Place::Pinned({0, 1}, {384, -288}, {76, 56}), "FPS",
-                                  WithIcon(pal::kButton, Shape::Check, 20), nullptr);
+    eng::Button& fps =
+        MenuButton(b, "ShowFPS", &options, extra(1), "FPS", WithIcon(pal::kButton, Shape::Check, 24), nullptr);
     fps.onClick.Subscribe([] { FpsReadoutSwitch::Toggle(); });
     ui::Look(fps, false, [] { return FpsReadoutSwitch::Shown(); });
     // The career's best run, raced as a ghost truck.
-    eng::Button& ghost = MenuButton(b, "GhostCar", &options, Place::Pinned({0, 1}, {468, -288}, {80, 56}),
-                                    "Ghost", WithIcon(pal::kButton, Shape::Check, 20), nullptr);
+    eng::Button& ghost = MenuButton(b, "GhostCar", &options, extra(2), "Ghost",
+                                    WithIcon(pal::kButton, Shape::Check, 24), nullptr);
     ghost.onClick.Subscribe([] { GhostTruck::ToggleEnabled(); });
     ui::Look(ghost, false, [] { return GhostTruck::Enabled(); });
 
     // The music and the effects each at their own level; the sound switch above mutes both.
     for (auto [name, caption, bus, y] :
-         {std::tuple{"MusicVolume", "Music", eng::AudioBus::Music, -356.0f},
-          std::tuple{"EffectsVolume", "Effects", eng::AudioBus::Effects, -394.0f}}) {
+         {std::tuple{"MusicVolume", "Music", eng::AudioBus::Music, -452.0f},
+          std::tuple{"EffectsVolume", "Effects", eng::AudioBus::Effects, -490.0f}}) {
         Label(b, std::string(name) + "Label", &options, Place::Pinned({0, 1}, {32, y}, {150, 30}), caption,
               rowLabel);
         eng::GameObject& go =

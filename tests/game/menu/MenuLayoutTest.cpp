@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/UiKit.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Screen.h"
@@ -120,6 +121,36 @@ TEST_F(MenuLayoutTest, ShowroomViewStartsAtTheSidebarsEdgeOnCommonScreens) {
         // No strip of the entrance camera's still picture between the sidebar and the turntable.
         EXPECT_NEAR(cam->rect.x * float(size.x), sidebar->screenRect().xMax(), 1.0f);
         EXPECT_NEAR(cam->rect.x + cam->rect.width, 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(MenuLayoutTest, EveryOptionsCaptionHasRoomForItsWordOnOneLine) {
+    // Average advance of the UI's bold sans per character, as a share of the font size: a box
+    // narrower than this wraps the word a letter or two to a line.
+    constexpr float kAverageAdvance = 0.6f;
+    for (glm::ivec2 size : {glm::ivec2{1280, 720}, glm::ivec2{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::setSize(size.x, size.y);
+        OpenMenu();  // a fresh save opens the Options on the first frame
+        eng::GameObject* options = Active("optionsMenu");
+        ASSERT_NE(options, nullptr);
+        const eng::Rect card = options->GetComponent<eng::RectTransform>()->screenRect();
+        EXPECT_GE(card.y, 0);
+        EXPECT_LE(card.yMax(), float(size.y));
+        int checked = 0;
+        for (eng::Button* button : options->GetComponentsInChildren<eng::Button>()) {
+            eng::Text* caption = content::ui::CaptionOf(*button);
+            if (!caption || caption->text.empty()) continue;
+            ++checked;
+            const std::string& name = button->gameObject().name();
+            const float room = caption->GetComponent<eng::RectTransform>()->rect().width;
+            EXPECT_GE(room, kAverageAdvance * float(caption->fontSize * caption->text.size()))
+                << name << " \"" << caption->text << "\"";
+            const eng::Rect r = ScreenRect(*button);
+            EXPECT_TRUE(r.x >= card.x && r.xMax() <= card.xMax() && r.y >= card.y && r.yMax() <= card.yMax())
+                << name << " sticks out of the card";
+        }
+        EXPECT_GE(checked, 8) << "graphics, steering and the extras";
     }
 }
 
