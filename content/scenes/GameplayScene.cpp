@@ -309,11 +309,11 @@ void BuildLevelScore(B& b, eng::GameObject& win, int level, float parTime) {
     score.bestText = &Label(b, "bestText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 35}, {300, 40}, 28);
 }
 
-// The card a career level opens with, under the top banner: the title, what the level is about,
-// and the par time.
+// The card a career level opens with, below the energy and heat gauges (it is wider than the gap
+// between them and the coins): the title, what the level is about, and the par time.
 void BuildLevelCard(B& b, eng::GameObject& hud, const CareerLevel& level) {
     eng::GameObject& card =
-        b.Ui("levelCard", &hud, {0.5f, 1}, {0.5f, 1}, {0, -250}, {760, 230}, false).gameObject();
+        b.Ui("levelCard", &hud, {0.5f, 1}, {0.5f, 1}, {0, -330}, {760, 230}, false).gameObject();
     auto& plate = card.AddComponent<eng::Image>();
     plate.color = {0.08f, 0.1f, 0.12f, 0.82f};
     plate.raycastTarget = false;
@@ -507,6 +507,9 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     readout.gearText->color = {1, 0.83f, 0.26f, 1};
     readout.coinsText = &Label(b, "runCoins", &hud, "Coins +0", {1, 1}, {1, 1}, {-140, -190}, {240, 44}, 28);
     readout.coinsText->color = {1, 0.83f, 0.26f, 1};
+    // The big points counter is the highway's score: offroad the run earns coins, shown above,
+    // and the counter would sit at 0 for the whole run.
+    if (eng::Text* points = b.menu->totalPointsLabel.get()) points->gameObject().SetActive(false);
 
     gph.brakebutton = &BuildDrivingControls(b, hud, kDashboardPedals);
 
@@ -547,6 +550,10 @@ void BuildGuidance(B& b, eng::GameObject& hud) {
     arrow.raycastTarget = false;
     guide.arrow = &arrow;
     guide.distanceText = &Label(b, "distanceText", &marker, "", {0, 0}, {1, 0}, {0, 18}, {40, 36}, 26);
+    // Built before the marker: the controls it keeps off when pinned to an edge.
+    for (const char* control : {"leftbutton", "rightbutton", "brakebutton", "gasbutton", "startenginebutton", "hookbutton"})
+        if (eng::Transform* t = hud.transform().Find(control))
+            guide.keepClearOf.emplace_back(t->gameObject().GetComponent<eng::RectTransform>());
 
     eng::GameObject& strip =
         b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();

@@ -87,6 +87,60 @@ GoalMarker::Placement GoalMarker::Place(glm::vec3 screen, const eng::Rect& area)
     return out;
 }
 
+namespace {
+
+bool Covers(glm::vec2 centre, glm::vec2 size, const eng::Rect& r) {
+    const glm::vec2 gap = glm::abs(centre - r.center());
+    return gap.x < (size.x + r.width) * 0.5f && gap.y < (size.y + r.height) * 0.5f;
+}
+
+bool CoversAny(glm::vec2 centre, glm::vec2 size, const std::vector<eng::Rect>& rects) {
+    return std::any_of(rects.begin(), rects.end(), [&](const eng::Rect& r) { return Covers(centre, size, r); });
+}
+
+}  // namespace
+
+GoalMarker::Placement GoalMarker::KeepClear(Placement at, glm::vec2 size, const eng::Rect& area,
+                                            const std::vector<eng::Rect>& keepClear) {
+    if (at.edge == Edge::None || !CoversAny(at.position, size, keepClear)) return at;
+    // Along the edge: x on the top and bottom, y on the sides. The spots worth trying are just
+    // past either side of each control.
+    const int along = at.edge == Edge::Top || at.edge == Edge::Bottom ? 0 : 1;
+    const float lo = along == 0 ? area.x : area.y;
+    const float hi = along == 0 ? area.xMax() : area.yMax();
+    const float from = at.position[along];
+    float best = 0;
+    float bestShift = std::numeric_limits<float>::max();
+    for (const eng::Rect& r : keepClear) {
+        const float rMin = along == 0 ? r.x : r.y;
+        const float rMax = along == 0 ? r.xMax() : r.yMax();
+        for (float spot : {rMin - size[along] * 0.5f, rMax + size[along] * 0.5f}) {
+            glm::vec2 p = at.position;
+            p[along] = spot;
+            if (spot < lo || spot > hi || CoversAny(p, size, keepClear)) continue;
+            if (std::abs(spot - from) < bestShift) {
+                bestShift = std::abs(spot - from);
+                best = spot;
+            }
+        }
+    }
+    if (bestShift < std::numeric_limits<float>::max()) {
+        at.position[along] = best;
+        return at;
+    }
+    // The whole edge is taken: off the edge, inwards, just past what the marker covers.
+    const int across = 1 - along;
+    const bool fromLow = at.edge == Edge::Bottom || at.edge == Edge::Left;
+    for (const eng::Rect& r : keepClear) {
+        if (!Covers(at.position, size, r)) continue;
+        const float rMin = across == 0 ? r.x : r.y;
+        const float rMax = across == 0 ? r.xMax() : r.yMax();
+        const float past = fromLow ? rMax + size[across] * 0.5f : rMin - size[across] * 0.5f;
+        at.position[across] = fromLow ? std::max(at.position[across], past) : std::min(at.position[across], past);
+    }
+    return at;
+}
+
 void GoalMarker::Rescan() {
     gates_ = ObjectsWith<CheckPointsHandler>();
     goals_ = ObjectsWith<LevelObjective>();
@@ -123,12 +177,18 @@ void GoalMarker::LateUpdate() {
     const eng::Rect screen = parent->screenRect();
     eng::Rect area{screen.x + kEdgeMargin, screen.y + kEdgeMargin, screen.width - 2 * kEdgeMargin,
                    screen.height - 2 * kEdgeMargin};
-    const Placement at = Place(camera->WorldToScreenPoint(goal + glm::vec3(0, kAboveTarget, 0)), area);
-
     // Pixels to the parent's own units about its centre, where the marker is anchored.
     const eng::Rect own = parent->rect();
     const glm::vec2 scale{screen.width > 0 ? own.width / screen.width : 1,
                           screen.height > 0 ? own.height / screen.height : 1};
+    std::vector<eng::Rect> controls;
+    for (const auto& ref : keepClearOf)
+        if (eng::RectTransform* c = ref.get(); c && c->gameObject().activeInHierarchy())
+            controls.push_back(c->screenRect());
+    const glm::vec2 size = glm::vec2(rt->rect().width, rt->rect().height) / scale;
+    const Placement at =
+        KeepClear(Place(camera->WorldToScreenPoint(goal + glm::vec3(0, kAboveTarget, 0)), area), size, area,
+                  controls);
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->anchoredPosition = (at.position - screen.center()) * scale;
     rt->gameObject().SetActive(true);

@@ -33,10 +33,17 @@ public:
     eng::Ref<eng::RectTransform> marker;  // the marker's own rectangle, on the HUD
     eng::Ref<eng::Image> arrow;           // its arrow: down over the target, out on an edge
     eng::Ref<eng::Text> distanceText;     // "48 m"
+    // The driving controls a thumb rests on: a marker pinned to an edge never sits over them.
+    std::vector<eng::Ref<eng::RectTransform>> keepClearOf;
 
     // The marker for a target at `screen` (pixels, z the distance in front of the camera) on a
     // screen area of `area` shrunk by the edge margin.
     static Placement Place(glm::vec3 screen, const eng::Rect& area);
+    // A placement pinned to an edge slid along that edge to the nearest spot where a marker of
+    // `size` covers none of `keepClear` and stays in `area`; where the edge has no such spot it
+    // steps inwards past them. A marker over its target is left where it is.
+    static Placement KeepClear(Placement at, glm::vec2 size, const eng::Rect& area,
+                               const std::vector<eng::Rect>& keepClear);
     // The object the marker points at now, or null when there is none.
     eng::GameObject* Target() const;
 

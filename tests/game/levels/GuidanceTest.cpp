@@ -3,6 +3,8 @@
 // shows once when the truck drives into its place.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -40,6 +42,33 @@ TEST(GoalMarkerPlace, OverTheTargetOnScreenOnTheEdgeOtherwise) {
     for (const Case& c : cases) {
         const GoalMarker::Placement p = GoalMarker::Place(c.screen, area);
         EXPECT_EQ(p.edge, c.edge) << c.what;
+        EXPECT_NEAR(p.position.x, c.position.x, 0.5f) << c.what;
+        EXPECT_NEAR(p.position.y, c.position.y, 0.5f) << c.what;
+    }
+}
+
+TEST(GoalMarkerPlace, PinnedToAnEdgeItSlidesOffTheDrivingControls) {
+    const eng::Rect area{100, 100, 1000, 500};
+    const glm::vec2 size{90, 110};
+    // Two steering buttons side by side in the bottom-left corner.
+    const std::vector<eng::Rect> steering{{25, 35, 150, 150}, {195, 35, 150, 150}};
+    struct Case {
+        const char* what;
+        GoalMarker::Placement at;
+        std::vector<eng::Rect> controls;
+        glm::vec2 position;
+    };
+    const Case cases[] = {
+        {"over its target, left alone", {{250, 110}, Edge::None}, steering, {250, 110}},
+        {"on the bottom edge clear of them", {{600, 100}, Edge::Bottom}, steering, {600, 100}},
+        {"over the right button: past it", {{270, 100}, Edge::Bottom}, steering, {390, 100}},
+        {"over the left button: past both", {{120, 100}, Edge::Bottom}, steering, {390, 100}},
+        {"on the left edge beside them: up", {{100, 150}, Edge::Left}, steering, {100, 240}},
+        {"the whole edge taken: inwards", {{600, 100}, Edge::Bottom}, {{0, 0, 1200, 150}}, {600, 205}},
+    };
+    for (const Case& c : cases) {
+        const GoalMarker::Placement p = GoalMarker::KeepClear(c.at, size, area, c.controls);
+        EXPECT_EQ(p.edge, c.at.edge) << c.what;
         EXPECT_NEAR(p.position.x, c.position.x, 0.5f) << c.what;
         EXPECT_NEAR(p.position.y, c.position.y, 0.5f) << c.what;
     }

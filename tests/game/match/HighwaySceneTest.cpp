@@ -41,6 +41,7 @@ TEST_F(HighwaySceneTest, AMatchHasTheRoadTrafficAndPickupsAndLightsUpAtNight) {
         KDX_GameplayHandler& h = handler();
         EXPECT_EQ(h._gameType, KDX_GameplayHandler::GameType::highwayMode);
         EXPECT_TRUE(h.gameStarted);
+        EXPECT_NE(world.engine().FindByName("totalPointsLabel"), nullptr) << "the highway's score";
         KDX_RoadPooling& road = eng::Deref(KDX_RoadPooling::Instance());
         EXPECT_EQ(road.reference.get(), &vehicle().transform());
         EXPECT_GE(road.roadObjects.size(), 3u);

@@ -77,6 +77,14 @@ TEST_F(LevelPanelsTest, TheLevelOpensWithItsCardWhichGoesOnceTheEngineRuns) {
     EXPECT_EQ(world.engine().FindByName("levelCard"), nullptr);
 }
 
+TEST_F(LevelPanelsTest, OffroadTheRunsCoinsShowInPlaceOfThePointsCounter) {
+    Play(0);
+    world.Click("startenginebutton");
+    world.RunSeconds(0.5);
+    EXPECT_EQ(world.engine().FindByName("totalPointsLabel"), nullptr) << "a counter stuck at 0";
+    EXPECT_EQ(TextOf("runCoins"), "Coins +0");
+}
+
 TEST(LevelScoreRule, StarsComeByTimeAgainstPar) {
     struct Case {
         float seconds, par;
