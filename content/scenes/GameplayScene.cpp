@@ -309,11 +309,12 @@ void BuildLevelScore(B& b, eng::GameObject& win, int level, float parTime) {
     score.bestText = &Label(b, "bestText", &win, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 35}, {300, 40}, 28);
 }
 
-// The card a career level opens with, below the energy and heat gauges (it is wider than the gap
-// between them and the coins): the title, what the level is about, and the par time.
+// The card a career level opens with, between the energy and heat gauges above (it is wider than
+// the gap between them and the coins) and the speedometer below: the title, what the level is
+// about, and the par time.
 void BuildLevelCard(B& b, eng::GameObject& hud, const CareerLevel& level) {
     eng::GameObject& card =
-        b.Ui("levelCard", &hud, {0.5f, 1}, {0.5f, 1}, {0, -330}, {760, 230}, false).gameObject();
+        b.Ui("levelCard", &hud, {0.5f, 1}, {0.5f, 1}, {0, -320}, {760, 210}, false).gameObject();
     auto& plate = card.AddComponent<eng::Image>();
     plate.color = {0.08f, 0.1f, 0.12f, 0.82f};
     plate.raycastTarget = false;

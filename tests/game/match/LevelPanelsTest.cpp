@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/levels/LevelFail.h"
@@ -72,6 +73,16 @@ TEST_F(LevelPanelsTest, TheLevelOpensWithItsCardWhichGoesOnceTheEngineRuns) {
     EXPECT_EQ(TextOf("levelTitle"), "Level 1: First start");
     EXPECT_NE(TextOf("levelAbout").find("Start the engine"), std::string::npos);
     EXPECT_EQ(TextOf("levelPar"), "Par 0:25");
+    // It leaves the gauges readable while it shows.
+    const auto screenRect = [&](const char* name) {
+        return eng::Deref(world.engine().FindByName(name)).GetComponent<eng::RectTransform>()->screenRect();
+    };
+    const eng::Rect card = screenRect("levelCard");
+    for (const char* gauge : {"EngineHeat", "heatCaption", "energyCaption", "speedometer", "runCoins"}) {
+        const eng::Rect g = screenRect(gauge);
+        EXPECT_FALSE(card.x < g.xMax() && g.x < card.xMax() && card.y < g.yMax() && g.y < card.yMax())
+            << "the card covers " << gauge;
+    }
     world.Click("startenginebutton");
     world.RunSeconds(3);
     EXPECT_EQ(world.engine().FindByName("levelCard"), nullptr);
