@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,9 +97,10 @@ struct Played {
     bool setupFailed = false;
 };
 
-// Wraps a frame step so that the window writes a screenshot once `at` seconds of game time pass.
-content::FrameStep WithScreenshot(content::FrameStep step, double at, std::string file) {
-    auto requested = std::make_shared<bool>(false);
+// Wraps a frame step so that the window writes a screenshot once `at` seconds of game time pass;
+// `requested` tells whether it has been asked for.
+content::FrameStep WithScreenshot(content::FrameStep step, double at, std::string file,
+                                  std::shared_ptr<bool> requested) {
     return [step = std::move(step), at, file = std::move(file), requested](eng::Engine& e) {
         if (!*requested && e.time().time >= at) {
             if (auto* rs = e.GetSystem<eng::RenderSystem>()) *requested = rs->RequestScreenshot(file);
@@ -119,11 +121,17 @@ void PlayInFront(const WorldOptions& world, const PlayArgs& args, const std::fil
         contentFile.empty() || std::filesystem::exists(engine->resources().contentDir() / contentFile);
     Front front = OpenFront(*engine, args.window && something);
     content::FrameStep step = front.step;
-    if (args.screenshotAt && front.windowed)
-        step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile);
+    auto requested = std::make_shared<bool>(false);
+    const bool shot = args.screenshotAt && front.windowed;
+    if (shot) step = WithScreenshot(std::move(step), *args.screenshotAt, args.screenshotFile, requested);
     play(*engine, step);
-    if (args.screenshotAt && front.windowed)  // written before the window goes
-        for (int i = 0; i < 5; ++i) front.step(*engine);
+    if (shot) {
+        // A run that ended before the picture's time shows how it ended; either way the picture
+        // is written before the window goes.
+        auto* rs = engine->GetSystem<eng::RenderSystem>();
+        if (!*requested && rs) *requested = rs->RequestScreenshot(args.screenshotFile);
+        for (int i = 0; i < 5 && rs && rs->screenshotPending(); ++i) front.step(*engine);
+    }
     engine->Quit();
     eng::AudioSource::setBackend(nullptr);
     engine.reset();
@@ -236,6 +244,8 @@ int PlayArenaRun(const WorldOptions& given, const PlayArgs& args) {
             run.night = args.night;
             run.vehicle = args.vehicle;
             run.seconds = args.seconds;
+            // A picture of the match ends it: the arena's rounds run on for minutes otherwise.
+            if (args.screenshotAt && args.window) run.seconds = std::min(run.seconds, *args.screenshotAt);
             run.skipIntro = !args.watchIntro;
             o = PlayArena(engine, run, step);
         });

@@ -243,8 +243,9 @@ void BuildPauseMenu(B& b, eng::GameObject& canvas) {
     auto& saver = pause.AddComponent<ReplaySaver>();
     eng::Button& save = MenuButton(b, "SaveReplay", &pause, "Save replay", {0.5f, 0.5f}, {0, -230}, {});
     B::OnClick<ReplaySaver>(save, saver, [](ReplaySaver& r) { r.SaveReplay(); });
+    // Right of the rectangle ad the pause shows at the bottom left.
     saver.savedText =
-        &Label(b, "savedText", &pause, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {1100, 40}, 24);
+        &Label(b, "savedText", &pause, "", {0.5f, 0.5f}, {0.5f, 0.5f}, {150, -290}, {880, 40}, 24);
 }
 
 void BuildGameOver(B& b, eng::GameObject& canvas) {

@@ -1,23 +1,34 @@
 #pragma once
 // The graphics level the player picks: 0 low, 1 medium, 2 high (the default). Each level is a
-// profile of what the renderer may spend: lights per object, the sun's shadow map, how far it
-// draws, particles, clouds and the bloom of an enabled PostProcessing. Switching takes effect on
-// the next drawn frame.
+// profile of what the renderer may spend: the resolution of the 3D picture, lights per object,
+// the sun's shadow map, how far it draws, particles, clouds, the ground's shading and the bloom
+// of an enabled PostProcessing. Switching takes effect on the next drawn frame.
 #include <string>
 #include <vector>
 
 namespace eng {
 
 struct QualityProfile {
+    // Share of the window's width and height the 3D scene is drawn at, then stretched with
+    // filtering to the window; the UI is drawn over it at full size. Most of a frame's cost on a
+    // slow GPU is shading pixels, so this is the level's largest saving.
+    float renderScale = 1;
     int pixelLights = 4;        // per object, the sun counts as one
     int vertexLights = 4;       // further lights lit per vertex, diffuse only
     int shadowMapSize = 2048;   // texels a side; 0: no shadow map (soft blobs under vehicles)
     int shadowTaps = 9;         // filter taps per shadowed pixel (4 or 9)
     float shadowDistance = 70;  // m of view the shadow map covers
+    // The ground casts into the shadow map too (a hill's shade on the ground behind it). It is
+    // the largest caster and covers the whole map, so it costs as much as all the others.
+    bool groundCastsShadows = true;
     float drawDistance = 1500;  // m; the far plane of every camera is clamped to it
     float particleBudget = 1;   // share of each emitter's particles that are spawned, 0..1
     bool clouds = true;         // moving clouds in the sky
     bool terrainDetail = true;  // a second texture scale on the ground against visible tiling
+    // The ground's colour layers per pixel: 4 textures blended by the splat map (rock laid from
+    // the side on walls), 2 the grass and dirt textures over the splat-weighted layer colours,
+    // 1 the grass texture's grain over them alone.
+    int groundLayers = 4;
     // Rock, bark and paint: 0 flat, 1 relief from their detail texture (bump), 2 also a second,
     // finer scale of it up close.
     int surfaceDetail = 2;
@@ -42,6 +53,7 @@ public:
     static int pixelLightCount() { return profile().pixelLights; }
     static int vertexLightCount() { return profile().vertexLights; }
     static bool postProcessingAllowed() { return profile().postProcessing; }
+    static float renderScale() { return profile().renderScale; }
 };
 
 }  // namespace eng

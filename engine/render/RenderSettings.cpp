@@ -17,33 +17,44 @@ struct QualityState {
     int level = QualitySettings::kHigh;
 };
 PerEngine<QualityState> g_quality;
-// Low is a phone without a fast GPU: one pixel light, blob shadows, a short view hidden by the
-// fog, a quarter of the particles, flat surfaces. Medium keeps a small filtered shadow map and
-// gives rock, bark and paint their relief; high doubles the map and adds their finer scale.
+// Low is a phone without a fast GPU: the 3D picture at half the window's size, one pixel light,
+// blob shadows, a short view hidden by the fog, a quarter of the particles, flat surfaces and the
+// ground's layers by colour under one texture's grain. Medium draws at 0.6 of the window with a
+// small filtered shadow map that the ground receives but does not cast into, grass and dirt
+// textured, and gives rock, bark and paint their relief; high draws at full size, doubles the
+// map, blends every ground layer's texture and adds the finer scale of the relief. Most of a
+// frame on a software rasteriser is shading pixels: the picture's size is the largest saving.
 const QualityProfile kProfiles[3] = {
-    {.pixelLights = 1,
+    {.renderScale = 0.5f,
+     .pixelLights = 1,
      .vertexLights = 2,
      .shadowMapSize = 0,
      .shadowTaps = 0,
      .shadowDistance = 0,
+     .groundCastsShadows = false,
      .drawDistance = 320,
      .particleBudget = 0.25f,
      .clouds = false,
      .terrainDetail = false,
+     .groundLayers = 1,
      .surfaceDetail = 0,
      .postProcessing = false},
-    {.pixelLights = 2,
+    {.renderScale = 0.6f,
+     .pixelLights = 2,
      .vertexLights = 4,
      .shadowMapSize = 1024,
      .shadowTaps = 4,
      .shadowDistance = 50,
+     .groundCastsShadows = false,
      .drawDistance = 700,
      .particleBudget = 0.6f,
      .clouds = true,
      .terrainDetail = false,
+     .groundLayers = 2,
      .surfaceDetail = 1,
      .postProcessing = false},
-    {.pixelLights = 4,
+    {.renderScale = 1,
+     .pixelLights = 4,
      .vertexLights = 4,
      .shadowMapSize = 2048,
      .shadowTaps = 9,
@@ -52,6 +63,7 @@ const QualityProfile kProfiles[3] = {
      .particleBudget = 1,
      .clouds = true,
      .terrainDetail = true,
+     .groundLayers = 4,
      .surfaceDetail = 2,
      .postProcessing = true},
 };

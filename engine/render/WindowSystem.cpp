@@ -238,6 +238,15 @@ const RenderStats& WindowSystem::renderStats() const {
 int WindowSystem::shadowMapSize() const {
     return impl_->scene ? impl_->scene->shadowMapSize() : 0;
 }
+int WindowSystem::sceneWidth() const {
+    return impl_->scene ? impl_->scene->sceneWidth() : 0;
+}
+int WindowSystem::sceneHeight() const {
+    return impl_->scene ? impl_->scene->sceneHeight() : 0;
+}
+void WindowSystem::FailOffscreenTargetsForTest() {
+    if (impl_->scene) impl_->scene->FailTargetsForTest();
+}
 UiEventSystem& WindowSystem::uiEvents() {
     return impl_->engine->ui();
 }

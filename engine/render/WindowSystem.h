@@ -48,6 +48,12 @@ public:
     const RenderStats& renderStats() const;
     // Texels a side of the sun's shadow map in the last frame (0: none at this quality level).
     int shadowMapSize() const;
+    // Pixels of the 3D picture of the last frame: the window's times the level's render scale,
+    // or the window's own when drawn straight to it.
+    int sceneWidth() const;
+    int sceneHeight() const;
+    // Makes the renderer's offscreen targets fail to build, as on a driver without them.
+    void FailOffscreenTargetsForTest();
     UiEventSystem& uiEvents();
 
 private:

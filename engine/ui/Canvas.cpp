@@ -8,6 +8,10 @@
 namespace eng {
 
 float Canvas::scaleFactor() const {
+    return ScaleFor(referenceResolution, matchWidthOrHeight);
+}
+
+float Canvas::ScaleFor(glm::vec2 referenceResolution, float matchWidthOrHeight) {
     float w = float(Screen::width()), h = float(Screen::height());
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);

@@ -16,6 +16,8 @@ public:
     float matchWidthOrHeight = 0.5f;
 
     float scaleFactor() const;
+    // The scale a canvas of that reference resolution and match gets on the current screen.
+    static float ScaleFor(glm::vec2 referenceResolution, float matchWidthOrHeight);
     // The canvas rectangle in its own units: (0, 0, screen / scale).
     Rect rect() const;
     bool isRootCanvas() const;

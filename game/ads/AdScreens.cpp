@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdPlaces.h"
 #include "game/ads/AdScreensBanners.h"
 #include "game/ads/AdScreensConsent.h"
 
@@ -215,16 +216,7 @@ void BannerLayer::LateUpdate() {
         const eng::ads::BannerView& b = *banners[i];
         const eng::ads::AdSize& size = b.size();
         const bool full = size.width == eng::ads::AdSize::kFullWidth;
-        glm::vec2 anchor{0.5f, 0.5f};
-        switch (b.position()) {
-            case eng::ads::AdPosition::Top: anchor = {0.5f, 1}; break;
-            case eng::ads::AdPosition::Bottom: anchor = {0.5f, 0}; break;
-            case eng::ads::AdPosition::TopLeft: anchor = {0, 1}; break;
-            case eng::ads::AdPosition::TopRight: anchor = {1, 1}; break;
-            case eng::ads::AdPosition::BottomLeft: anchor = {0, 0}; break;
-            case eng::ads::AdPosition::BottomRight: anchor = {1, 0}; break;
-            case eng::ads::AdPosition::Center: break;
-        }
+        const glm::vec2 anchor = ad_places::AnchorOf(b.position());
         if (full) {
             slot.rect->SetAnchors({0, anchor.y}, {1, anchor.y});
             slot.rect->sizeDelta = {0, static_cast<float>(size.height)};

@@ -5,6 +5,7 @@
 #include "engine/services/Prefs.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AppOpenAdLauncher.h"
+#include "game/ads/FullScreenSlot.h"
 #include "game/analytics/VaskAnalysisManager.h"
 
 using eng::Log;
@@ -99,6 +100,14 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     AppOpenAdLauncher* launcher = AppOpenAdLauncher::Existing();
     const int needed = launcher ? launcher->showAppOpenAfterLevelNum : 0;
     if (wins < needed || !AdConstants::shouldDisplayAds()) return;
+    // Not over the player's own full-screen ad, nor over a match's pause or end panel; the ad
+    // stays loaded for the next return to the game.
+    if (FullScreenSlot::Busy() || FullScreenSlot::AppOpenHeldBack()) {
+        Log::info(std::string("App open ad held back: ") +
+                  (FullScreenSlot::Busy() ? "another full-screen ad is on screen." : "a match panel is up."));
+        if (!IsAdAvailable()) LoadAOA();
+        return;
+    }
     const bool available = IsAdAvailable();
     Log::info(std::string("App open ad available: ") + (available ? "yes" : "no") +
               ", showing: " + (isShowingAd ? "yes" : "no"));
@@ -110,7 +119,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
         Log::info("Showing the app open ad.");
         if (VaskAnalysisManager* a = VaskAnalysisManager::Instance()) {
             a->AdAnalysis(AdKinds::AdType::OPEN_AD);
-            ad->Show();
+            FullScreenSlot::Show(*ad, "App open ad", [this] { ad->Show(); });
         }
     } else if (!available) {
         LoadAOA();

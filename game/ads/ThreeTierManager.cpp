@@ -5,6 +5,7 @@
 #include "engine/sdk/AnalyticsSdk.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdUnitSettings.h"
+#include "game/ads/FullScreenSlot.h"
 #include "game/analytics/VaskAnalysisManager.h"
 
 using eng::Log;
@@ -209,11 +210,13 @@ void ThreeTierManager::showStaticAd() {
         return;
     }
     if (staticAd) {
-        AdConstants::IsAdWasShowing() = true;
-        AdAnalysis("ad_admob_static_tier_" + std::to_string(staticTierIndex));
-        AdConstants::resumeFromAds() = true;
-        staticAd->Show();
-        Log::info("------ Showing STATIC AD: Tier{" + std::to_string(staticTierIndex) + " }-)} -------");
+        FullScreenSlot::Show(*staticAd, "Static ad", [this] {
+            AdConstants::IsAdWasShowing() = true;
+            AdAnalysis("ad_admob_static_tier_" + std::to_string(staticTierIndex));
+            AdConstants::resumeFromAds() = true;
+            staticAd->Show();
+            Log::info("------ Showing STATIC AD: Tier{" + std::to_string(staticTierIndex) + " }-)} -------");
+        });
     } else {
         Log::info("[TierBasedAdManager] ------ STATIC AD IS NOT READY YET ------- ");
         LoadStaticAd(false);
@@ -286,11 +289,13 @@ void ThreeTierManager::showAdmobInterstitialAd() {
             Log::info("admob interstitial ad not shown: ads are off");
             return;
         }
-        AdConstants::IsAdWasShowing() = true;
-        AdAnalysis("ad_admob_interstitial");
-        AdConstants::resumeFromAds() = true;
-        interstitialAdmobAd->Show();
-        Log::info("------ Showing admob interstitial AD: -------");
+        FullScreenSlot::Show(*interstitialAdmobAd, "Interstitial ad", [this] {
+            AdConstants::IsAdWasShowing() = true;
+            AdAnalysis("ad_admob_interstitial");
+            AdConstants::resumeFromAds() = true;
+            interstitialAdmobAd->Show();
+            Log::info("------ Showing admob interstitial AD: -------");
+        });
     } else {
         Log::info("[TierBasedAdManager] ------ interstitial AD IS NOT READY YET ------- ");
         LoadAdmobInterstitialAd();
@@ -382,19 +387,23 @@ void ThreeTierManager::showRewardedInterstitialAd() {
         LoadRewardedInterstitiaAd(false);
         return;
     }
-    AdConstants::sawRewarded() = false;
-    hasGaveReward = false;
-    AdConstants::resumeFromAds() = true;
-    AdAnalysis("ad_admob_rewarded_Interstitial_tier_" + std::to_string(rewardedInterstitialTierIndex));
-    std::shared_ptr<bool> reported = rewardedInterstitialReported;
-    rewardedInterstitialAd->Show(Guarded(*this, [this, reported](const Reward&) {
-        if (*reported) return;  // a repeated reward callback of the same show
-        *reported = true;
-        AdConstants::sawRewarded() = true;
-        hasGaveReward = true;
-        ReportDecide();
-        Log::info("Admob Rewarded interstitial gave rewarded : ");
-    }));
+    // With the screen taken the offer ends at once as "no ad", not left waiting for an outcome.
+    const bool shown = FullScreenSlot::Show(*rewardedInterstitialAd, "Rewarded interstitial ad", [this] {
+        AdConstants::sawRewarded() = false;
+        hasGaveReward = false;
+        AdConstants::resumeFromAds() = true;
+        AdAnalysis("ad_admob_rewarded_Interstitial_tier_" + std::to_string(rewardedInterstitialTierIndex));
+        std::shared_ptr<bool> reported = rewardedInterstitialReported;
+        rewardedInterstitialAd->Show(Guarded(*this, [this, reported](const Reward&) {
+            if (*reported) return;  // a repeated reward callback of the same show
+            *reported = true;
+            AdConstants::sawRewarded() = true;
+            hasGaveReward = true;
+            ReportDecide();
+            Log::info("Admob Rewarded interstitial gave rewarded : ");
+        }));
+    });
+    if (!shown) ReportNoAd();
 }
 
 // ---------------------------------------------------------------- rewarded ad
@@ -495,16 +504,19 @@ void ThreeTierManager::Callback_RewardedAdEarnedReward() {
 
 void ThreeTierManager::showRewardedAd() {
     if (isAdmobRWAdAvailable()) {
-        AdConstants::sawRewarded() = false;
-        isRewardedAdAdBeingLoaded = false;
-        hasRewardedGaveReward = false;
-        AdConstants::resumeFromAds() = true;
-        std::shared_ptr<bool> reported = rewardedReported;
-        rewardedAd->Show(Guarded(*this, [this, reported](const Reward&) {
-            if (*reported) return;  // a repeated reward callback of the same show
-            *reported = true;
-            Callback_RewardedAdEarnedReward();
-        }));
+        const bool shown = FullScreenSlot::Show(*rewardedAd, "Rewarded ad", [this] {
+            AdConstants::sawRewarded() = false;
+            isRewardedAdAdBeingLoaded = false;
+            hasRewardedGaveReward = false;
+            AdConstants::resumeFromAds() = true;
+            std::shared_ptr<bool> reported = rewardedReported;
+            rewardedAd->Show(Guarded(*this, [this, reported](const Reward&) {
+                if (*reported) return;  // a repeated reward callback of the same show
+                *reported = true;
+                Callback_RewardedAdEarnedReward();
+            }));
+        });
+        if (!shown) ReportNoAd();  // the ad stays loaded for the next offer
         return;
     }
     const bool loading = isRewardedAdAdBeingLoaded;

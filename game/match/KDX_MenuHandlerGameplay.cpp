@@ -9,6 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdConstants.h"
+#include "game/ads/AdPlaces.h"
+#include "game/ads/FullScreenSlot.h"
 #include "game/levels/HookStart.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_PlayerHandler.h"
@@ -40,6 +43,29 @@ void KDX_MenuHandlerGameplay::OnEnable() {
 void KDX_MenuHandlerGameplay::OnDisable() {
     KDX_GameplayHandler::OnPlayerSpawned().Unsubscribe(spawnToken_);
     spawnToken_ = 0;
+    FullScreenSlot::HoldAppOpen(this, false);
+}
+
+void KDX_MenuHandlerGameplay::Update() {
+    HoldAppOpenWhilePanelsUp();
+    if (optionsMenuOn) ReserveAdPlace();
+}
+
+void KDX_MenuHandlerGameplay::ReserveAdPlace() {
+    // The place is kept whether or not the ad has loaded yet, so nothing vanishes under the
+    // player's eyes when it arrives; with ads off the HUD stays as it is.
+    eng::GameObject* hud = gameplayCanvas.get();
+    if (!hud || !AdConstants::shouldDisplayAds() || !AdConstants::showNativeBannerAd()) return;
+    adPlace_.Reserve(*hud, ad_places::PauseRectangleOnScreen());
+}
+
+void KDX_MenuHandlerGameplay::HoldAppOpenWhilePanelsUp() {
+    // Read every frame: the match switches the end panels itself, and a return from the
+    // background can arrive before any of this handler's own calls in that frame.
+    bool up = optionsMenuOn;
+    for (const auto& panel : {gameoverCanvas, gamewinCanvas})
+        if (eng::GameObject* go = panel.get(); go && go->activeInHierarchy()) up = true;
+    FullScreenSlot::HoldAppOpen(this, up);
 }
 
 void KDX_MenuHandlerGameplay::Start() {
@@ -76,6 +102,8 @@ void KDX_MenuHandlerGameplay::OptionsMenu() {
         EnableMenu(optionsMenu.get());
         eng::Time::setTimeScale(0);
         optionsMenuOn = true;
+        HoldAppOpenWhilePanelsUp();
+        ReserveAdPlace();
         eng::AudioListener::setPause(true);
     } else {
         match::ads::HideNativeBannerAd();
@@ -84,6 +112,8 @@ void KDX_MenuHandlerGameplay::OptionsMenu() {
         eng::Time::setTimeScale(props ? props->timeScale : kDefaultTimeScale);
         if (eng::GameObject* menu = optionsMenu.get()) menu->SetActive(false);
         optionsMenuOn = false;
+        HoldAppOpenWhilePanelsUp();
+        adPlace_.Release();
         eng::AudioListener::setPause(false);
     }
 }

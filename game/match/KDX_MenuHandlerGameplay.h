@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "game/match/AdPlaceReserve.h"
 
 namespace eng {
 class Slider;
@@ -28,6 +29,8 @@ public:
     eng::SpriteRef soundsONSprite;
     eng::SpriteRef soundsOFFSprite;
     bool optionsMenuOn = false;
+    // The HUD elements faded out of the rectangle ad's place while paused (0 when playing).
+    int hiddenForAd() const { return adPlace_.hidden(); }
     bool soundsOn = false;
     eng::Ref<eng::GameObject> tiltInfo;  // optional: hint for helicopter pilots
 
@@ -36,6 +39,7 @@ public:
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
+    void Update() override;
 
     // Button handlers.
     void OptionsMenu();
@@ -48,6 +52,12 @@ public:
 private:
     eng::Routine DisplayLoop();
     void OnPlayerSpawned(KDX_PlayerHandler* player);
+    // App-open ads wait while the pause, game-over or win panel is up.
+    void HoldAppOpenWhilePanelsUp();
+    // While paused with ads on, the HUD keeps out of the pause menu's rectangle ad.
+    void ReserveAdPlace();
+
+    AdPlaceReserve adPlace_;
 
     eng::Event<KDX_PlayerHandler*>::Token spawnToken_ = 0;
 };

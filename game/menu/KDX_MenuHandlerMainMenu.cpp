@@ -233,6 +233,9 @@ void KDX_MenuHandlerMainMenu::ShowroomMenu() {
         showroomMenuOn = false;
         SetActive(showroomCamera, false);
     } else {
+        // The options a fresh install opens with would stand over the garage's controls; going to
+        // the garage is the player moving on from them, so they close as if dismissed.
+        if (optionsMenuOn) OptionsMenu();
         SetActive(showroom, true);
         showroomMenuOn = true;
         SetActive(showroomCamera, true);

@@ -35,6 +35,9 @@ constexpr int kUnitShadow = 5;
 // The sun's camera stands this far back from what it shadows (m), and sees this deep.
 constexpr float kShadowBack = 250;
 constexpr float kShadowDepth = 600;
+// The smallest render scale the picture may be drawn at: below it the UI's crisp text sits on
+// a blur.
+constexpr float kMinRenderScale = 0.25f;
 // Fog this thick at the draw distance hides the far plane: visibility e^-(1.9^2) is under 3%.
 constexpr float kFogAtDrawDistance = 1.9f;
 // Per-instance vertex input of the lit and shadow programs: a pose (four columns), a normal
@@ -111,14 +114,16 @@ Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
     const QualityProfile& q = QualitySettings::profile();
     int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 2 : vertexLights <= 4 ? 4 : 8;
     int taps = q.shadowMapSize > 0 ? q.shadowTaps : 0;
-    int detail = q.terrainDetail && look == int(MaterialLook::Terrain) ? 1 : 0;
+    const bool terrain = look == int(MaterialLook::Terrain);
+    int detail = q.terrainDetail && terrain ? 1 : 0;
+    int ground = terrain ? (q.groundLayers >= 4 ? 4 : q.groundLayers >= 2 ? 2 : 1) : 4;
     // Relief only where a material may ask for it: plain (rock, bark) and metal (paint) looks.
     int surface = look == int(MaterialLook::Plain) || look == int(MaterialLook::Metal) ? q.surfaceDetail : 0;
     std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " +
                           std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " + std::to_string(bucket) +
                           "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TERRAIN_DETAIL " +
                           std::to_string(detail) + "\n#define SURFACE_DETAIL " + std::to_string(surface) +
-                          "\n";
+                          "\n#define GROUND_LAYERS " + std::to_string(ground) + "\n";
     Program& p = lit_[defines];
     if (p.id || litFailed_.count(defines)) return p;
     if (!LinkFiles(p, defines, {"common.glsl", "lit.vert.glsl"}, {"common.glsl", "lit.frag.glsl"},
@@ -142,14 +147,14 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &sh->ibo);
     }
     for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-    for (RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_}) {
+    for (RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_, &reduced_}) {
         if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
         if (t->color) glDeleteTextures(1, &t->color);
         if (t->depth) glDeleteRenderbuffers(1, &t->depth);
     }
     if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
     if (shadow_.depth) glDeleteTextures(1, &shadow_.depth);
-    for (Program* p : {&sky_[0], &sky_[1], &color_, &sprite_, &shadowProgram_, &bright_, &blur_, &composite_})
+    for (Program* p : {&sky_[0], &sky_[1], &color_, &sprite_, &shadowProgram_, &bright_, &blur_, &composite_, &upscale_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [_, p] : lit_)
         if (p.id) glDeleteProgram(p.id);
@@ -174,7 +179,8 @@ bool SceneRenderer::Init(std::string& error) {
               LinkFiles(shadowProgram_, "", {"shadow.vert.glsl"}, {"shadow.frag.glsl"}, error) &&
               LinkFiles(bright_, "", {"fullscreen.vert.glsl"}, {"bright.frag.glsl"}, error) &&
               LinkFiles(blur_, "", {"fullscreen.vert.glsl"}, {"blur.frag.glsl"}, error) &&
-              LinkFiles(composite_, "", {"fullscreen.vert.glsl"}, {"composite.frag.glsl"}, error);
+              LinkFiles(composite_, "", {"fullscreen.vert.glsl"}, {"composite.frag.glsl"}, error) &&
+              LinkFiles(upscale_, "", {"fullscreen.vert.glsl"}, {"upscale.frag.glsl"}, error);
     if (!ok) {
         error = "shader: " + error;
         return false;
@@ -333,15 +339,22 @@ void SceneRenderer::Release(GpuShape* shape) {
         }
 }
 
-unsigned SceneRenderer::TextureId(const TextureRef& texture) {
+unsigned SceneRenderer::TextureId(const TextureRef& texture, glm::vec3* mean) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
         texture->pixels.size() < std::size_t(texture->width) * std::size_t(texture->height) * 4)
         return 0;
     GpuTexture& g = textures_[texture.get()];
+    if (mean) *mean = g.mean;
     if (g.id && g.version == texture->version() && g.source.lock() == texture) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.source = texture;
     g.version = texture->version();
+    glm::dvec3 sum{0};
+    const std::size_t texels = std::size_t(texture->width) * std::size_t(texture->height);
+    for (std::size_t i = 0; i < texels; ++i)
+        sum += glm::dvec3(texture->pixels[i * 4], texture->pixels[i * 4 + 1], texture->pixels[i * 4 + 2]);
+    g.mean = glm::vec3(sum / (double(texels) * 255.0));
+    if (mean) *mean = g.mean;
     state_.BindTexture(0, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -375,19 +388,22 @@ void SceneRenderer::CollectGarbage() {
     }
 }
 
-void SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth) {
+bool SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool hdr) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (t.fbo && t.width == w && t.height == h) return;
+    hdr = hdr && hdrTargets_;
+    if (t.fbo && t.width == w && t.height == h && t.hdr == hdr) return true;
+    if (failTargetsForTest_) return false;
     if (!t.fbo) {
         glGenFramebuffers(1, &t.fbo);
         glGenTextures(1, &t.color);
     }
     t.width = w;
     t.height = h;
+    t.hdr = hdr;
     state_.BindTexture(0, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, hdrTargets_ ? GL_RGBA16F : GL_RGBA8, w, h, 0, GL_RGBA,
-                 hdrTargets_ ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, hdr ? GL_RGBA16F : GL_RGBA8, w, h, 0, GL_RGBA,
+                 hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -400,14 +416,15 @@ void SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && hdrTargets_) {
-        // No float targets here: fall back to 8 bits (the bloom then only sees clipped colour).
-        Log::warning("Renderer: no floating-point render targets, bloom in 8 bits");
-        hdrTargets_ = false;
-        t.width = 0;
-        EnsureTarget(t, w, h, depth);
-    }
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     state_.BindFramebuffer(0);
+    if (complete) return true;
+    t.width = 0;  // tried again when next asked for
+    if (!hdr) return false;
+    // No float targets here: fall back to 8 bits (the bloom then only sees clipped colour).
+    Log::warning("Renderer: no floating-point render targets, bloom in 8 bits");
+    hdrTargets_ = false;
+    return EnsureTarget(t, w, h, depth, false);
 }
 
 bool SceneRenderer::EnsureShadowMap(int size) {
@@ -595,22 +612,43 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         EnsureShadowMap(quality.shadowMapSize))
         DrawShadowMap(*main);
 
+    // The 3D picture: offscreen for the bloom or a reduced scale, else straight to the window.
     bool hdr = post != nullptr;
-    if (hdr) {
-        EnsureTarget(scene_, width, height, true);
-        state_.BindFramebuffer(scene_.fbo);
-    } else {
-        state_.BindFramebuffer(0);
+    const float scale = std::clamp(quality.renderScale, kMinRenderScale, 1.0f);
+    int sceneW = std::max(1, int(std::lround(float(width) * scale)));
+    int sceneH = std::max(1, int(std::lround(float(height) * scale)));
+    const RenderTarget* target = nullptr;
+    if ((hdr || sceneW != width || sceneH != height) && !offscreenFailed_) {
+        RenderTarget& t = hdr ? scene_ : reduced_;
+        if (EnsureTarget(t, sceneW, sceneH, true, hdr)) {
+            target = &t;
+        } else {
+            offscreenFailed_ = true;
+            Log::warning("Renderer: no offscreen render target; drawing the scene straight to the window, "
+                         "at full size and without bloom");
+        }
     }
-    state_.Viewport(0, 0, width, height);
+    if (!target) {
+        hdr = false;
+        sceneW = width;
+        sceneH = height;
+    }
+    sceneWidth_ = sceneW;
+    sceneHeight_ = sceneH;
+    const unsigned fbo = target ? target->fbo : 0;
+    state_.BindFramebuffer(fbo);
+    state_.Viewport(0, 0, sceneW, sceneH);
     state_.ScissorTest(false);
     state_.DepthMask(true);
     if (cams.empty()) {
         glClearColor(0, 0, 0, 1);
         state_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* c : cams) DrawCamera(*c, width, height, hdr);
-    if (hdr) PostProcess(*post, width, height);
+    for (Camera* c : cams) DrawCamera(*c, fbo, sceneW, sceneH, hdr);
+    if (hdr)
+        PostProcess(*post, width, height);
+    else if (target)
+        Upscale(*target, width, height);
     state_.BindFramebuffer(0);
     state_.Viewport(0, 0, width, height);
     state_.DepthTest(false);
@@ -664,6 +702,7 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
     for (MeshRenderer* r : meshRenderers_) {
         if (!r->castShadows) continue;
         const Material* m = r->material.get();
+        if (!quality.groundCastsShadows && m && m->look == MaterialLook::Terrain) continue;
         if (m && (Transparent(*m) || m->look == MaterialLook::Unlit || m->look == MaterialLook::Water))
             continue;
         auto* filter = r->GetComponent<MeshFilter>();
@@ -695,11 +734,11 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
     shadowDrawn_ = true;
 }
 
-void SceneRenderer::DrawCamera(Camera& cam, int width, int height, bool hdr) {
+void SceneRenderer::DrawCamera(Camera& cam, unsigned fbo, int width, int height, bool hdr) {
     int vx = int(cam.rect.x * float(width)), vy = int(cam.rect.y * float(height));
     int vw = std::max(1, int(cam.rect.width * float(width))),
         vh = std::max(1, int(cam.rect.height * float(height)));
-    state_.BindFramebuffer(hdr ? scene_.fbo : 0);
+    state_.BindFramebuffer(fbo);
     state_.Viewport(vx, vy, vw, vh);
     state_.ScissorTest(true);
     state_.Scissor(vx, vy, vw, vh);
@@ -914,7 +953,8 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         if (m.look == MaterialLook::Terrain)
             for (int i = 0; i < 4; ++i) {
                 const TextureRef& layer = m.layers[std::size_t(i)];
-                it.layers[i] = TextureId(layer ? layer : Texture::Procedural(kDefaultLayers[i]));
+                it.layers[i] =
+                    TextureId(layer ? layer : Texture::Procedural(kDefaultLayers[i]), &it.layerMean[i]);
             }
         auto bits = [](float f) {
             std::uint32_t u;
@@ -995,8 +1035,12 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         glm::vec4 sp = shadowParams;
         if (!it.r->receiveShadows) sp.y = 0;
         if (it.detail) bind(kUnitDetail, it.detail, boundDetail);
+        glm::vec3 layerMean[4];
         if (m.look == MaterialLook::Terrain)
-            for (int i = 0; i < 4; ++i) bind(kUnitLayer0 + i, it.layers[i], boundLayers[i]);
+            for (int i = 0; i < 4; ++i) {
+                bind(kUnitLayer0 + i, it.layers[i], boundLayers[i]);
+                layerMean[i] = it.layerMean[i];
+            }
         {
             GlState::DriverScope driver(state_);
             glUniform3fv(p.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
@@ -1008,6 +1052,8 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
             glUniform1i(p.Loc("uHasSplat"), it.mesh->shape->hasSplat ? 1 : 0);
             glUniform4fv(p.Loc("uShadowParams"), 1, glm::value_ptr(sp));
             glUniform1i(p.Loc("uHasTex"), it.detail ? 1 : 0);
+            if (m.look == MaterialLook::Terrain)
+                glUniform3fv(p.Loc("uLayerMean"), 4, glm::value_ptr(layerMean[0]));
             UploadLights(p, lights);
         }
         state_.BindVertexArray(it.mesh->shape->vao);
@@ -1206,9 +1252,13 @@ void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int h
     state_.Blend(false);
     state_.ScissorTest(false);
     state_.BindVertexArray(emptyVao_);
-    EnsureTarget(half_, width / 2, height / 2, false);
-    EnsureTarget(blurA_, width / 4, height / 4, false);
-    EnsureTarget(blurB_, width / 4, height / 4, false);
+    // Sized from the scene's picture, which may be drawn below the window's size.
+    if (!EnsureTarget(half_, scene_.width / 2, scene_.height / 2, false, true) ||
+        !EnsureTarget(blurA_, scene_.width / 4, scene_.height / 4, false, true) ||
+        !EnsureTarget(blurB_, scene_.width / 4, scene_.height / 4, false, true)) {
+        Upscale(scene_, width, height);  // no glow, the picture still reaches the window
+        return;
+    }
 
     // Bright parts at half size...
     state_.BindFramebuffer(half_.fbo);
@@ -1244,6 +1294,21 @@ void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int h
     glUniform1i(composite_.Loc("uBloom"), 1);
     glUniform1f(composite_.Loc("uIntensity"), post->bloomIntensity);
     glUniform1f(composite_.Loc("uExposure"), post->exposure);
+    state_.DrawArrays(GL_TRIANGLES, 0, 3);
+    state_.BindVertexArray(0);
+}
+
+void SceneRenderer::Upscale(const RenderTarget& from, int width, int height) {
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    state_.DepthTest(false);
+    state_.Blend(false);
+    state_.Cull(false);
+    state_.ScissorTest(false);
+    state_.UseProgram(upscale_.id);
+    state_.BindTexture(0, from.color);
+    glUniform1i(upscale_.Loc("uScene"), 0);
+    state_.BindVertexArray(emptyVao_);
     state_.DrawArrays(GL_TRIANGLES, 0, 3);
     state_.BindVertexArray(0);
 }

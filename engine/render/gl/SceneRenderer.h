@@ -2,9 +2,11 @@
 // Draws the loaded scenes with OpenGL: the sun's shadow map, then each enabled camera in depth
 // order: the lit renderers (opaque near to far), the sky with its clouds and far mountains, the
 // see-through ones far to near, ropes, particles and the soft shadows under vehicles, and at the
-// high quality level the bloom of an enabled PostProcessing. What it may spend comes from the
-// quality level's profile, read every frame, so a switch shows on the next frame. Needs a
-// current GL context.
+// high quality level the bloom of an enabled PostProcessing. Below full render scale the cameras
+// draw into an offscreen picture of that share of the window, stretched with filtering onto it
+// (through the bloom's composite when there is one); the UI goes over it at full size. What it
+// may spend comes from the quality level's profile, read every frame, so a switch shows on the
+// next frame. Needs a current GL context.
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -61,11 +63,13 @@ struct GpuTexture {
     std::weak_ptr<Texture> source;
     std::uint64_t version = 0;
     unsigned id = 0;
+    glm::vec3 mean{0.5f};  // the average colour, for ground layers drawn without their texture
 };
 
 struct RenderTarget {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
+    bool hdr = false;  // half floats (the bloom's input), else 8 bits a channel
 };
 
 class SceneRenderer {
@@ -97,6 +101,7 @@ class SceneRenderer {
         LightPick lights;
         unsigned detail = 0;
         unsigned layers[4] = {0, 0, 0, 0};
+        glm::vec3 layerMean[4];
         std::array<std::uint32_t, 20> key{};  // look, mesh, textures, material values, lights
     };
     // A run of items drawn as the instances of one draw.
@@ -123,12 +128,18 @@ class SceneRenderer {
     std::unordered_map<std::string, Program> lit_;
     std::set<std::string> litFailed_;
     std::string litError_;
-    Program sky_[2], color_, sprite_, shadowProgram_, bright_, blur_, composite_;
+    Program sky_[2], color_, sprite_, shadowProgram_, bright_, blur_, composite_, upscale_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_multimap<std::uint64_t, std::unique_ptr<GpuShape>> shapes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     RenderTarget scene_, half_, blurA_, blurB_;
+    RenderTarget reduced_;  // the 3D picture below full scale without bloom, 8 bits
+    // Offscreen drawing could not be set up here: the frame is drawn straight to the window, at
+    // full size and without bloom, from then on (said once in the log).
+    bool offscreenFailed_ = false;
+    bool failTargetsForTest_ = false;
+    int sceneWidth_ = 0, sceneHeight_ = 0;  // what the 3D scene was drawn at last frame
     RenderTarget shadow_;  // depth only
     bool shadowDrawn_ = false;
     std::vector<LightInfo> lights_;
@@ -165,6 +176,13 @@ public:
     GlState& state() { return state_; }
     const RenderStats& stats() const { return state_.stats(); }
     int drawCalls() const { return state_.stats().drawCalls; }
+    // Pixels of the 3D picture drawn last frame: the window's size times the render scale, or the
+    // window's own when drawn straight to it.
+    int sceneWidth() const { return sceneWidth_; }
+    int sceneHeight() const { return sceneHeight_; }
+    bool drawingOffscreen() const { return !offscreenFailed_; }
+    // Makes every offscreen target fail to build, as on a driver without framebuffer objects.
+    void FailTargetsForTest() { failTargetsForTest_ = true; }
     // Texels a side of the shadow map drawn last frame; 0 when the level has none.
     int shadowMapSize() const { return shadowDrawn_ ? shadow_.width : 0; }
     int particlesDrawn() const { return particlesDrawn_; }
@@ -175,7 +193,7 @@ public:
 private:
     void Gather(Engine& engine);
     void DrawShadowMap(Camera& cam);
-    void DrawCamera(Camera& cam, int width, int height, bool hdr);
+    void DrawCamera(Camera& cam, unsigned fbo, int width, int height, bool hdr);
     void DrawSky(const glm::mat4& viewProj);
     void DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool hdr);
     void DrawLines(Camera& cam, const glm::mat4& viewProj);
@@ -191,10 +209,15 @@ private:
     // Points the bound mesh's per-instance attributes at the run starting at `firstInstance`.
     void PointInstances(int firstInstance);
     GpuMesh* Upload(const MeshRef& mesh);
-    unsigned TextureId(const TextureRef& texture);
-    void EnsureTarget(RenderTarget& t, int w, int h, bool depth);
+    // The texture's name in GL, uploaded when new or changed; its average colour to `mean`.
+    unsigned TextureId(const TextureRef& texture, glm::vec3* mean = nullptr);
+    // False when the driver will not draw into it (the target is left unusable).
+    bool EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool hdr);
     bool EnsureShadowMap(int size);
+    // The bloom over scene_, tone-mapped and stretched to the width x height window.
     void PostProcess(const PostProcessing& settings, int width, int height);
+    // A reduced picture stretched with filtering to the width x height window.
+    void Upscale(const RenderTarget& from, int width, int height);
     void CollectGarbage();
     glm::mat4 Projection(const Camera& cam) const;
     // The fog the renderer draws with: the scene's, thickened where the quality level's draw

@@ -34,6 +34,7 @@ uniform sampler2D uLayer0;    // terrain layers: grass, dirt, rock, sand
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
+uniform vec3 uLayerMean[4];   // each layer's average colour
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uShadowParams;   // texel size, strength (0: no shadow), fade start, fade end (m from the camera)
 uniform float uTime;
@@ -82,12 +83,31 @@ float sunShadow() {
 #endif
 }
 
+float luma(vec3 c) {
+    return dot(c, vec3(0.333));
+}
+
+// The ground's colour from its layers by the splat weights. GROUND_LAYERS: 4 each layer's own
+// texture; 2 grass and dirt textured, rock and sand their average colour with the grass's grain;
+// 1 every layer its average colour, with the grass's grain. Seen from a truck's height the
+// layers' colours carry the biome, the grain keeps the ground from looking painted.
 vec3 terrainColor(vec3 n) {
     vec4 w = vSplat;
     // Steep ground shows its rock whatever the paint says.
     w.z = max(w.z, smoothstep(0.78, 0.6, n.y));
     w /= max(w.x + w.y + w.z + w.w, 1e-3);
     vec2 uv = vUv;
+#if GROUND_LAYERS < 4
+    vec3 grass = texture(uLayer0, uv).rgb;
+    float grain = luma(grass) / max(luma(uLayerMean[0]), 0.02);
+#if GROUND_LAYERS == 2
+    vec3 c = grass * w.x + texture(uLayer1, uv * 1.3).rgb * w.y +
+             (uLayerMean[2] * w.z + uLayerMean[3] * w.w) * grain;
+#else
+    vec3 c = (uLayerMean[0] * w.x + uLayerMean[1] * w.y + uLayerMean[2] * w.z + uLayerMean[3] * w.w) * grain;
+#endif
+    return c * (0.82 + 0.36 * vPattern.x);
+#else
     vec3 c = vec3(0.0);
     if (w.x > 0.01) c += texture(uLayer0, uv).rgb * w.x;
     if (w.y > 0.01) c += texture(uLayer1, uv * 1.3).rgb * w.y;
@@ -101,6 +121,7 @@ vec3 terrainColor(vec3 n) {
     c = mix(c, c * far / max(vec3(0.25), (w.x + w.w) * vec3(0.42)), 0.35 * (w.x + w.w));
 #endif
     return c * (0.82 + 0.36 * vPattern.x);
+#endif
 }
 
 void main() {

@@ -41,7 +41,9 @@ void main() {
     vColor = aColor;
     float scale = max(uPattern, 0.01);
     vec2 p = w.xz / scale;
-    vPattern = uLook >= 1 && uLook <= 3 || uLook == 7 ? vec2(fbm(p * 0.045), fbm(p * 0.6 + 3.0)) : vec2(0.5);
+    // Only what the look reads: ground the broad one, road the fine one, mud both (each is
+    // twelve noise lookups a vertex, and the ground is the largest mesh).
+    vPattern = vec2(uLook == 1 || uLook == 2 ? fbm(p * 0.045) : 0.5, uLook == 2 || uLook == 3 ? fbm(p * 0.6 + 3.0) : 0.5);
     if (uLook >= 1 && uLook <= 3 || uLook == 7) {
         // Ground, mud, road and water belong to the world: their texture stays put under a truck.
         vUv = p;

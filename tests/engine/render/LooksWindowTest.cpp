@@ -122,4 +122,38 @@ TEST(LooksWindowTest, QualitySwitchedAtRunTimeChangesTheShadowsOnTheNextFrame) {
     EXPECT_GT(b.CountMagenta(), 500);
 }
 
+// The 3D picture follows the level's render scale from the next frame on, down and back up,
+// and keeps the window's shape.
+TEST(LooksWindowTest, QualitySwitchedAtRunTimeResizesTheScenePicture) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    Result r = RunSmoke("scale");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("level 2 scene 1280x720\nlevel 0 scene 640x360\nlevel 1 scene 768x432\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// A driver that will not draw offscreen still gets the whole picture: straight to the window at
+// full size, said once in the log, and the scene is there (the lit slab, not a black frame).
+TEST(LooksWindowTest, OffscreenTargetRefusedDrawsStraightToTheWindow) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    const std::string shot = (dir.path() / "direct.png").string();
+    Result r = RunSmoke("direct " + shot);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("high scene 1280x720\nlow scene 1280x720\n"), std::string::npos) << r.out;
+    const std::string line = "no offscreen render target; drawing the scene straight to the window";
+    const std::size_t first = r.out.find(line);
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(line, first + 1), std::string::npos) << "said more than once:\n" << r.out;
+    Image img;
+    int n = 0;
+    img.data = stbi_load(shot.c_str(), &img.w, &img.h, &n, 3);
+    ASSERT_TRUE(img.data) << r.out;
+    EXPECT_EQ(img.w, 1280);
+    EXPECT_EQ(img.h, 720);
+    EXPECT_GT(img.Lum(640, 500), 40) << "the ground should be drawn";
+    EXPECT_GT(img.CountMagenta(), 500) << "the scene's objects should be drawn";
+}
+
 }  // namespace

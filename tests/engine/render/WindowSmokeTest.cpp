@@ -141,4 +141,25 @@ TEST(WindowSmokeTest, ScreenshotStepWritesThePictureOfTheMainMenu) {
     stbi_image_free(img);
 }
 
+// A picture of an arena match ends the run there, as it would end a highway run, instead of
+// playing on for the rest of the match; the result line is that of the moment it was taken.
+TEST(WindowSmokeTest, ArenaPlayWithAScreenshotEndsOnceItIsWritten) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a played run in a window is too slow in the sanitizer build";
+#endif
+    testing_support::TempDir dir;
+    const std::filesystem::path shot = dir.path() / "arena.png";
+    Result r = RunCommand("xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(TOWLINE_BIN) +
+                          " play --mode arena --window --screenshot-at 1 " + shot.string() +
+                          " --data-dir " + dir.path().string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("result: fail time=1."), std::string::npos) << r.out;
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(img, nullptr) << r.out;
+    EXPECT_EQ(w, 1280);
+    stbi_image_free(img);
+}
+
 }  // namespace

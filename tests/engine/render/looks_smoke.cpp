@@ -2,10 +2,13 @@
 // under a virtual display.
 //   looks_smoke shader               compiles a shader with an error, prints what was reported
 //   looks_smoke quality HIGH LOW     draws one scene at high, switches to low, captures both
+//   looks_smoke scale                prints the 3D picture's size at each level, switched in play
+//   looks_smoke direct SHOT          offscreen targets refused: prints the size, captures low
 #include <cstdio>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
@@ -104,10 +107,41 @@ int Quality(eng::Engine& engine, eng::WindowSystem& ws, const char* high, const 
     return 0;
 }
 
+// The picture's size after a frame at each level, high to low and back to medium, in one run.
+int Scale(eng::Engine& engine, eng::WindowSystem& ws) {
+    engine.AddSceneToBuild("shadows", BuildShadowScene);
+    engine.LoadSceneNow(0);
+    for (int level : {eng::QualitySettings::kHigh, eng::QualitySettings::kLow, eng::QualitySettings::kMedium}) {
+        eng::QualitySettings::SetQualityLevel(level);
+        engine.Frame(1.0 / 60);
+        std::printf("level %d scene %dx%d\n", level, ws.sceneWidth(), ws.sceneHeight());
+    }
+    return 0;
+}
+
+// With the offscreen targets refused, low and high draw straight to the window; the log says so.
+int Direct(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
+    eng::LogCapture log;
+    ws.FailOffscreenTargetsForTest();
+    engine.AddSceneToBuild("shadows", BuildShadowScene);
+    engine.LoadSceneNow(0);
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kHigh);
+    engine.Frame(1.0 / 60);
+    std::printf("high scene %dx%d\n", ws.sceneWidth(), ws.sceneHeight());
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kLow);
+    engine.RunFrames(2, 1.0 / 60);
+    ws.RequestScreenshot(shot);
+    engine.Frame(1.0 / 60);
+    std::printf("low scene %dx%d\n", ws.sceneWidth(), ws.sceneHeight());
+    for (const eng::LogMessage& m : log.messages()) std::printf("log %s\n", m.text.c_str());
+    return ws.screenshotError().empty() ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode != "shader" && !(mode == "quality" && argc == 4)) {
-        std::fprintf(stderr, "usage: looks_smoke shader | quality HIGH.png LOW.png\n");
+    if (mode != "shader" && mode != "scale" && !(mode == "direct" && argc == 3) &&
+        !(mode == "quality" && argc == 4)) {
+        std::fprintf(stderr, "usage: looks_smoke shader | quality HIGH.png LOW.png | scale | direct SHOT.png\n");
         return 2;
     }
     eng::Engine engine;
@@ -119,7 +153,10 @@ int Run(int argc, char** argv) {
     }
     eng::WindowSystem& ws = *window;
     engine.AddSystem<eng::RenderSystem>(std::move(window));
-    return mode == "shader" ? BrokenShader() : Quality(engine, ws, argv[2], argv[3]);
+    if (mode == "shader") return BrokenShader();
+    if (mode == "scale") return Scale(engine, ws);
+    if (mode == "direct") return Direct(engine, ws, argv[2]);
+    return Quality(engine, ws, argv[2], argv[3]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/ads/AdmobInitlizationManager.h"
 #include "game/ads/AppOpenAdLauncher.h"
 #include "game/ads/AppOpenAdManager.h"
+#include "game/ads/FullScreenSlot.h"
 #include "game/ads/GoogleAppTracking.h"
 #include "game/ads/GoogleAppTrackingConstants.h"
 #include "game/analytics/VaskAnalysisManager.h"
@@ -119,6 +120,63 @@ TEST_F(AppOpenTest, OnlyTheFirstLoadShowsByItself) {
     EXPECT_FALSE(launcher->showShowOpenAdOnOpen);
     world.RunSeconds(2);  // closed, and the close loads the next one
     EXPECT_TRUE(AppOpenAdManager::Instance().holdsAd());
+    EXPECT_EQ(AppOpenShows(), 1);
+}
+
+// One full-screen ad at a time: a show asked for while another ad is up is refused before the
+// network sees it, so the waiting ad is not spent on an error and shows at the next chance.
+TEST_F(AppOpenTest, AFullScreenAdAskedForWhileAnotherIsUpWaitsLoaded) {
+    Load();
+    AppOpenAdManager::Instance().ShowAdIfAvailable();
+    ASSERT_EQ(AppOpenShows(), 1);
+    calls->ShowInterstitialAd();  // the same frame: the app-open ad has claimed the screen
+    world.RunSeconds(0.1);
+    EXPECT_EQ(net.Count("show", AdFormat::Interstitial), 0);
+    EXPECT_EQ(net.Count("failed-to-open"), 0);
+    EXPECT_TRUE(world.log().Contains("Interstitial ad not shown: another full-screen ad is on screen."));
+
+    world.RunSeconds(1.5);  // the app-open ad closes
+    ASSERT_FALSE(net.showing());
+    const auto interstitialLoads = net.Loads(AdFormat::Interstitial).size();
+    calls->ShowInterstitialAd();
+    EXPECT_EQ(net.Count("show", AdFormat::Interstitial), 1);
+    EXPECT_EQ(net.Loads(AdFormat::Interstitial).size(), interstitialLoads);  // the same ad, kept
+
+    // And the other way round: an app-open ad waits for the interstitial on screen.
+    world.RunSeconds(0.05);
+    ASSERT_TRUE(net.showing());
+    AppOpenAdManager::Instance().ShowAdIfAvailable();
+    EXPECT_EQ(AppOpenShows(), 1);
+    EXPECT_TRUE(world.log().Contains("App open ad held back: another full-screen ad is on screen."));
+}
+
+TEST_F(AppOpenTest, ARewardedOfferWhileTheScreenIsTakenEndsAsNoAd) {
+    Load();
+    AppOpenAdManager::Instance().ShowAdIfAvailable();
+    OutcomeCounter outcomes;
+    calls->ShowRewardedAd();
+    world.RunSeconds(0.1);
+    EXPECT_EQ(outcomes.noAd, 1);
+    EXPECT_EQ(net.Count("show", AdFormat::Rewarded), 0);
+}
+
+// A match panel (pause, game over, win) holds app-open ads back on a return from the
+// background; the game's own interstitial there still shows, and once the panel is gone the next
+// return brings the app-open ad.
+TEST_F(AppOpenTest, MatchPanelsHoldAppOpenAdsBack) {
+    Load();
+    int panel = 0;
+    FullScreenSlot::HoldAppOpen(&panel, true);
+    ReturnFromBackground();
+    EXPECT_EQ(AppOpenShows(), 0);
+    EXPECT_TRUE(AppOpenAdManager::Instance().holdsAd());
+    calls->ShowInterstitialAd();
+    EXPECT_EQ(net.Count("show", AdFormat::Interstitial), 1);
+    world.RunSeconds(1.5);  // the interstitial closes; its return shows nothing either
+    EXPECT_EQ(AppOpenShows(), 0);
+
+    FullScreenSlot::HoldAppOpen(&panel, false);
+    ReturnFromBackground();
     EXPECT_EQ(AppOpenShows(), 1);
 }
 

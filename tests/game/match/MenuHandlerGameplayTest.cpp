@@ -11,6 +11,7 @@
 #include "engine/vehicle/HelicopterController.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdController.h"
+#include "game/ads/FullScreenSlot.h"
 #include "game/ads/MyAdsFunctions.h"
 #include "game/levels/HookStart.h"
 #include "game/match/KDX_WatchVideoToContinue.h"
@@ -176,6 +177,25 @@ TEST_F(MatchTest, WithTheAdsFacadePauseAndMainMenuAlsoCallTheAds) {
     EXPECT_TRUE(AdConstants::resumeFromAds());
     world.RunFrames(1);
     EXPECT_EQ(world.sceneName(), "Startup");
+}
+
+// App-open ads are held back while the pause, game-over or win panel is up, and no longer after.
+TEST_F(MatchTest, PanelsHoldAppOpenAdsBackWhileUp) {
+    Play();
+    world.RunFrames(1);
+    EXPECT_FALSE(FullScreenSlot::AppOpenHeldBack());
+    world.Click("OptionsMenu");
+    EXPECT_TRUE(FullScreenSlot::AppOpenHeldBack());  // at once, before the next frame
+    world.Click("OptionsMenu");
+    EXPECT_FALSE(FullScreenSlot::AppOpenHeldBack());
+
+    handler().GameOver(KDX_GameplayHandler::GameOverState::GameOver);
+    world.RunFrames(1);
+    ASSERT_TRUE(Active("gameoverCanvas"));
+    EXPECT_TRUE(FullScreenSlot::AppOpenHeldBack());
+    world.Click("RestartScene");
+    world.RunFrames(2);
+    EXPECT_FALSE(FullScreenSlot::AppOpenHeldBack());  // the new run's HUD holds nothing
 }
 
 }  // namespace

@@ -254,6 +254,21 @@ TEST_F(MainMenuTest, ClosingTheOptionsOnceKeepsThemClosedOnLaterStarts) {
     EXPECT_FALSE(again.optionsMenuOn);
 }
 
+TEST_F(MainMenuTest, TheGarageClosesTheFirstRunOptions) {
+    Menu& m = OpenMenu();
+    ASSERT_TRUE(IsActive("optionsMenu"));  // a fresh install shows them first
+
+    world.Click("ShowroomMenu");
+    EXPECT_TRUE(IsActive("showroom"));
+    EXPECT_FALSE(IsActive("optionsMenu"));
+    EXPECT_FALSE(m.optionsMenuOn);
+    EXPECT_EQ(Prefs::getInt(keys::kSetting), 1);  // dismissed, so a later start opens without them
+
+    world.Click("ShowroomMenu");
+    world.Click("OptionsMenu");  // opened by hand they show over the entrance again
+    EXPECT_TRUE(IsActive("optionsMenu"));
+}
+
 TEST_F(MainMenuTest, GraphicsButtonsStoreAndApplyTheLevel) {
     Prefs::setInt(keys::kSetting, 1);
     OpenMenu();
