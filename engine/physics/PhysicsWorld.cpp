@@ -37,7 +37,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-// Bullet's world with one shortcut. A step with no contact point and no joint gives the solver
+// Bullet's world with two shortcuts. A step with no contact point and no joint gives the solver
 // nothing to solve: all it would do is add each body's forces of the step to its velocity, after
 // a round trip through its own copy of every object in the world (a good share of a wheeled
 // car's step). That is done here directly, summed as the solver sums it, so the bodies end the
@@ -61,6 +61,20 @@ public:
             b.setLinearVelocity((b.getLinearVelocity() + noChange) + linear);
             b.setAngularVelocity((b.getAngularVelocity() + noChange) + angular);
         }
+    }
+
+    // Predictive contacts are for bodies with continuous collision, which no body here asks for:
+    // Bullet would still work out every body's next pose to throw it away. The hit fraction is
+    // reset as it resets it.
+    void createPredictiveContacts(btScalar timeStep) override {
+        bool continuous = m_predictiveManifolds.size() > 0;
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !continuous; ++i)
+            continuous = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        if (continuous) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
     }
 
 private:
