@@ -12,6 +12,11 @@
 // renderer's own work under 1 ms. Pinned to one core the frame time is the phone-like figure:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 9 build/default/bench/bench_render
 //
+// To see where the measured frames go, profile them alone: perf starts paused and the benchmark
+// switches it on for the measured frames of each scene through perf's control pipe.
+//   mkfifo /tmp/ctl && TOWLINE_PERF_CONTROL=/tmp/ctl xvfb-run -a ... taskset -c 0 \
+//     perf record -D -1 --control fifo:/tmp/ctl -g -- build/default/bench/bench_render --benchmark_filter=...
+//
 // A synthetic busy scene as well: 200 lit primitives and a HUD of 30 UI elements, in a window and
 // headless, where nothing may be drawn or wasted.
 #include <benchmark/benchmark.h>
@@ -19,6 +24,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -184,6 +191,17 @@ double ProcessCpuMs() {
     return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
 }
 
+// perf's control pipe, when the run is profiled (see the top of the file).
+void PerfControl(const char* command) {
+    static const char* path = std::getenv("TOWLINE_PERF_CONTROL");
+    if (!path || !*path) return;
+    if (std::FILE* f = std::fopen(path, "w")) {
+        std::fputs(command, f);
+        std::fputs("\n", f);
+        std::fclose(f);
+    }
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
@@ -247,6 +265,7 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
         eng::QualitySettings::SetQualityLevel(quality);
         int frame = 0;
         content::FrameStep step = [&](eng::Engine& e) {
+            if (frame == kWarmUpFrames) PerfControl("enable");
             auto t0 = std::chrono::steady_clock::now();
             double c0 = ProcessCpuMs();
             e.Frame(content::kPlayFrame);
@@ -263,7 +282,9 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
                 triangles.push_back(double(s.triangles));
                 instances.push_back(s.instances);
             }
-            return ++frame < kWarmUpFrames + kMeasuredFrames;
+            if (++frame < kWarmUpFrames + kMeasuredFrames) return true;
+            PerfControl("disable");
+            return false;
         };
         if (!RunScene(engine, kind, step)) {
             state.SkipWithError("scene not in the build");

@@ -71,6 +71,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroy() was called on it (or its object): finds skip it from then on.
+    bool destroying() const { return destroying_; }
     // Simple type name of the component's class ("KDX_GameplayHandler").
     std::string_view typeName() const { return typeName_; }
     // Whether the component's class overrides the hook (a Hook bit).

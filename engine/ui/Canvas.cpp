@@ -2,10 +2,29 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
 #include "engine/services/Screen.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace eng {
+
+Canvas::~Canvas() {
+    if (registry_) registry_->Remove(*this);
+}
+
+// Enabled and active canvases are known to the engine's UI, so the layout finds them without
+// walking every object of the scenes each frame.
+void Canvas::OnEnable() {
+    if (registry_) return;
+    registry_ = &Engine::Current().ui().canvases();
+    registry_->Add(*this);
+}
+
+void Canvas::OnDisable() {
+    if (!registry_) return;
+    registry_->Remove(*this);
+    registry_ = nullptr;
+}
 
 float Canvas::scaleFactor() const {
     return ScaleFor(referenceResolution, matchWidthOrHeight);

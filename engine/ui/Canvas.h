@@ -8,12 +8,22 @@
 
 namespace eng {
 
+class CanvasRegistry;
+
 class Canvas : public Component {
+private:
+    // The registry of the engine that enabled this canvas, while it is enabled and active.
+    CanvasRegistry* registry_ = nullptr;
+
 public:
     int sortingOrder = 0;  // higher is drawn later, on top
     glm::vec2 referenceResolution{1280, 720};
     // 0 = scale by width, 1 = by height, in between a blend (log-space, as phones differ most).
     float matchWidthOrHeight = 0.5f;
+
+    ~Canvas() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     float scaleFactor() const;
     // The scale a canvas of that reference resolution and match gets on the current screen.

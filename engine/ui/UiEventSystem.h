@@ -45,6 +45,7 @@ private:
     std::map<int, Finger> fingers_;
     std::vector<Ref<Selectable>> looks_;  // controls given hover or pressed looks last frame
     Ref<GameObject> hoveredObject_;
+    CanvasRegistry canvases_;
 
 public:
     // One frame's pointer samples, in the order they happened (a press and its release may both
@@ -63,6 +64,9 @@ public:
     bool pointerHeldOnUi(int id) const;
     // No pointer known and no looks to clear: a frame without samples has nothing to do.
     bool idle() const { return fingers_.empty() && looks_.empty(); }
+
+    // The engine's enabled canvases (the engine's own UI event system keeps them).
+    CanvasRegistry& canvases() { return canvases_; }
 
     // The topmost element under `pixel` in an element list from CollectUi.
     static UiHit Raycast(const std::vector<UiElement>& elements, glm::vec2 pixel);

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace eng {
 
@@ -38,32 +39,91 @@ void Walk(GameObject& go, const Rect& parentRect, const UiMapping& parentMap, Ui
     for (Transform* child : go.transform().children()) Walk(child->gameObject(), rect, map, base, out);
 }
 
+// Insertion sort: stable, and the handful of canvases needs no scratch buffer.
+template <class T, class Less>
+void SortStable(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 }  // namespace
+
+void CanvasRegistry::Add(Canvas& canvas) {
+    entries_.push_back({&canvas, 0});
+}
+
+void CanvasRegistry::Remove(Canvas& canvas) {
+    std::erase_if(entries_, [&](const Entry& e) { return e.canvas == &canvas; });
+}
+
+const std::vector<Canvas*>& CanvasRegistry::Roots(Engine& engine) {
+    found_.clear();
+    paths_.clear();
+    for (Entry& e : entries_) {
+        Canvas* c = e.canvas;
+        GameObject& go = c->gameObject();
+        // The walk looks at an object's first canvas only (one being destroyed is not seen).
+        if (!c->enabled() || go.GetComponent<Canvas>() != c) continue;
+        // Up to the root: every object on the way active, no enabled canvas above (this one is
+        // then laid out as a part of that canvas), and the child's place at each level.
+        const std::size_t start = paths_.size();
+        Transform* t = &go.transform();
+        bool root = true;
+        while (root) {
+            if (!t->gameObject().activeSelf()) {
+                root = false;
+                break;
+            }
+            Transform* parent = t->parent();
+            if (!parent) break;
+            if (auto* above = parent->gameObject().GetComponent<Canvas>(); above && above->enabled()) {
+                root = false;
+                break;
+            }
+            const auto& siblings = parent->children();
+            paths_.push_back(
+                std::uint32_t(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+            t = parent;
+        }
+        GameObject& top = t->gameObject();
+        Scene& scene = top.scene();
+        const std::uint32_t rank = &scene == &engine.activeScene()       ? 0
+                                   : &scene == &engine.persistentScene() ? 1
+                                                                         : 2;
+        if (!root || top.destroying() || rank == 2) {
+            paths_.resize(start);
+            continue;
+        }
+        // The root's place among its scene's objects: it stays put unless objects before it go.
+        const auto& objects = scene.objects();
+        if (e.rootHint >= objects.size() || objects[e.rootHint].get() != &top) {
+            auto it =
+                std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == &top; });
+            if (it == objects.end()) {
+                paths_.resize(start);
+                continue;
+            }
+            e.rootHint = std::size_t(it - objects.begin());
+        }
+        paths_.push_back(std::uint32_t(e.rootHint));
+        paths_.push_back(rank);
+        std::reverse(paths_.begin() + std::ptrdiff_t(start), paths_.end());
+        found_.push_back({c, start, paths_.size() - start});
+    }
+    SortStable(found_, [&](const Found& a, const Found& b) {
+        auto pa = paths_.begin() + std::ptrdiff_t(a.path), pb = paths_.begin() + std::ptrdiff_t(b.path);
+        return std::lexicographical_compare(pa, pa + std::ptrdiff_t(a.length), pb,
+                                            pb + std::ptrdiff_t(b.length));
+    });
+    roots_.clear();
+    for (const Found& f : found_) roots_.push_back(f.canvas);
+    SortStable(roots_, [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots_;
+}
 
 void CollectUi(Engine& engine, std::vector<UiElement>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
-    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
-        for (const auto& go : s->objects()) {
-            if (go->transform().parent() || go->destroying() || !go->activeSelf()) continue;
-            // Root canvases may sit below plain objects; find the topmost canvas of each branch.
-            std::vector<Transform*> stack{&go->transform()};
-            while (!stack.empty()) {
-                Transform* t = stack.back();
-                stack.pop_back();
-                if (!t->gameObject().activeSelf()) continue;
-                if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) {
-                    canvases.push_back(c);
-                    continue;
-                }
-                const auto& ch = t->children();
-                for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
-            }
-        }
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) {
+    for (Canvas* c : engine.ui().canvases().Roots(engine)) {
         float s = c->scaleFactor();
         UiMapping map{{0, 0}, {s, s}};
         Rect rect = c->rect();

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <typeindex>
+#include <iterator>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -110,7 +111,7 @@ bool LinkFiles(Program& p, const std::string& defines, std::initializer_list<con
 
 SceneRenderer::SceneRenderer() = default;
 
-Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
+SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
     const QualityProfile& q = QualitySettings::profile();
     int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 2 : vertexLights <= 4 ? 4 : 8;
     int taps = q.shadowMapSize > 0 ? q.shadowTaps : 0;
@@ -119,25 +120,79 @@ Program& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
     int ground = terrain ? (q.groundLayers >= 4 ? 4 : q.groundLayers >= 2 ? 2 : 1) : 4;
     // Relief only where a material may ask for it: plain (rock, bark) and metal (paint) looks.
     int surface = look == int(MaterialLook::Plain) || look == int(MaterialLook::Metal) ? q.surfaceDetail : 0;
+    // Found by a number on every draw; the defines text is only made for a program not seen yet.
+    const std::uint32_t key = std::uint32_t(look & 0xFF) | std::uint32_t(pixelLights & 0xF) << 8 |
+                              std::uint32_t(bucket & 0xF) << 12 | std::uint32_t(taps & 0xFF) << 16 |
+                              std::uint32_t(detail & 1) << 24 | std::uint32_t(surface & 0x7) << 25 |
+                              std::uint32_t(ground & 0x7) << 28;
+    auto [found, added] = litByKey_.try_emplace(key);
+    LitProgram& lp = found->second;
+    if (!added) return lp;
+    std::fill(std::begin(lp.loc), std::end(lp.loc), -1);
     std::string defines = "#define LOOK " + std::to_string(look) + "\n#define PIXEL_LIGHTS " +
                           std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " + std::to_string(bucket) +
                           "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TERRAIN_DETAIL " +
                           std::to_string(detail) + "\n#define SURFACE_DETAIL " + std::to_string(surface) +
                           "\n#define GROUND_LAYERS " + std::to_string(ground) + "\n";
     Program& p = lit_[defines];
-    if (p.id || litFailed_.count(defines)) return p;
+    lp.program = &p;
+    if (p.id || litFailed_.count(defines)) return lp;
     if (!LinkFiles(p, defines, {"common.glsl", "lit.vert.glsl"}, {"common.glsl", "lit.frag.glsl"},
                    litError_)) {
         Log::error("Renderer: lit shader failed: " + litError_);
         litFailed_.insert(defines);
         p.id = 0;
-        return p;
+        return lp;
     }
     state_.UseProgram(p.id);
     glUniform1i(p.Loc("uTex"), kUnitDetail);
     for (int i = 0; i < 4; ++i) glUniform1i(p.Loc(("uLayer" + std::to_string(i)).c_str()), kUnitLayer0 + i);
     glUniform1i(p.Loc("uShadowMap"), kUnitShadow);
-    return p;
+    static const char* const kNames[kLitUniforms] = {
+        "uViewProj",   "uCamPos",    "uAmbient",      "uSky",          "uGround",   "uFog",
+        "uFogColor",   "uFogParams", "uHazeSunDir",   "uHazeSunColor", "uHdr",      "uShadowMatrix",
+        "uTime",       "uEmission",  "uSmooth",       "uPattern",      "uMeshUv",   "uBump",
+        "uFine",       "uHasSplat",  "uShadowParams", "uHasTex",       "uSunDir",   "uSunColor",
+        "uLightCount", "uLightPos",  "uLightColor",   "uLightDir",     "uLayerMean"};
+    for (int u = 0; u < kLitUniforms; ++u) lp.loc[u] = p.Loc(kNames[u]);
+    return lp;
+}
+
+void SceneRenderer::SetUniform(LitProgram& p, LitUniform u, const float* v, int n, int arrayCount) {
+    Sent& sent = p.sent[u];
+    const int floats = n * arrayCount;
+    if (p.loc[u] < 0 || floats > int(std::size(sent.value))) return;
+    if (sent.count == floats && std::memcmp(sent.value, v, std::size_t(floats) * sizeof(float)) == 0) return;
+    sent.count = floats;
+    std::memcpy(sent.value, v, std::size_t(floats) * sizeof(float));
+    GlState::DriverScope driver(state_);
+    switch (n) {
+        case 1:
+            glUniform1fv(p.loc[u], arrayCount, v);
+            break;
+        case 3:
+            glUniform3fv(p.loc[u], arrayCount, v);
+            break;
+        case 4:
+            glUniform4fv(p.loc[u], arrayCount, v);
+            break;
+        case 16:
+            glUniformMatrix4fv(p.loc[u], arrayCount, GL_FALSE, v);
+            break;
+        default:
+            break;
+    }
+}
+
+void SceneRenderer::SetUniform(LitProgram& p, LitUniform u, int v) {
+    Sent& sent = p.sent[u];
+    float bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (p.loc[u] < 0 || (sent.count == 1 && std::memcmp(sent.value, &bits, sizeof bits) == 0)) return;
+    sent.count = 1;
+    sent.value[0] = bits;
+    GlState::DriverScope driver(state_);
+    glUniform1i(p.loc[u], v);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -154,7 +209,8 @@ SceneRenderer::~SceneRenderer() {
     }
     if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
     if (shadow_.depth) glDeleteTextures(1, &shadow_.depth);
-    for (Program* p : {&sky_[0], &sky_[1], &color_, &sprite_, &shadowProgram_, &bright_, &blur_, &composite_, &upscale_})
+    for (Program* p :
+         {&sky_[0], &sky_[1], &color_, &sprite_, &shadowProgram_, &bright_, &blur_, &composite_, &upscale_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [_, p] : lit_)
         if (p.id) glDeleteProgram(p.id);
@@ -166,7 +222,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     // The plain look with the sun alone proves the lit shader compiles here.
-    if (!Lit(0, 0, 0).id) {
+    if (!Lit(0, 0, 0).program->id) {
         error = "shader: " + litError_;
         return false;
     }
@@ -215,7 +271,10 @@ bool SceneRenderer::Init(std::string& error) {
 GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
     GpuMesh& g = meshes_[mesh.get()];
-    if (g.shape && g.version == mesh->version() && g.source.lock() == mesh) return &g;
+    // The same mesh, not a new one at a freed one's address: the same owner (compared without
+    // taking a reference, which would be two atomic operations for every renderer every frame).
+    const bool sameOwner = !g.source.owner_before(mesh) && !mesh.owner_before(g.source);
+    if (g.shape && g.version == mesh->version() && sameOwner) return &g;
     Release(g.shape);
     g.shape = nullptr;
     g.source = mesh;
@@ -345,7 +404,8 @@ unsigned SceneRenderer::TextureId(const TextureRef& texture, glm::vec3* mean) {
         return 0;
     GpuTexture& g = textures_[texture.get()];
     if (mean) *mean = g.mean;
-    if (g.id && g.version == texture->version() && g.source.lock() == texture) return g.id;
+    const bool sameOwner = !g.source.owner_before(texture) && !texture.owner_before(g.source);
+    if (g.id && g.version == texture->version() && sameOwner) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.source = texture;
     g.version = texture->version();
@@ -483,8 +543,8 @@ void SceneRenderer::EffectiveFog(const RenderEnvironment& env, int& mode, glm::v
 }
 
 void SceneRenderer::Gather(Engine& engine) {
-    renderers_.clear();
-    meshRenderers_.clear();
+    lines_.clear();
+    prepared_.clear();
     foundLights_.clear();
     emitters_.clear();
     blobs_.clear();
@@ -492,52 +552,148 @@ void SceneRenderer::Gather(Engine& engine) {
     post_ = nullptr;
     // One walk over the scenes: a find by type per kind would walk every object again, and test
     // every component against that type. The kind of a component type is worked out once.
-    engine.ForEachObject([&](GameObject& go) {
-        if (go.destroying() || !go.activeInHierarchy()) return;
-        for (const auto& owned : go.components()) {
-            Component* c = owned.get();
-            auto found = kinds_.find(std::type_index(typeid(*c)));
-            if (found == kinds_.end()) {
-                Kind k = dynamic_cast<MeshRenderer*>(c)     ? Kind::MeshRenderer
-                         : dynamic_cast<Renderer*>(c)       ? Kind::Renderer
-                         : dynamic_cast<Light*>(c)          ? Kind::Light
-                         : dynamic_cast<ParticleSystem*>(c) ? Kind::Emitter
-                         : dynamic_cast<ContactShadow*>(c)  ? Kind::Blob
-                         : dynamic_cast<Camera*>(c)         ? Kind::Camera
-                         : dynamic_cast<PostProcessing*>(c) ? Kind::Post
-                                                            : Kind::Other;
-                found = kinds_.emplace(std::type_index(typeid(*c)), k).first;
+    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+        for (const auto& owned : scene->objects()) {
+            GameObject& go = *owned;
+            if (go.destroying() || !go.activeInHierarchy()) continue;
+            const std::size_t firstRenderer = prepared_.size();
+            const MeshFilter* filter = nullptr;  // the object's first, as GetComponent finds it
+            for (const auto& component : go.components()) {
+                Component* c = component.get();
+                if (c == &go.transform()) continue;  // every object's first: never drawn
+                const std::type_info* type = &typeid(*c);
+                KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
+                if (slot.type != type) {
+                    auto found = kinds_.find(type);
+                    if (found == kinds_.end()) {
+                        Kind k = dynamic_cast<MeshRenderer*>(c)     ? Kind::MeshRenderer
+                                 : dynamic_cast<MeshFilter*>(c)     ? Kind::MeshFilter
+                                 : dynamic_cast<LineRenderer*>(c)   ? Kind::Line
+                                 : dynamic_cast<Renderer*>(c)       ? Kind::Renderer
+                                 : dynamic_cast<Light*>(c)          ? Kind::Light
+                                 : dynamic_cast<ParticleSystem*>(c) ? Kind::Emitter
+                                 : dynamic_cast<ContactShadow*>(c)  ? Kind::Blob
+                                 : dynamic_cast<Camera*>(c)         ? Kind::Camera
+                                 : dynamic_cast<PostProcessing*>(c) ? Kind::Post
+                                                                    : Kind::Other;
+                        found = kinds_.emplace(type, k).first;
+                    }
+                    slot = {type, found->second};
+                }
+                switch (slot.kind) {
+                    case Kind::MeshRenderer:
+                        if (c->enabled()) {
+                            prepared_.emplace_back();
+                            prepared_.back().r = static_cast<MeshRenderer*>(c);
+                        }
+                        break;
+                    case Kind::MeshFilter:
+                        if (!filter && !c->destroying()) filter = static_cast<MeshFilter*>(c);
+                        break;
+                    case Kind::Line:
+                        if (c->enabled()) lines_.push_back(static_cast<LineRenderer*>(c));
+                        break;
+                    case Kind::Renderer:
+                        break;
+                    case Kind::Light:
+                        foundLights_.push_back(static_cast<Light*>(c));
+                        break;
+                    case Kind::Emitter:
+                        if (!static_cast<ParticleSystem*>(c)->particles().empty())
+                            emitters_.push_back(static_cast<ParticleSystem*>(c));
+                        break;
+                    case Kind::Blob:
+                        if (c->enabled()) blobs_.push_back(static_cast<ContactShadow*>(c));
+                        break;
+                    case Kind::Camera:
+                        if (c->enabled()) cameras_.push_back(static_cast<Camera*>(c));
+                        break;
+                    case Kind::Post:
+                        if (!post_ && c->enabled()) post_ = static_cast<PostProcessing*>(c);
+                        break;
+                    case Kind::Other:
+                        break;
+                }
             }
-            switch (found->second) {
-                case Kind::MeshRenderer:
-                    if (!c->enabled()) break;
-                    renderers_.push_back(static_cast<Renderer*>(c));
-                    meshRenderers_.push_back(static_cast<MeshRenderer*>(c));
-                    break;
-                case Kind::Renderer:
-                    if (c->enabled()) renderers_.push_back(static_cast<Renderer*>(c));
-                    break;
-                case Kind::Light:
-                    foundLights_.push_back(static_cast<Light*>(c));
-                    break;
-                case Kind::Emitter:
-                    if (!static_cast<ParticleSystem*>(c)->particles().empty())
-                        emitters_.push_back(static_cast<ParticleSystem*>(c));
-                    break;
-                case Kind::Blob:
-                    if (c->enabled()) blobs_.push_back(static_cast<ContactShadow*>(c));
-                    break;
-                case Kind::Camera:
-                    if (c->enabled()) cameras_.push_back(static_cast<Camera*>(c));
-                    break;
-                case Kind::Post:
-                    if (!post_ && c->enabled()) post_ = static_cast<PostProcessing*>(c);
-                    break;
-                case Kind::Other:
-                    break;
+            // The object's mesh renderers draw its filter's mesh, in its world pose and box;
+            // without a mesh there is nothing to draw.
+            if (prepared_.size() == firstRenderer) continue;
+            if (!filter || !filter->mesh) {
+                prepared_.resize(firstRenderer);
+                continue;
+            }
+            const glm::mat4& model = go.transform().localToWorldMatrix();
+            const Bounds bounds = filter->mesh->bounds().Transformed(model);
+            for (std::size_t i = firstRenderer; i < prepared_.size(); ++i) {
+                prepared_[i].mesh = &filter->mesh;
+                prepared_[i].model = &model;
+                prepared_[i].bounds = bounds;
             }
         }
-    });
+}
+
+const TextureRef& SceneRenderer::Procedural(ProceduralTexture kind) {
+    if (std::size_t(kind) >= procedural_.size()) return otherProcedural_ = Texture::Procedural(kind);
+    TextureRef& kept = procedural_[std::size_t(kind)];
+    if (!kept) kept = Texture::Procedural(kind);
+    return kept;
+}
+
+void SceneRenderer::UploadPrepared(Prepared& p) {
+    if (p.uploaded) return;
+    p.uploaded = true;
+    p.gpu = Upload(*p.mesh);
+    if (p.gpu) p.normal = glm::transpose(glm::inverse(glm::mat3(*p.model)));
+}
+
+void SceneRenderer::DescribePrepared(Prepared& p) {
+    if (p.described) return;
+    p.described = true;
+    static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
+                                                        ProceduralTexture::Rock, ProceduralTexture::Sand};
+    static const Material kDefault;
+    MeshRenderer& r = *p.r;
+    const Material& m = r.material ? *r.material : kDefault;
+    p.material = &m;
+    p.clear = Transparent(m) || m.look == MaterialLook::Water;
+    p.lights = ChooseLights(p.bounds, r.gameObject().layer());
+    int look = std::clamp(int(m.look), 0, kLooks - 1);
+    if (m.texture)
+        p.detail = TextureId(m.texture);
+    else if (m.look == MaterialLook::Mud)
+        p.detail = TextureId(Procedural(ProceduralTexture::Mud));
+    else if (m.look == MaterialLook::Asphalt)
+        p.detail = TextureId(Procedural(ProceduralTexture::Asphalt));
+    else if (m.look == MaterialLook::Metal)
+        p.detail = TextureId(Procedural(ProceduralTexture::Metal));
+    if (m.look == MaterialLook::Terrain)
+        for (int i = 0; i < 4; ++i) {
+            const TextureRef& layer = m.layers[std::size_t(i)];
+            p.layers[i] = TextureId(layer ? layer : Procedural(kDefaultLayers[i]), &p.layerMean[i]);
+        }
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    std::uint32_t* k = p.key.data();
+    *k++ = std::uint32_t(look);
+    *k++ = p.gpu->shape->vao;
+    *k++ = p.detail;
+    for (unsigned id : p.layers) *k++ = id;
+    *k++ = bits(m.emissionColor.x);
+    *k++ = bits(m.emissionColor.y);
+    *k++ = bits(m.emissionColor.z);
+    *k++ = bits(m.smoothness);
+    *k++ = bits(m.patternScale);
+    *k++ = bits(m.bumpDepth);
+    *k++ = bits(m.fineDetail);
+    *k++ = (m.meshUv ? 1u : 0u) | (r.receiveShadows ? 2u : 0u);
+    *k++ = std::uint32_t(p.lights.sun + 1) | std::uint32_t(p.lights.count) << 16 |
+           std::uint32_t(p.lights.pixel) << 24;
+    for (int i = 0; i < 8; i += 2)
+        *k++ = std::uint32_t(i < p.lights.count ? p.lights.index[i] : 0xFFFF) |
+               std::uint32_t(i + 1 < p.lights.count ? p.lights.index[i + 1] : 0xFFFF) << 16;
 }
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
@@ -624,8 +780,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             target = &t;
         } else {
             offscreenFailed_ = true;
-            Log::warning("Renderer: no offscreen render target; drawing the scene straight to the window, "
-                         "at full size and without bloom");
+            Log::warning(
+                "Renderer: no offscreen render target; drawing the scene straight to the window, "
+                "at full size and without bloom");
         }
     }
     if (!target) {
@@ -692,37 +849,30 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
     state_.UseProgram(shadowProgram_.id);
     glUniformMatrix4fv(shadowProgram_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     Frustum frustum(lightViewProj);
-    // Casters grouped by mesh: each mesh one instanced draw.
-    struct Caster {
-        GpuMesh* mesh;
-        const glm::mat4* model;
-    };
-    std::vector<Caster> casters;
-    casters.reserve(meshRenderers_.size());
-    for (MeshRenderer* r : meshRenderers_) {
-        if (!r->castShadows) continue;
-        const Material* m = r->material.get();
+    // Casters grouped by shape: each shape one instanced draw.
+    std::vector<const Prepared*>& casters = casters_;
+    casters.clear();
+    for (Prepared& p : prepared_) {
+        if (!p.r->castShadows) continue;
+        const Material* m = p.r->material.get();
         if (!quality.groundCastsShadows && m && m->look == MaterialLook::Terrain) continue;
         if (m && (Transparent(*m) || m->look == MaterialLook::Unlit || m->look == MaterialLook::Water))
             continue;
-        auto* filter = r->GetComponent<MeshFilter>();
-        if (!filter || !filter->mesh) continue;
-        const glm::mat4& model = r->transform().localToWorldMatrix();
-        if (!frustum.Visible(filter->mesh->bounds().Transformed(model))) continue;
-        GpuMesh* g = Upload(filter->mesh);
-        if (!g) continue;
-        casters.push_back({g, &model});
+        if (!frustum.Visible(p.bounds)) continue;
+        UploadPrepared(p);
+        if (!p.gpu) continue;
+        casters.push_back(&p);
     }
     std::sort(casters.begin(), casters.end(),
-              [](const Caster& a, const Caster& b) { return a.mesh->shape->vao < b.mesh->shape->vao; });
+              [](const Prepared* a, const Prepared* b) { return a->gpu->shape->vao < b->gpu->shape->vao; });
     instanceData_.clear();
-    for (const Caster& c : casters) PackInstance(*c.model, glm::vec4(1), *c.mesh);
+    for (const Prepared* c : casters) PackInstance(*c->model, c->normal, glm::vec4(1), *c->gpu);
     UploadInstances();
     state_.UseProgram(shadowProgram_.id);
     for (std::size_t i = 0; i < casters.size();) {
         std::size_t j = i + 1;
-        const GpuShape& shape = *casters[i].mesh->shape;
-        while (j < casters.size() && casters[j].mesh->shape == &shape) ++j;
+        const GpuShape& shape = *casters[i]->gpu->shape;
+        while (j < casters.size() && casters[j]->gpu->shape == &shape) ++j;
         state_.BindVertexArray(shape.vao);
         PointInstances(int(i));
         state_.DrawElements(GL_TRIANGLES, shape.indexCount, int(j - i));
@@ -815,12 +965,16 @@ SceneRenderer::LightPick SceneRenderer::ChooseLights(const Bounds& b, int layer)
         }
         picks[np++] = {&l, score};
     }
-    std::stable_sort(picks, picks + np, [](const Pick& a, const Pick& c) {
+    // Stable, in place: a handful of lights, sorted for every renderer every frame, wants no
+    // scratch buffer from the heap.
+    auto before = [](const Pick& a, const Pick& c) {
         bool af = a.info->light->renderMode == Light::RenderMode::ForcePixel || a.info->directional;
         bool cf = c.info->light->renderMode == Light::RenderMode::ForcePixel || c.info->directional;
         if (af != cf) return af;
         return a.score < c.score;
-    });
+    };
+    for (int i = 1; i < np; ++i)
+        for (int j = i; j > 0 && before(picks[j], picks[j - 1]); --j) std::swap(picks[j], picks[j - 1]);
     // The strongest sun first, then pixel lights (within the quality level's budget, the sun
     // counting as one), then the rest as vertex lights.
     auto add = [&](const LightInfo& l) { set.index[n++] = std::uint16_t(&l - lights_.data()); };
@@ -864,14 +1018,14 @@ SceneRenderer::LightSet SceneRenderer::Resolve(const LightPick& pick) const {
     return set;
 }
 
-void SceneRenderer::UploadLights(Program& p, const LightSet& set) {
-    glUniform3fv(p.Loc("uSunDir"), 1, glm::value_ptr(set.sunDir));
-    glUniform3fv(p.Loc("uSunColor"), 1, glm::value_ptr(set.sunColor));
-    glUniform1i(p.Loc("uLightCount"), set.count);
+void SceneRenderer::UploadLights(LitProgram& p, const LightSet& set) {
+    SetUniform(p, kSunDir, glm::value_ptr(set.sunDir), 3);
+    SetUniform(p, kSunColor, glm::value_ptr(set.sunColor), 3);
+    SetUniform(p, kLightCount, set.count);
     if (set.count) {
-        glUniform4fv(p.Loc("uLightPos"), set.count, glm::value_ptr(set.pos[0]));
-        glUniform4fv(p.Loc("uLightColor"), set.count, glm::value_ptr(set.col[0]));
-        glUniform4fv(p.Loc("uLightDir"), set.count, glm::value_ptr(set.dir[0]));
+        SetUniform(p, kLightPos, glm::value_ptr(set.pos[0]), 4, set.count);
+        SetUniform(p, kLightColor, glm::value_ptr(set.col[0]), 4, set.count);
+        SetUniform(p, kLightDir, glm::value_ptr(set.dir[0]), 4, set.count);
     }
 }
 
@@ -892,99 +1046,52 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     glm::vec4 shadowParams{shadowDrawn_ ? 1.0f / float(shadow_.width) : 0.0f,
                            shadowDrawn_ ? frame_.shadowStrength : 0.0f, quality.shadowDistance * 0.5f,
                            quality.shadowDistance * 0.62f};
-    // The per-camera uniforms go to each program the first time it draws.
-    std::vector<const Program*> primed;
-    Program* current = nullptr;
+    // The per-camera uniforms go to each program the first time it draws for this camera.
+    const int pass = ++cameraPass_;
+    LitProgram* current = nullptr;
     auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
-        Program& p = Lit(look, pixelLights, vertexLights);
-        if (!p.id) return false;
-        if (current != &p) state_.UseProgram(p.id);
+        LitProgram& p = Lit(look, pixelLights, vertexLights);
+        if (!p.program->id) return false;
+        if (current != &p) state_.UseProgram(p.program->id);
         current = &p;
-        if (std::find(primed.begin(), primed.end(), &p) != primed.end()) return true;
-        primed.push_back(&p);
-        GlState::DriverScope driver(state_);
-        glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(camPos));
-        glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(env.ambientLight));
-        glUniform3fv(p.Loc("uSky"), 1, glm::value_ptr(env.skyHorizonColor));
-        glUniform3fv(p.Loc("uGround"), 1, glm::value_ptr(env.groundColor));
-        glUniform1i(p.Loc("uFog"), fogMode);
-        glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(env.fogColor));
-        glUniform3fv(p.Loc("uFogParams"), 1, glm::value_ptr(fogParams));
-        glUniform3fv(p.Loc("uHazeSunDir"), 1, glm::value_ptr(frame_.sunDir));
-        glUniform3fv(p.Loc("uHazeSunColor"), 1, glm::value_ptr(frame_.sunColor));
-        glUniform1i(p.Loc("uHdr"), hdr ? 1 : 0);
-        glUniformMatrix4fv(p.Loc("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(frame_.shadowMatrix));
-        glUniform1f(p.Loc("uTime"), frame_.time);
+        if (p.primedPass == pass) return true;
+        p.primedPass = pass;
+        const int hdrOn = hdr ? 1 : 0;
+        SetUniform(p, kViewProj, glm::value_ptr(viewProj), 16);
+        SetUniform(p, kCamPos, glm::value_ptr(camPos), 3);
+        SetUniform(p, kAmbient, glm::value_ptr(env.ambientLight), 3);
+        SetUniform(p, kSky, glm::value_ptr(env.skyHorizonColor), 3);
+        SetUniform(p, kGround, glm::value_ptr(env.groundColor), 3);
+        SetUniform(p, kFog, fogMode);
+        SetUniform(p, kFogColor, glm::value_ptr(env.fogColor), 3);
+        SetUniform(p, kFogParams, glm::value_ptr(fogParams), 3);
+        SetUniform(p, kHazeSunDir, glm::value_ptr(frame_.sunDir), 3);
+        SetUniform(p, kHazeSunColor, glm::value_ptr(frame_.sunColor), 3);
+        SetUniform(p, kHdr, hdrOn);
+        SetUniform(p, kShadowMatrix, glm::value_ptr(frame_.shadowMatrix), 16);
+        SetUniform(p, kTime, &frame_.time, 1);
         return true;
     };
 
-    static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
-                                                        ProceduralTexture::Rock, ProceduralTexture::Sand};
-    static const Material kDefault;
     // Renderers that differ only in pose and colour share one instanced draw: the same program,
     // mesh, textures, lights and material values.
     std::vector<Item>& opaque = opaque_;
     std::vector<Item>& clear = clear_;
     opaque.clear();
     clear.clear();
-    for (MeshRenderer* r : meshRenderers_) {
-        if (!((cam.cullingMask >> (r->gameObject().layer() & 31)) & 1u)) continue;
-        auto* filter = r->GetComponent<MeshFilter>();
-        if (!filter || !filter->mesh) continue;
-        const Bounds bounds = filter->mesh->bounds().Transformed(r->transform().localToWorldMatrix());
-        if (!frustum.Visible(bounds)) continue;
-        GpuMesh* g = Upload(filter->mesh);
-        if (!g) continue;
-        const Material& m = r->material ? *r->material : kDefault;
-        Item it;
-        it.r = r;
-        it.mesh = g;
-        it.material = &m;
-        it.distance = glm::length(r->transform().position() - camPos);
-        it.lights = ChooseLights(bounds, r->gameObject().layer());
-        int look = std::clamp(int(m.look), 0, kLooks - 1);
-        TextureRef detail = m.texture;
-        if (!detail && m.look == MaterialLook::Mud) detail = Texture::Procedural(ProceduralTexture::Mud);
-        if (!detail && m.look == MaterialLook::Asphalt)
-            detail = Texture::Procedural(ProceduralTexture::Asphalt);
-        if (!detail && m.look == MaterialLook::Metal) detail = Texture::Procedural(ProceduralTexture::Metal);
-        it.detail = TextureId(detail);
-        if (m.look == MaterialLook::Terrain)
-            for (int i = 0; i < 4; ++i) {
-                const TextureRef& layer = m.layers[std::size_t(i)];
-                it.layers[i] =
-                    TextureId(layer ? layer : Texture::Procedural(kDefaultLayers[i]), &it.layerMean[i]);
-            }
-        auto bits = [](float f) {
-            std::uint32_t u;
-            std::memcpy(&u, &f, sizeof u);
-            return u;
-        };
-        std::uint32_t* k = it.key.data();
-        *k++ = std::uint32_t(look);
-        *k++ = g->shape->vao;
-        *k++ = it.detail;
-        for (unsigned id : it.layers) *k++ = id;
-        *k++ = bits(m.emissionColor.x);
-        *k++ = bits(m.emissionColor.y);
-        *k++ = bits(m.emissionColor.z);
-        *k++ = bits(m.smoothness);
-        *k++ = bits(m.patternScale);
-        *k++ = bits(m.bumpDepth);
-        *k++ = bits(m.fineDetail);
-        *k++ = (m.meshUv ? 1u : 0u) | (r->receiveShadows ? 2u : 0u);
-        *k++ = std::uint32_t(it.lights.sun + 1) | std::uint32_t(it.lights.count) << 16 |
-               std::uint32_t(it.lights.pixel) << 24;
-        for (int i = 0; i < 8; i += 2)
-            *k++ = std::uint32_t(i < it.lights.count ? it.lights.index[i] : 0xFFFF) |
-                   std::uint32_t(i + 1 < it.lights.count ? it.lights.index[i + 1] : 0xFFFF) << 16;
-        (Transparent(m) || m.look == MaterialLook::Water ? clear : opaque).push_back(it);
+    for (Prepared& p : prepared_) {
+        if (!((cam.cullingMask >> (p.r->gameObject().layer() & 31)) & 1u)) continue;
+        if (!frustum.Visible(p.bounds)) continue;
+        UploadPrepared(p);
+        if (!p.gpu) continue;
+        DescribePrepared(p);
+        const Item it{&p, glm::length(glm::vec3((*p.model)[3]) - camPos)};
+        (p.clear ? clear : opaque).push_back(it);
     }
-    auto sameKey = [](const Item& a, const Item& b) { return a.key == b.key; };
+    auto sameKey = [](const Item& a, const Item& b) { return a.p->key == b.p->key; };
     // Opaque: batches drawn near to far by their nearest member (hidden pixels are not shaded).
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        if (a.key != b.key) return a.key < b.key;
+        if (a.p->key != b.p->key) return a.p->key < b.p->key;
         return a.distance < b.distance;
     });
     // See-through: far to near for blending, so only neighbours in that order share a draw.
@@ -1012,9 +1119,10 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     for (std::vector<Batch>* list : {&opaqueBatches, &clearBatches})
         for (Batch& b : *list) {
             b.firstInstance = packed;
-            for (int i = 0; i < b.count; ++i)
-                PackInstance(b.first[i].r->transform().localToWorldMatrix(), b.first[i].material->color,
-                             *b.first[i].mesh);
+            for (int i = 0; i < b.count; ++i) {
+                const Prepared& p = *b.first[i].p;
+                PackInstance(*p.model, p.normal, p.material->color, *p.gpu);
+            }
             packed += b.count;
         }
     UploadInstances();
@@ -1026,12 +1134,12 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         bound = id;
     };
     auto draw = [&](const Batch& b) {
-        const Item& it = *b.first;
+        const Prepared& it = *b.first->p;
         const Material& m = *it.material;
         LightSet lights = Resolve(it.lights);
         int look = std::clamp(int(m.look), 0, kLooks - 1);
         if (!use(look, lights.pixel, lights.count - lights.pixel)) return;
-        Program& p = *current;
+        LitProgram& p = *current;
         glm::vec4 sp = shadowParams;
         if (!it.r->receiveShadows) sp.y = 0;
         if (it.detail) bind(kUnitDetail, it.detail, boundDetail);
@@ -1041,24 +1149,21 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
                 bind(kUnitLayer0 + i, it.layers[i], boundLayers[i]);
                 layerMean[i] = it.layerMean[i];
             }
-        {
-            GlState::DriverScope driver(state_);
-            glUniform3fv(p.Loc("uEmission"), 1, glm::value_ptr(m.emissionColor));
-            glUniform1f(p.Loc("uSmooth"), m.smoothness);
-            glUniform1f(p.Loc("uPattern"), m.patternScale * kLookTile[look]);
-            glUniform1i(p.Loc("uMeshUv"), m.meshUv ? 1 : 0);
-            glUniform1f(p.Loc("uBump"), m.bumpDepth);
-            glUniform1f(p.Loc("uFine"), m.fineDetail);
-            glUniform1i(p.Loc("uHasSplat"), it.mesh->shape->hasSplat ? 1 : 0);
-            glUniform4fv(p.Loc("uShadowParams"), 1, glm::value_ptr(sp));
-            glUniform1i(p.Loc("uHasTex"), it.detail ? 1 : 0);
-            if (m.look == MaterialLook::Terrain)
-                glUniform3fv(p.Loc("uLayerMean"), 4, glm::value_ptr(layerMean[0]));
-            UploadLights(p, lights);
-        }
-        state_.BindVertexArray(it.mesh->shape->vao);
+        const float pattern = m.patternScale * kLookTile[look];
+        SetUniform(p, kEmission, glm::value_ptr(m.emissionColor), 3);
+        SetUniform(p, kSmooth, &m.smoothness, 1);
+        SetUniform(p, kPattern, &pattern, 1);
+        SetUniform(p, kMeshUv, m.meshUv ? 1 : 0);
+        SetUniform(p, kBump, &m.bumpDepth, 1);
+        SetUniform(p, kFine, &m.fineDetail, 1);
+        SetUniform(p, kHasSplat, it.gpu->shape->hasSplat ? 1 : 0);
+        SetUniform(p, kShadowParams, glm::value_ptr(sp), 4);
+        SetUniform(p, kHasTex, it.detail ? 1 : 0);
+        if (m.look == MaterialLook::Terrain) SetUniform(p, kLayerMean, glm::value_ptr(layerMean[0]), 3, 4);
+        UploadLights(p, lights);
+        state_.BindVertexArray(it.gpu->shape->vao);
         PointInstances(b.firstInstance);
-        state_.DrawElements(GL_TRIANGLES, it.mesh->shape->indexCount, b.count);
+        state_.DrawElements(GL_TRIANGLES, it.gpu->shape->indexCount, b.count);
     };
     state_.Blend(false);
     for (const Batch& b : opaqueBatches) draw(b);
@@ -1078,15 +1183,16 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     state_.BindVertexArray(0);
 }
 
-void SceneRenderer::PackInstance(const glm::mat4& model, const glm::vec4& color, const GpuMesh& mesh) {
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    const float* mm = glm::value_ptr(model);
-    const float* nm = glm::value_ptr(normalMat);
-    instanceData_.insert(instanceData_.end(), mm, mm + 16);
-    instanceData_.insert(instanceData_.end(), nm, nm + 9);
-    instanceData_.insert(instanceData_.end(), {color.x, color.y, color.z, color.w});
-    instanceData_.insert(instanceData_.end(), {mesh.fitOffset.x, mesh.fitOffset.y, mesh.fitOffset.z});
-    instanceData_.insert(instanceData_.end(), {mesh.fitScale.x, mesh.fitScale.y, mesh.fitScale.z});
+void SceneRenderer::PackInstance(const glm::mat4& model, const glm::mat3& normal, const glm::vec4& color,
+                                 const GpuMesh& mesh) {
+    const std::size_t at = instanceData_.size();
+    instanceData_.resize(at + kInstanceFloats);
+    float* out = instanceData_.data() + at;
+    std::memcpy(out, glm::value_ptr(model), 16 * sizeof(float));
+    std::memcpy(out + 16, glm::value_ptr(normal), 9 * sizeof(float));
+    std::memcpy(out + 25, glm::value_ptr(color), 4 * sizeof(float));
+    std::memcpy(out + 29, glm::value_ptr(mesh.fitOffset), 3 * sizeof(float));
+    std::memcpy(out + 32, glm::value_ptr(mesh.fitScale), 3 * sizeof(float));
 }
 
 void SceneRenderer::UploadInstances() {
@@ -1119,16 +1225,17 @@ void SceneRenderer::PointInstances(int firstInstance) {
 }
 
 void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
-    std::vector<float> data;
+    std::vector<float>& data = lineData_;
+    data.clear();
     const RenderEnvironment& env = RenderSettings::current();
     // Ropes are tubes lit by the sun and the sky: a rope reads as a rope from any side.
     glm::vec3 light = frame_.hasSun ? frame_.sunDir : glm::vec3(0, 1, 0);
     glm::vec3 sunColor = glm::min(frame_.sunColor, glm::vec3(1.5f));
-    for (Renderer* r : renderers_) {
-        auto* line = dynamic_cast<LineRenderer*>(r);
-        if (!line || line->positions.size() < 2) continue;
-        if (!((cam.cullingMask >> (r->gameObject().layer() & 31)) & 1u)) continue;
-        std::vector<glm::vec3> points;
+    for (LineRenderer* line : lines_) {
+        if (line->positions.size() < 2) continue;
+        if (!((cam.cullingMask >> (line->gameObject().layer() & 31)) & 1u)) continue;
+        std::vector<glm::vec3>& points = linePoints_;
+        points.clear();
         for (std::size_t i = 0; i < line->positions.size(); ++i)
             points.push_back(line->useWorldSpace ? line->positions[i]
                                                  : line->transform().TransformPoint(line->positions[i]));
@@ -1190,7 +1297,8 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
 void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
     if (emitters_.empty() && blobs_.empty()) return;
     const RenderEnvironment& env = RenderSettings::current();
-    std::vector<float> data;
+    std::vector<float>& data = spriteData_;
+    data.clear();
     auto quad = [&](const glm::vec3 corners[4], glm::vec4 c) {
         static const glm::vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int k : {0, 1, 2, 0, 2, 3})

@@ -13,7 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +29,7 @@ class Camera;
 class Light;
 class Renderer;
 class MeshRenderer;
+class LineRenderer;
 class Material;
 class ParticleSystem;
 class ContactShadow;
@@ -92,17 +93,31 @@ class SceneRenderer {
         std::uint8_t count = 0, pixel = 0;
         std::uint16_t index[8] = {};
     };
-    // One visible mesh renderer of a pass and what decides which others may share its draw.
-    struct Item {
+    // A mesh renderer of the frame and what its draws need, worked out at most once a frame
+    // whichever passes and cameras see it: its mesh and world box when gathered, its buffers and
+    // normal matrix when a pass first draws it, and its material, textures, lights and the key
+    // that decides which others may share its draw when a camera first draws it.
+    struct Prepared {
         MeshRenderer* r = nullptr;
-        GpuMesh* mesh = nullptr;
+        const MeshRef* mesh = nullptr;  // the mesh filter's
+        const glm::mat4* model = nullptr;
+        Bounds bounds;
+        bool uploaded = false;   // gpu (null: nothing to draw) and normal are set
+        bool described = false;  // the fields below are set
+        GpuMesh* gpu = nullptr;
+        glm::mat3 normal{1};
         const Material* material = nullptr;
-        float distance = 0;
-        LightPick lights;
+        bool clear = false;  // drawn in the see-through pass
         unsigned detail = 0;
         unsigned layers[4] = {0, 0, 0, 0};
-        glm::vec3 layerMean[4];
+        glm::vec3 layerMean[4];  // each ground layer's average colour, for the far ground
+        LightPick lights;
         std::array<std::uint32_t, 20> key{};  // look, mesh, textures, material values, lights
+    };
+    // One visible mesh renderer of a camera's pass.
+    struct Item {
+        const Prepared* p = nullptr;
+        float distance = 0;
     };
     // A run of items drawn as the instances of one draw.
     struct Batch {
@@ -127,12 +142,64 @@ class SceneRenderer {
     // shader is built.
     std::unordered_map<std::string, Program> lit_;
     std::set<std::string> litFailed_;
+    // The uniforms of a lit program, looked up once, and the values it was last given: a program
+    // keeps its uniforms between draws and frames, so a value already there is not sent again.
+    enum LitUniform {
+        kViewProj,
+        kCamPos,
+        kAmbient,
+        kSky,
+        kGround,
+        kFog,
+        kFogColor,
+        kFogParams,
+        kHazeSunDir,
+        kHazeSunColor,
+        kHdr,
+        kShadowMatrix,
+        kTime,
+        kEmission,
+        kSmooth,
+        kPattern,
+        kMeshUv,
+        kBump,
+        kFine,
+        kHasSplat,
+        kShadowParams,
+        kHasTex,
+        kSunDir,
+        kSunColor,
+        kLightCount,
+        kLightPos,
+        kLightColor,
+        kLightDir,
+        kLayerMean,
+        kLitUniforms
+    };
+    struct Sent {
+        int count = -1;  // floats (or ints) last sent; -1 none yet
+        float value[32];
+    };
+    struct LitProgram {
+        Program* program = nullptr;
+        int loc[kLitUniforms];
+        Sent sent[kLitUniforms];
+        int primedPass = -1;  // the camera pass its per-camera uniforms were checked in
+    };
+    // By the defines that make them: look, light counts, shadow taps, detail switches.
+    std::unordered_map<std::uint32_t, LitProgram> litByKey_;
+    int cameraPass_ = 0;
     std::string litError_;
     Program sky_[2], color_, sprite_, shadowProgram_, bright_, blur_, composite_, upscale_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_multimap<std::uint64_t, std::unique_ptr<GpuShape>> shapes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
+    // The shared made textures the looks fall back on, held here so that finding one for every
+    // renderer every frame is an index, not a lookup and a reference count.
+    static constexpr std::size_t kProceduralTextures = std::size_t(ProceduralTexture::Leaves) + 1;
+    std::array<TextureRef, kProceduralTextures> procedural_;
+    TextureRef otherProcedural_;  // a kind added after these
     RenderTarget scene_, half_, blurA_, blurB_;
     RenderTarget reduced_;  // the 3D picture below full scale without bloom, 8 bits
     // Offscreen drawing could not be set up here: the frame is drawn straight to the window, at
@@ -140,21 +207,31 @@ class SceneRenderer {
     bool offscreenFailed_ = false;
     bool failTargetsForTest_ = false;
     int sceneWidth_ = 0, sceneHeight_ = 0;  // what the 3D scene was drawn at last frame
-    RenderTarget shadow_;  // depth only
+    RenderTarget shadow_;                   // depth only
     bool shadowDrawn_ = false;
     std::vector<LightInfo> lights_;
     // What the frame found in the scenes (Gather), and the kind of each component type seen.
-    enum class Kind { MeshRenderer, Renderer, Light, Emitter, Blob, Camera, Post, Other };
-    std::unordered_map<std::type_index, Kind> kinds_;
-    std::vector<Renderer*> renderers_;
-    std::vector<MeshRenderer*> meshRenderers_;
+    enum class Kind { MeshRenderer, MeshFilter, Line, Renderer, Light, Emitter, Blob, Camera, Post, Other };
+    std::unordered_map<const std::type_info*, Kind> kinds_;
+    // In front of it, the kinds of the types met last, found without hashing.
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::Other;
+    };
+    static constexpr std::size_t kKindSlots = 64;
+    std::array<KindSlot, kKindSlots> kindSlots_{};
+    std::vector<LineRenderer*> lines_;
+    std::vector<Prepared> prepared_;
     std::vector<Light*> foundLights_;
     std::vector<Camera*> cameras_;
     PostProcessing* post_ = nullptr;
     // Kept between frames so that a pass allocates nothing once the scene has settled.
     std::vector<Item> opaque_, clear_;
+    std::vector<const Prepared*> casters_;
     std::vector<Batch> opaqueBatches_, clearBatches_;
     std::vector<float> instanceData_;
+    std::vector<float> lineData_, spriteData_;
+    std::vector<glm::vec3> linePoints_;
     unsigned instanceVbo_ = 0;
     std::vector<ParticleSystem*> emitters_;
     std::vector<ContactShadow*> blobs_;
@@ -200,9 +277,10 @@ private:
     void DrawSprites(Camera& cam, const glm::mat4& viewProj);
     LightPick ChooseLights(const Bounds& b, int layer) const;
     LightSet Resolve(const LightPick& pick) const;
-    void UploadLights(Program& p, const LightSet& set);
+    void UploadLights(LitProgram& p, const LightSet& set);
     // Appends one instance (pose, normal matrix, colour, shape fit) to the pass's instance data.
-    void PackInstance(const glm::mat4& model, const glm::vec4& color, const GpuMesh& mesh);
+    void PackInstance(const glm::mat4& model, const glm::mat3& normal, const glm::vec4& color,
+                      const GpuMesh& mesh);
     // Drops a user of a shape, and the shape with its last one.
     void Release(GpuShape* shape);
     void UploadInstances();
@@ -211,6 +289,7 @@ private:
     GpuMesh* Upload(const MeshRef& mesh);
     // The texture's name in GL, uploaded when new or changed; its average colour to `mean`.
     unsigned TextureId(const TextureRef& texture, glm::vec3* mean = nullptr);
+    const TextureRef& Procedural(ProceduralTexture kind);
     // False when the driver will not draw into it (the target is left unusable).
     bool EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool hdr);
     bool EnsureShadowMap(int size);
@@ -223,7 +302,13 @@ private:
     // The fog the renderer draws with: the scene's, thickened where the quality level's draw
     // distance would otherwise show the far plane.
     void EffectiveFog(const RenderEnvironment& env, int& mode, glm::vec3& params) const;
-    Program& Lit(int look, int pixelLights, int vertexLights);
+    LitProgram& Lit(int look, int pixelLights, int vertexLights);
+    // Sends a lit program's uniform unless it holds that value already (`n` floats or ints).
+    void SetUniform(LitProgram& p, LitUniform u, const float* v, int n, int arrayCount = 1);
+    void SetUniform(LitProgram& p, LitUniform u, int v);
+    // The buffers and normal matrix of a prepared renderer; its material, lights and key.
+    void UploadPrepared(Prepared& p);
+    void DescribePrepared(Prepared& p);
 };
 
 }  // namespace eng::gl

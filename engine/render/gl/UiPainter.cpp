@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -41,8 +42,8 @@ Box ToBox(const Rect& r, int screenHeight) {
 }
 
 // Rich-text tags (<b>, <color=...>, <size=...>) are not drawn.
-std::string StripTags(const std::string& s) {
-    std::string out;
+void StripTags(const std::string& s, std::string& out) {
+    out.clear();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '<') {
@@ -56,7 +57,6 @@ std::string StripTags(const std::string& s) {
         }
         out += s[i];
     }
-    return out;
 }
 
 void Shape(ImDrawList& dl, SpriteShape shape, const Box& b, ImU32 c) {
@@ -211,21 +211,56 @@ void PaintImage(ImDrawList& dl, const Image& img, Box b, glm::vec4 color) {
 
 }  // namespace
 
+unsigned UiPainter::KindsOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    auto found = kinds_.find(type);
+    if (found != kinds_.end()) return found->second;
+    unsigned k = 0;
+    if (dynamic_cast<const Selectable*>(&c)) k |= kSelectable;
+    if (dynamic_cast<const Image*>(&c)) k |= kImage;
+    if (dynamic_cast<const Slider*>(&c)) k |= kSlider;
+    if (dynamic_cast<const Scrollbar*>(&c)) k |= kScrollbar;
+    if (dynamic_cast<const Toggle*>(&c)) k |= kToggle;
+    if (dynamic_cast<const Text*>(&c)) k |= kText;
+    kinds_.emplace(type, k);
+    return k;
+}
+
 void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, int screenHeight) {
     for (const UiElement& e : elements) {
         if (!e.rectTransform) continue;
         GameObject& go = *e.object;
         Box b = ToBox(e.screen, screenHeight);
         if (b.w() <= 0 || b.h() <= 0) continue;
+        // One look at the object's components, in their order: the first control of each kind
+        // and every image and text, as GetComponent and GetComponents would find them.
+        Selectable* sel = nullptr;
+        Slider* s = nullptr;
+        Scrollbar* sb = nullptr;
+        Toggle* tg = nullptr;
+        images_.clear();
+        texts_.clear();
+        for (const auto& owned : go.components()) {
+            Component* c = owned.get();
+            if (c->destroying()) continue;
+            const unsigned k = KindsOf(*c);
+            if (!k) continue;
+            if ((k & kSelectable) && !sel) sel = static_cast<Selectable*>(c);
+            if ((k & kSlider) && !s) s = static_cast<Slider*>(c);
+            if ((k & kScrollbar) && !sb) sb = static_cast<Scrollbar*>(c);
+            if ((k & kToggle) && !tg) tg = static_cast<Toggle*>(c);
+            if (k & kImage) images_.push_back(static_cast<Image*>(c));
+            if (k & kText) texts_.push_back(static_cast<Text*>(c));
+        }
         glm::vec4 tint{1, 1, 1, e.alpha};
-        if (auto* sel = go.GetComponent<Selectable>()) {
+        if (sel) {
             tint *= sel->stateTint();
             if (!e.interactable) tint *= sel->colors.disabledColor;
         }
-        for (Image* img : go.GetComponents<Image>())
+        for (Image* img : images_)
             if (img->enabled()) PaintImage(dl, *img, b, img->color * tint);
 
-        if (auto* s = go.GetComponent<Slider>(); s && s->enabled()) {
+        if (s && s->enabled()) {
             bool horizontal = s->direction == Slider::Direction::LeftToRight ||
                               s->direction == Slider::Direction::RightToLeft;
             float t = s->normalizedValue();
@@ -265,7 +300,7 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
             if (s->showHandle)
                 dl.AddCircleFilled(knob, thick * 0.5f, Col(glm::vec4(0.96f, 0.96f, 0.96f, 1) * tint), 24);
         }
-        if (auto* sb = go.GetComponent<Scrollbar>(); sb && sb->enabled()) {
+        if (sb && sb->enabled()) {
             bool horizontal = sb->direction == Scrollbar::Direction::LeftToRight ||
                               sb->direction == Scrollbar::Direction::RightToLeft;
             bool reversed = sb->direction == Scrollbar::Direction::RightToLeft ||
@@ -284,26 +319,26 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
             }
             dl.AddRectFilled(h.min, h.max, Col(sb->handleColor * tint), 4);
         }
-        if (auto* tg = go.GetComponent<Toggle>(); tg && tg->enabled()) {
+        if (tg && tg->enabled()) {
             float s = std::min(b.h(), b.w());
             Box box{{b.min.x, b.center().y - s * 0.5f}, {b.min.x + s, b.center().y + s * 0.5f}};
             dl.AddRectFilled(box.min, box.max, Col(glm::vec4(0.95f, 0.95f, 0.95f, 1) * tint), s * 0.15f);
             if (tg->isOn()) Shape(dl, SpriteShape::Check, box, Col(tg->checkColor * tint));
         }
-        for (Text* txt : go.GetComponents<Text>()) {
+        for (Text* txt : texts_) {
             if (!txt->enabled() || txt->text.empty()) continue;
-            std::string s = StripTags(txt->text);
+            StripTags(txt->text, text_);
             float size = std::max(1.0f, float(txt->fontSize) * e.scale);
             ImFont* font = font_ ? font_ : ImGui::GetFont();
-            ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, b.w(), s.c_str());
+            ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, b.w(), text_.c_str());
             int a = int(txt->alignment);
             float x = a % 3 == 0 ? b.min.x : a % 3 == 1 ? b.center().x - ts.x * 0.5f : b.max.x - ts.x;
             float y = a / 3 == 0 ? b.min.y : a / 3 == 1 ? b.center().y - ts.y * 0.5f : b.max.y - ts.y;
             glm::vec4 c = txt->color * glm::vec4(1, 1, 1, e.alpha);
             if (txt->bold)
-                dl.AddText(font, size, ImVec2(x + 1, y + 1), Col({0, 0, 0, c.w * 0.45f}), s.c_str(), nullptr,
-                           b.w());
-            dl.AddText(font, size, ImVec2(x, y), Col(c), s.c_str(), nullptr, b.w() + 1);
+                dl.AddText(font, size, ImVec2(x + 1, y + 1), Col({0, 0, 0, c.w * 0.45f}), text_.c_str(),
+                           nullptr, b.w());
+            dl.AddText(font, size, ImVec2(x, y), Col(c), text_.c_str(), nullptr, b.w() + 1);
         }
     }
 }

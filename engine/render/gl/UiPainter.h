@@ -1,6 +1,9 @@
 #pragma once
 // Paints the game's UI (and the lights' flares) into a Dear ImGui draw list, in the layout that
 // engine/ui computed. Pixels here have the top-left origin of the draw list.
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ui/UiTree.h"
@@ -10,14 +13,26 @@ struct ImFont;
 
 namespace eng {
 class Camera;
+class Component;
+class Image;
 class Light;
+class Text;
 }  // namespace eng
 
 namespace eng::gl {
 
 class UiPainter {
 private:
+    // What a component type is to the painter, worked out once a type.
+    enum : unsigned { kSelectable = 1, kImage = 2, kSlider = 4, kScrollbar = 8, kToggle = 16, kText = 32 };
     ImFont* font_;
+    std::unordered_map<const std::type_info*, unsigned> kinds_;
+    // Kept between frames, so that painting a settled UI allocates nothing.
+    std::vector<Image*> images_;
+    std::vector<Text*> texts_;
+    std::string text_;
+
+    unsigned KindsOf(const Component& c);
 
 public:
     // `font` is the UI font (null: ImGui's current one); texts scale it to their size.

@@ -1,6 +1,9 @@
 // UI layout, pointer hit testing, sliders and the animation players, headless.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/core/Prefab.h"
 #include "engine/services/Screen.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Animator.h"
@@ -247,6 +250,75 @@ TEST_F(UiFixture, DisabledOrHiddenButtonsTakeNoClick) {
     group.interactable = false;
     Tap({200, 200});
     EXPECT_EQ(clicks_.size(), 1u) << "a non-interactable group disables the controls below it";
+}
+
+// The canvases are kept in a registry as they are enabled and disabled; the order must still be
+// the one a walk over the scenes gives (objects in order, a branch's topmost enabled canvas, the
+// persistent scene last, then by sorting order), not the order they were registered in.
+TEST_F(UiFixture, CanvasesKeepTheSceneOrderAsTheyAreDisabledAndEnabledAgain) {
+    eng::GameObject& holder = Make("Holder", nullptr);
+    eng::GameObject& below = Make("Below", &holder);
+    below.AddComponent<eng::Canvas>();
+    eng::GameObject& nested = Make("Nested", canvas_);  // laid out as a part of "Canvas"
+    nested.AddComponent<eng::Canvas>().sortingOrder = -5;
+    eng::GameObject& top = Make("Top", nullptr);
+    top.AddComponent<eng::Canvas>().sortingOrder = 5;
+    eng::GameObject& back = Make("Back", nullptr);
+    back.AddComponent<eng::Canvas>().sortingOrder = -1;
+    eng::GameObject& kept = Make("Kept", nullptr);
+    kept.AddComponent<eng::Canvas>();
+    eng::DontDestroyOnLoad(kept);
+    // Overlapping buttons on the two canvases of sorting order 0 in the active scene: the later
+    // one in the scene ("Below") is on top.
+    ButtonAt("OnCanvas", {200, 200}, {100, 100});
+    ButtonAt("OnBelow", {200, 200}, {100, 100}, &below);
+    auto* mainCanvas = canvas_->GetComponent<eng::Canvas>();
+    auto roots = [&] {
+        std::vector<std::string> names;
+        for (eng::Canvas* c : engine().ui().canvases().Roots(engine()))
+            names.push_back(c->gameObject().name());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    const Names settled{"Back", "Canvas", "Below", "Kept", "Top"};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Names expected;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, settled},
+        {"the outer canvas disabled: the nested one stands in its place",
+         [&] { mainCanvas->setEnabled(false); },
+         {"Nested", "Back", "Below", "Kept", "Top"}},
+        {"enabled again", [&] { mainCanvas->setEnabled(true); }, settled},
+        {"a branch deactivated", [&] { holder.SetActive(false); }, {"Back", "Canvas", "Kept", "Top"}},
+        {"and activated again", [&] { holder.SetActive(true); }, settled},
+        {"equal sorting orders keep the scene order",
+         [&] {
+             top.GetComponent<eng::Canvas>()->sortingOrder = 0;
+             back.GetComponent<eng::Canvas>()->sortingOrder = 0;
+         },
+         {"Canvas", "Below", "Top", "Back", "Kept"}},
+        {"moved below an object that comes earlier",
+         [&] { back.transform().SetParent(&holder.transform(), false); },
+         {"Canvas", "Below", "Back", "Top", "Kept"}},
+        {"moved under another canvas",
+         [&] { back.transform().SetParent(&kept.transform(), false); },
+         {"Canvas", "Below", "Top", "Kept"}},
+        {"destroyed: gone from the call on", [&] { eng::Destroy(top); }, {"Canvas", "Below", "Kept"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(roots(), step.expected) << step.what;
+    }
+    engine().RunFrames(1, 1.0 / 60);
+    EXPECT_EQ(roots(), (Names{"Canvas", "Below", "Kept"})) << "after the frame";
+    EXPECT_EQ(engine().ui().canvases().size(), 5u) << "Canvas, Below, Nested, Back and Kept stay registered";
+
+    // The pointer goes by the same order: "Canvas" was registered again last, yet "Below" is on top.
+    Tap({200, 200});
+    EXPECT_EQ(clicks_, (std::vector<std::string>{"OnBelow"}));
 }
 
 TEST_F(UiFixture, TextOnAButtonPassesTheClickToIt) {
