@@ -14,8 +14,8 @@
 //
 // To see where the measured frames go, profile them alone: perf starts paused and the benchmark
 // switches it on for the measured frames of each scene through perf's control pipe.
-//   mkfifo /tmp/ctl && TOWLINE_PERF_CONTROL=/tmp/ctl xvfb-run -a ... taskset -c 0 \
-//     perf record -D -1 --control fifo:/tmp/ctl -g -- build/default/bench/bench_render --benchmark_filter=...
+//   mkfifo /tmp/ctl; TOWLINE_PERF_CONTROL=/tmp/ctl xvfb-run -a ... taskset -c 0 perf record -D -1
+//     --control fifo:/tmp/ctl -g -- build/default/bench/bench_render --benchmark_filter=...
 //
 // A synthetic busy scene as well: 200 lit primitives and a HUD of 30 UI elements, in a window and
 // headless, where nothing may be drawn or wasted.

@@ -23,6 +23,17 @@ public:
     // empty for every other mesh (the ground then blends by noise and slope).
     std::vector<glm::vec4> splat;
 
+    // Where a renderer keeps this mesh's copy on the graphics side, so that it finds it without
+    // a lookup for every draw. Only a hint, checked on use; a copy of the mesh starts without one.
+    struct GpuHint {
+        std::uint64_t renderer = 0;  // the renderer's serial; 0: none
+        void* data = nullptr;
+        GpuHint() = default;
+        GpuHint(const GpuHint&) {}
+        GpuHint& operator=(const GpuHint&) { return *this; }
+    };
+    mutable GpuHint gpuHint;
+
 private:
     Bounds bounds_;
     std::uint64_t version_ = 1;

@@ -109,7 +109,11 @@ bool LinkFiles(Program& p, const std::string& defines, std::initializer_list<con
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+namespace {
+std::uint64_t g_rendererSerial = 0;
+}  // namespace
+
+SceneRenderer::SceneRenderer() : serial_(++g_rendererSerial) {}
 
 SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
     const QualityProfile& q = QualitySettings::profile();
@@ -270,7 +274,11 @@ bool SceneRenderer::Init(std::string& error) {
 
 GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
-    GpuMesh& g = meshes_[mesh.get()];
+    // The renderer's own copy, from the mesh's hint when it has one from this renderer.
+    Mesh::GpuHint& hint = mesh->gpuHint;
+    GpuMesh& g = hint.renderer == serial_ ? *static_cast<GpuMesh*>(hint.data) : meshes_[mesh.get()];
+    hint.renderer = serial_;
+    hint.data = &g;
     // The same mesh, not a new one at a freed one's address: the same owner (compared without
     // taking a reference, which would be two atomic operations for every renderer every frame).
     const bool sameOwner = !g.source.owner_before(mesh) && !mesh.owner_before(g.source);
@@ -583,8 +591,13 @@ void SceneRenderer::Gather(Engine& engine) {
                 switch (slot.kind) {
                     case Kind::MeshRenderer:
                         if (c->enabled()) {
-                            prepared_.emplace_back();
-                            prepared_.back().r = static_cast<MeshRenderer*>(c);
+                            auto* r = static_cast<MeshRenderer*>(c);
+                            Prepared& p = prepared_.emplace_back();
+                            p.r = r;
+                            p.ownMaterial = r->material.get();
+                            p.layer = go.layer();
+                            p.castShadows = r->castShadows;
+                            p.receiveShadows = r->receiveShadows;
                         }
                         break;
                     case Kind::MeshFilter:
@@ -652,11 +665,10 @@ void SceneRenderer::DescribePrepared(Prepared& p) {
     static const ProceduralTexture kDefaultLayers[4] = {ProceduralTexture::Grass, ProceduralTexture::Dirt,
                                                         ProceduralTexture::Rock, ProceduralTexture::Sand};
     static const Material kDefault;
-    MeshRenderer& r = *p.r;
-    const Material& m = r.material ? *r.material : kDefault;
+    const Material& m = p.ownMaterial ? *p.ownMaterial : kDefault;
     p.material = &m;
     p.clear = Transparent(m) || m.look == MaterialLook::Water;
-    p.lights = ChooseLights(p.bounds, r.gameObject().layer());
+    p.lights = ChooseLights(p.bounds, p.layer);
     int look = std::clamp(int(m.look), 0, kLooks - 1);
     if (m.texture)
         p.detail = TextureId(m.texture);
@@ -688,7 +700,7 @@ void SceneRenderer::DescribePrepared(Prepared& p) {
     *k++ = bits(m.patternScale);
     *k++ = bits(m.bumpDepth);
     *k++ = bits(m.fineDetail);
-    *k++ = (m.meshUv ? 1u : 0u) | (r.receiveShadows ? 2u : 0u);
+    *k++ = (m.meshUv ? 1u : 0u) | (p.receiveShadows ? 2u : 0u);
     *k++ = std::uint32_t(p.lights.sun + 1) | std::uint32_t(p.lights.count) << 16 |
            std::uint32_t(p.lights.pixel) << 24;
     for (int i = 0; i < 8; i += 2)
@@ -853,8 +865,8 @@ void SceneRenderer::DrawShadowMap(Camera& cam) {
     std::vector<const Prepared*>& casters = casters_;
     casters.clear();
     for (Prepared& p : prepared_) {
-        if (!p.r->castShadows) continue;
-        const Material* m = p.r->material.get();
+        if (!p.castShadows) continue;
+        const Material* m = p.ownMaterial;
         if (!quality.groundCastsShadows && m && m->look == MaterialLook::Terrain) continue;
         if (m && (Transparent(*m) || m->look == MaterialLook::Unlit || m->look == MaterialLook::Water))
             continue;
@@ -1080,7 +1092,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     opaque.clear();
     clear.clear();
     for (Prepared& p : prepared_) {
-        if (!((cam.cullingMask >> (p.r->gameObject().layer() & 31)) & 1u)) continue;
+        if (!((cam.cullingMask >> (p.layer & 31)) & 1u)) continue;
         if (!frustum.Visible(p.bounds)) continue;
         UploadPrepared(p);
         if (!p.gpu) continue;
@@ -1141,7 +1153,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         if (!use(look, lights.pixel, lights.count - lights.pixel)) return;
         LitProgram& p = *current;
         glm::vec4 sp = shadowParams;
-        if (!it.r->receiveShadows) sp.y = 0;
+        if (!it.receiveShadows) sp.y = 0;
         if (it.detail) bind(kUnitDetail, it.detail, boundDetail);
         glm::vec3 layerMean[4];
         if (m.look == MaterialLook::Terrain)

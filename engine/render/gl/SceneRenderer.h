@@ -99,6 +99,11 @@ class SceneRenderer {
     // that decides which others may share its draw when a camera first draws it.
     struct Prepared {
         MeshRenderer* r = nullptr;
+        // Copied from the renderer and its object when gathered: the passes read them for every
+        // renderer, and the renderer itself is then not fetched again for one that is not drawn.
+        const Material* ownMaterial = nullptr;  // null: the default material
+        int layer = 0;
+        bool castShadows = true, receiveShadows = true;
         const MeshRef* mesh = nullptr;  // the mesh filter's
         const glm::mat4* model = nullptr;
         Bounds bounds;
@@ -192,7 +197,9 @@ class SceneRenderer {
     std::string litError_;
     Program sky_[2], color_, sprite_, shadowProgram_, bright_, blur_, composite_, upscale_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    // Each mesh's entry here stays where it is until the mesh is gone, so its hint may point at it.
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::uint64_t serial_;  // told apart from renderers before it, for the meshes' hints
     std::unordered_multimap<std::uint64_t, std::unique_ptr<GpuShape>> shapes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     // The shared made textures the looks fall back on, held here so that finding one for every
