@@ -726,6 +726,22 @@ void AddDrivingControls(eng::Scene& scene, KDX_MenuHandlerGameplay& menu) {
     if (!hud) return;
     B b{scene, &menu};
     BuildDrivingControls(b, *hud, kCornerPedals);
+    // The horn, above the pedals where the right thumb rests between them: clear of the steering
+    // (bottom left), of the top banner and of the pause and camera buttons (top right). With no
+    // engine to start here it shows from the first frame; the kit's horn kind sounds the player's
+    // vehicle.
+    constexpr float kHornSize = 104;
+    constexpr glm::vec2 kHornAt{-kCornerPedals - 75, 320};  // centre, from the bottom-right corner
+    eng::GameObject& horn = b.Ui("hornbutton", hud, {1, 0}, {1, 0}, kHornAt, {kHornSize, kHornSize}).gameObject();
+    auto& disc = horn.AddComponent<eng::Image>();
+    disc.sprite = eng::MakeSprite("horn", eng::SpriteShape::Circle);
+    disc.color = {0.16f, 0.18f, 0.22f, 0.85f};
+    auto& icon = b.Ui("Icon", &horn, {0.22f, 0.3f}, {0.78f, 0.86f}).gameObject().AddComponent<eng::Image>();
+    icon.sprite = eng::MakeSprite("hornIcon", eng::SpriteShape::SpeakerOn);
+    icon.raycastTarget = false;
+    Label(b, "Caption", &horn, "HORN", {0, 0}, {1, 0}, {0, 18}, {0, 24}, 18).raycastTarget = false;
+    horn.AddComponent<eng::Button>();
+    horn.AddComponent<eng::DashboardButton>()._buttonType = eng::DashboardButton::ButtonType::Horn;
 }
 
 void BuildGameplayScene(eng::Scene& scene) {

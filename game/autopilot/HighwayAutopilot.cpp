@@ -32,7 +32,11 @@ constexpr float kBatteryEnergy = 33;  // what a battery refills
 constexpr float kBatteryWorth = 6;    // score per point of energy a battery would refill
 constexpr float kBatteryLow = 40;     // below this the battery is worth twice as much
 constexpr float kBatteryReach = 200;  // m: batteries are worth a longer look ahead
-constexpr float kPickupWidth = 1.1f;  // m either side of a pickup's x that collects it
+constexpr float kNowMargin = 0.1f;     // m either side of the truck for the car ahead of it now
+constexpr float kLeavingGap = 4;       // m behind that car while moving out from behind it
+constexpr float kPickupHalf = 0.9f;    // m: half the side of a pickup's trigger
+constexpr float kPickupMargin = 0.75f;  // m kept inside it: the truck's line is never exact
+constexpr float kPickupFade = 0.4f;    // m over which a pickup's worth fades out beyond that
 constexpr float kMoveCost = 3;        // per metre of sideways move
 constexpr float kSpeedWeight = 2.5f;
 constexpr float kBoxedSpeed = 2;             // m/s: crawling behind a jam counts as boxed in
@@ -41,6 +45,14 @@ constexpr float kBackingTime = 4.0f;         // s of backing up, at most, before
 constexpr float kBackOffGap = 12;            // m bumper to bumper that backing up makes
 constexpr float kRearThreat = 80;            // score lost by a line with a car closing fast from behind
 constexpr float kMaxLateralAccel = 9;        // m/s² of turning the steering asks for, at most
+constexpr float kGravity = 9.81f;
+constexpr float kRollShare = 0.7f;           // of the pull at which a truck's inner wheels would lift
+constexpr float kPursuitBelow = 4;           // m/s: slower than this it steers for a point ahead
+constexpr float kLineGain = 2.5f;            // m/s of sideways speed per metre still to go
+constexpr float kStopShare = 0.5f;           // of the pull it may take to stop sideways at the line
+constexpr float kDriftGain = 6.0f;           // m/s² of sideways pull per m/s of sideways speed wanted
+constexpr float kMaxDrift = 5;               // m/s sideways, at most
+constexpr float kDriftPerSpeed = 0.6f;       // and at most this share of the speed along the road
 constexpr float kBrakeSteerTradeoff = 1.2f;  // brake given up per unit of steering
 constexpr float kApproachGain = 0.7f;  // m/s of extra closing speed per metre still to go to a shaved car
 
@@ -57,6 +69,7 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
     Choice c;
     c.x = x;
     c.shaving = shaving;
+    c.score = kClosed;  // until the line is found open
     const float finalLo = x - self.halfWidth, finalHi = x + self.halfWidth;
     const bool moving = std::abs(x - self.x) > kSameLine;
     // The ground a move across newly covers, on the side it moves to.
@@ -100,6 +113,11 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
             if (across > 0 && gap < std::max(across * kSweepSlope, closing * kSweepTime) + kSweepSpare)
                 return c;  // the way across is closed
         }
+        // The car ahead of the truck where it is now still has to be followed until the truck
+        // is clear of it: a move across does not go through it.
+        if (moving && gap > 0 && hi + kNowMargin > self.x - self.halfWidth &&
+            lo - kNowMargin < self.x + self.halfWidth)
+            speedCap = std::min(speedCap, m.speed + std::max(0.0f, gap - kLeavingGap) * kFollowGain);
         // A car already beside the line driven now is no reason to leave it: it is passing.
         const float margin = shaved ? 0.02f : (beside && !moving ? 0.0f : kSideMargin);
         if (hi + margin > finalLo && lo - margin < finalHi) {
@@ -113,25 +131,37 @@ HighwayAutopilot::Choice HighwayAutopilot::Score(const Self& self, const std::ve
     c.score = aheadGap + kSpeedWeight * c.speed - kMoveCost * std::abs(x - self.x) -
               (rearThreat ? kRearThreat : 0.0f);
     if (shaving >= 0) {
-        // Close in quickly, then pass no more than kShaveClosing faster than the car, so that a
-        // touch while shaving is a scrape and not a crash.
+        // Close in quickly, then pass kShaveClosing faster than the car: fast enough to pass
+        // many cars a minute, and the line is held to a few centimetres, so touches are rare.
         const Mover& m = movers[std::size_t(shaving)];
         const float gap = std::max(0.0f, m.z - self.z - m.halfLength - self.halfLength);
-        c.speed = std::min(c.speed, std::clamp(m.speed + kShaveClosing + kApproachGain * gap, kMinShaveSpeed,
-                                               m.speed + kMaxShaveClosing + kApproachGain * gap));
+        // A car on the shave line itself, level with the shaved one or just past it: the truck
+        // would have to brake behind it halfway through the pass, so that pass is not there.
+        if (aheadGap < gap + 2 * (m.halfLength + self.halfLength) + kFollowGap) {
+            c.score = kClosed;
+            return c;
+        }
+        const float passing = m.speed + kShaveClosing + kApproachGain * gap;
+        const float most = m.speed + kMaxShaveClosing + kApproachGain * gap;
+        c.speed = std::min(c.speed, std::clamp(passing, kMinShaveSpeed, std::max(kMinShaveSpeed, most)));
         // Only worth it when the shave can go fast enough for a near miss.
         if (c.speed > kMinShaveSpeed - 0.5f) c.score += kShaveBonus;
     }
     for (const Pickup& p : pickups) {
         const float dz = p.z - self.z;
-        if (dz < 4 || std::abs(p.x - x) > kPickupWidth) continue;
+        // A pickup is taken when the truck's side reaches its trigger: full worth on lines that
+        // surely take it, fading to nothing at the edge, so that a line drifting by a centimetre
+        // does not win or lose a whole battery at once.
+        const float sure = self.halfWidth + kPickupHalf - kPickupMargin;
+        const float share = std::clamp((sure - std::abs(p.x - x)) / kPickupFade + 1, 0.0f, 1.0f);
+        if (dz < 4 || share <= 0) continue;
         // Past the car ahead on this line a pickup is not for this line: it means passing first.
         const float reach = p.battery ? kBatteryReach : kPickupReach;
         if (dz > reach || dz > aheadGap + self.halfLength) continue;
         if (!p.battery)
-            c.score += kCoinBonus;
+            c.score += share * kCoinBonus;
         else  // worth what it refills: the battery runs the whole match
-            c.score += kBatteryWorth * std::min(kBatteryEnergy, 100 - self.energy) *
+            c.score += share * kBatteryWorth * std::min(kBatteryEnergy, 100 - self.energy) *
                        (self.energy < kBatteryLow ? 2.0f : 1.0f);
     }
     return c;
@@ -186,9 +216,11 @@ HighwayAutopilot::Choice HighwayAutopilot::Decide(const Self& self, const std::v
         }
     }
     if (bestScore == kClosed) {
-        // Every line is closed: keep the line and slow behind whatever is ahead on it.
-        Choice keep = Score(self, movers, pickups, current, -1, cruise);
-        best.x = current;
+        // Every line is closed: hold the line the truck is on (not the one it was heading for,
+        // which is closed too) and follow whatever is ahead there. Stopping dead is the last
+        // resort: the traffic behind does not slow for the truck.
+        Choice keep = Score(self, movers, pickups, self.x, -1, cruise);
+        best.x = self.x;
         best.speed = keep.score == kClosed ? 0.0f : keep.speed;
     }
     return best;
@@ -276,24 +308,53 @@ void HighwayAutopilot::Update() {
 void HighwayAutopilot::Drive(eng::CarController& car, const Self& self, const Choice& choice) {
     eng::Engine& e = eng::Engine::Current();
     const eng::Transform& t = car.transform();
-    // Pure pursuit: aim at the chosen line a little way ahead.
+    const eng::Rigidbody* body = car.GetComponent<eng::Rigidbody>();
     const float v = std::max(0.0f, self.speed);
-    const float ahead = std::clamp(0.5f * v, 7.0f, 20.0f);
-    const glm::vec3 aim{choice.x, t.position().y, t.position().z + ahead};
-    const glm::vec3 local = t.InverseTransformPoint(aim);
-    const float alpha = std::atan2(local.x, local.z);
-    float wheelbase = 3;
-    float front = -1e9f, rear = 1e9f;
+    // The truck's own build: its wheelbase for the steering geometry, and its track and centre of
+    // mass for how hard it may turn before the inner wheels lift.
+    float front = -1e9f, rear = 1e9f, left = 1e9f, right = -1e9f, contact = 1e9f;
     for (const eng::WheelCollider* w : car.gameObject().GetComponentsInChildren<eng::WheelCollider>()) {
-        const float z = t.InverseTransformPoint(w->transform().position()).z;
-        front = std::max(front, z);
-        rear = std::min(rear, z);
+        const glm::vec3 local = t.InverseTransformPoint(w->transform().position());
+        front = std::max(front, local.z);
+        rear = std::min(rear, local.z);
+        left = std::min(left, local.x);
+        right = std::max(right, local.x);
+        contact = std::min(contact, w->transform().position().y - w->radius);
     }
-    if (front > rear) wheelbase = front - rear;
-    float delta = glm::degrees(std::atan(2 * wheelbase * std::sin(alpha) / ahead));
-    // A tall truck rolls over if it turns hard at speed: keep the sideways pull within bounds.
+    const float wheelbase = front > rear ? front - rear : 3.0f;
+    float lateralLimit = kMaxLateralAccel;
+    if (right > left && body) {
+        const float comHeight = body->worldCenterOfMass().y - contact;
+        if (comHeight > 0.1f)
+            lateralLimit =
+                std::min(lateralLimit, kRollShare * kGravity * 0.5f * (right - left) / comHeight);
+    }
+
+    float delta = 0;  // degrees of wheel angle wanted
+    if (v < kPursuitBelow) {
+        // Crawling (pulling out from behind a stopped car): pure pursuit of a point on the line.
+        const float ahead = 7;
+        const glm::vec3 local = t.InverseTransformPoint({choice.x, t.position().y, t.position().z + ahead});
+        delta = glm::degrees(std::atan(2 * wheelbase * std::sin(std::atan2(local.x, local.z)) / ahead));
+    } else {
+        // At speed, two nested loops. The distance still to go sets a sideways speed: in
+        // proportion close to the line, never more than the truck can still stop sideways from
+        // before it gets there, and capped, so a long move is a steady drift and not a swerve.
+        // The difference from the sideways speed the truck has now sets a sideways pull, within
+        // what the truck can take without lifting its inner wheels. The inner loop is the damper:
+        // the truck settles on the line instead of swinging about it.
+        const float lateral = body ? body->velocity().x : 0.0f;
+        const float togo = choice.x - self.x;
+        const float maxDrift = std::min(kMaxDrift, kDriftPerSpeed * v);
+        const float wanted = std::copysign(std::min({maxDrift, kLineGain * std::abs(togo),
+                                                     std::sqrt(2 * kStopShare * lateralLimit * std::abs(togo))}),
+                                           togo);
+        const float pull = std::clamp(kDriftGain * (wanted - lateral), -lateralLimit, lateralLimit);
+        // The wheel angle that gives that pull at this speed, from the steering geometry.
+        delta = glm::degrees(std::atan(wheelbase * pull / (v * v)));
+    }
     if (v > 1) {
-        const float limit = glm::degrees(std::atan(kMaxLateralAccel * wheelbase / (v * v)));
+        const float limit = glm::degrees(std::atan(lateralLimit * wheelbase / (v * v)));
         delta = std::clamp(delta, -limit, limit);
     }
     const float kmh = std::abs(car.speed());

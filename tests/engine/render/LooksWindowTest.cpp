@@ -156,4 +156,29 @@ TEST(LooksWindowTest, OffscreenTargetRefusedDrawsStraightToTheWindow) {
     EXPECT_GT(img.CountMagenta(), 500) << "the scene's objects should be drawn";
 }
 
+// The cheaper ground of low and medium still shows each layer where its weight is: the sand
+// half blue and the dirt half red at both (low from the layers' average colours, medium with
+// the dirt's texture), not black, grey or the other layer's colour.
+TEST(LooksWindowTest, CheaperGroundKeepsEachLayersColourWhereItIsPainted) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    const std::string low = (dir.path() / "low.png").string(), medium = (dir.path() / "medium.png").string();
+    Result r = RunSmoke("ground " + low + " " + medium);
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const std::string& file : {low, medium}) {
+        Image img;
+        int n = 0;
+        img.data = stbi_load(file.c_str(), &img.w, &img.h, &n, 3);
+        ASSERT_TRUE(img.data) << r.out;
+        auto at = [&](int x, int y) {
+            const unsigned char* p = img.data + (std::size_t(y) * std::size_t(img.w) + std::size_t(x)) * 3;
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        // The camera looks straight down, the ground's -x half on the picture's left.
+        const auto sand = at(380, 360), dirt = at(900, 360);
+        EXPECT_GT(sand[2], sand[0] + 60) << file << ": sand " << sand[0] << "," << sand[1] << "," << sand[2];
+        EXPECT_GT(dirt[0], dirt[2] + 60) << file << ": dirt " << dirt[0] << "," << dirt[1] << "," << dirt[2];
+    }
+}
+
 }  // namespace

@@ -4,8 +4,11 @@
 //   looks_smoke quality HIGH LOW     draws one scene at high, switches to low, captures both
 //   looks_smoke scale                prints the 3D picture's size at each level, switched in play
 //   looks_smoke direct SHOT          offscreen targets refused: prints the size, captures low
+//   looks_smoke ground LOW MED       ground of two painted layers, captured at low and medium
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -107,6 +110,52 @@ int Quality(eng::Engine& engine, eng::WindowSystem& ws, const char* high, const 
     return 0;
 }
 
+// A flat ground seen from above, its left half painted all sand (a blue layer), its right half
+// all dirt (a red one); grass and rock are grey.
+eng::TextureRef Solid(const char* name, glm::u8vec3 c) {
+    auto t = std::make_shared<eng::Texture>();
+    t->name = name;
+    t->width = t->height = 4;
+    for (int i = 0; i < 16; ++i) t->pixels.insert(t->pixels.end(), {c.x, c.y, c.z, std::uint8_t(255)});
+    return t;
+}
+
+void BuildGroundScene(eng::Scene& scene) {
+    eng::GameObject& cam = scene.CreateGameObject("Main Camera");
+    cam.setTag("MainCamera");
+    auto& c = cam.AddComponent<eng::Camera>();
+    c.clearFlags = eng::Camera::ClearFlags::SolidColor;
+    c.backgroundColor = {0, 0, 0, 1};
+    cam.transform().setPosition({0, 20, -0.01f});
+    cam.transform().LookAt({0, 0, 0});
+    eng::GameObject& ground = scene.CreateGameObject("Ground");
+    eng::MeshRef mesh = eng::Mesh::Heightfield(40, 40, 20, [](float, float) { return 0.0f; });
+    mesh->splat.clear();
+    for (const glm::vec3& v : mesh->vertices)
+        mesh->splat.push_back(v.x < 0 ? glm::vec4(0, 0, 0, 1) : glm::vec4(0, 1, 0, 0));
+    ground.AddComponent<eng::MeshFilter>().mesh = mesh;
+    auto m = eng::Material::Make("Ground", eng::MaterialLook::Terrain, {0.45f, 0.45f, 0.45f, 1});
+    m->layers = {Solid("grass", {128, 128, 128}), Solid("dirt", {200, 40, 30}), Solid("rock", {128, 128, 128}),
+                 Solid("sand", {30, 60, 210})};
+    ground.AddComponent<eng::MeshRenderer>().material = m;
+    eng::GameObject& sun = scene.CreateGameObject("Sun");
+    sun.transform().setLocalEulerAngles({89.9f, 0, 0});
+    sun.AddComponent<eng::Light>().type = eng::Light::Type::Directional;
+}
+
+int Ground(eng::Engine& engine, eng::WindowSystem& ws, const char* low, const char* medium) {
+    engine.AddSceneToBuild("ground", BuildGroundScene);
+    engine.LoadSceneNow(0);
+    for (auto [level, file] : {std::pair{eng::QualitySettings::kLow, low}, {eng::QualitySettings::kMedium, medium}}) {
+        eng::QualitySettings::SetQualityLevel(level);
+        engine.RunFrames(2, 1.0 / 60);
+        ws.RequestScreenshot(file);
+        engine.Frame(1.0 / 60);
+        if (!ws.screenshotError().empty()) return 1;
+    }
+    return 0;
+}
+
 // The picture's size after a frame at each level, high to low and back to medium, in one run.
 int Scale(eng::Engine& engine, eng::WindowSystem& ws) {
     engine.AddSceneToBuild("shadows", BuildShadowScene);
@@ -140,8 +189,10 @@ int Direct(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
 int Run(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "shader" && mode != "scale" && !(mode == "direct" && argc == 3) &&
-        !(mode == "quality" && argc == 4)) {
-        std::fprintf(stderr, "usage: looks_smoke shader | quality HIGH.png LOW.png | scale | direct SHOT.png\n");
+        !((mode == "quality" || mode == "ground") && argc == 4)) {
+        std::fprintf(stderr,
+                     "usage: looks_smoke shader | quality HIGH.png LOW.png | scale | direct SHOT.png | "
+                     "ground LOW.png MEDIUM.png\n");
         return 2;
     }
     eng::Engine engine;
@@ -156,6 +207,7 @@ int Run(int argc, char** argv) {
     if (mode == "shader") return BrokenShader();
     if (mode == "scale") return Scale(engine, ws);
     if (mode == "direct") return Direct(engine, ws, argv[2]);
+    if (mode == "ground") return Ground(engine, ws, argv[2], argv[3]);
     return Quality(engine, ws, argv[2], argv[3]);
 }
 

@@ -6,8 +6,14 @@
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
 #include "content/scenes/HighwayScenes.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiTree.h"
 #include "engine/vehicle/CarController.h"
 #include "game/match/KDX_CoinsPooling.h"
 #include "game/match/KDX_RoadPooling.h"
@@ -112,6 +118,45 @@ TEST_F(HighwaySceneTest, AnOverturnedTruckIsPutBackUprightOnTheNearestFreeLane) 
     roll(5.25f);
     world.RunSeconds(4.5);
     EXPECT_LT(vehicle().transform().up().y, 0);
+}
+
+// The horn on the highway HUD stands on its own, clear of the pedals, the steering and the top of
+// the screen (the banner, pause and camera buttons), and a tap on it sounds the truck's horn.
+TEST_F(HighwaySceneTest, AHornButtonBesideThePedalsSoundsTheHorn) {
+    Play(content::kHighwayDayScene);
+    world.RunFrames(2);
+    auto rect = [&](const char* name) {
+        eng::GameObject* go = world.engine().FindByName(name);
+        EXPECT_TRUE(go && go->activeInHierarchy()) << name;
+        return go ? eng::Deref(go->GetComponent<eng::RectTransform>()).screenRect() : eng::Rect{};
+    };
+    const eng::Rect horn = rect("hornbutton");
+    for (const char* other : {"gasbutton", "brakebutton", "leftbutton", "rightbutton"}) {
+        const eng::Rect r = rect(other);
+        EXPECT_FALSE(horn.x < r.xMax() && r.x < horn.xMax() && horn.y < r.yMax() && r.y < horn.yMax()) << other;
+    }
+    EXPECT_GE(horn.x, 0);
+    EXPECT_LE(horn.xMax(), float(eng::Screen::width()));
+    EXPECT_LT(horn.center().y, 0.6f * float(eng::Screen::height())) << "the top of the screen is taken";
+
+    // A finger's press and release on it, through the pointer.
+    std::vector<eng::UiElement> ui;
+    eng::CollectUi(world.engine(), ui);
+    eng::UiEventSystem events;
+    ASSERT_EQ(eng::UiEventSystem::Raycast(ui, horn.center()).control,
+              world.engine().FindByName("hornbutton")->GetComponent<eng::Button>());
+    const eng::AudioClipRef clip = eng::Deref(vehicle().GetComponent<eng::CarController>()).hornClip;
+    ASSERT_TRUE(clip);
+    auto honking = [&] {
+        eng::Transform* source = vehicle().transform().Find(clip->name);
+        return source && eng::Deref(source->gameObject().GetComponent<eng::AudioSource>()).isPlaying();
+    };
+    EXPECT_FALSE(honking());
+    events.Process(world.engine(), {horn.center(), true});
+    world.RunFrames(1);
+    events.Process(world.engine(), {horn.center(), false});
+    world.RunFrames(1);
+    EXPECT_TRUE(honking());
 }
 
 }  // namespace
