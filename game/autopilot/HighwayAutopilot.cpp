@@ -51,6 +51,7 @@ constexpr float kPursuitBelow = 4;           // m/s: slower than this it steers 
 constexpr float kLineGain = 2.5f;            // m/s of sideways speed per metre still to go
 constexpr float kStopShare = 0.5f;           // of the pull it may take to stop sideways at the line
 constexpr float kDriftGain = 6.0f;           // m/s² of sideways pull per m/s of sideways speed wanted
+constexpr float kStiffWheel = 0.5f;         // m: wheels up to this radius take the full gain
 constexpr float kMaxDrift = 5;               // m/s sideways, at most
 constexpr float kDriftPerSpeed = 0.6f;       // and at most this share of the speed along the road
 constexpr float kBrakeSteerTradeoff = 1.2f;  // brake given up per unit of steering
@@ -312,7 +313,7 @@ void HighwayAutopilot::Drive(eng::CarController& car, const Self& self, const Ch
     const float v = std::max(0.0f, self.speed);
     // The truck's own build: its wheelbase for the steering geometry, and its track and centre of
     // mass for how hard it may turn before the inner wheels lift.
-    float front = -1e9f, rear = 1e9f, left = 1e9f, right = -1e9f, contact = 1e9f;
+    float front = -1e9f, rear = 1e9f, left = 1e9f, right = -1e9f, contact = 1e9f, wheelRadius = 0;
     for (const eng::WheelCollider* w : car.gameObject().GetComponentsInChildren<eng::WheelCollider>()) {
         const glm::vec3 local = t.InverseTransformPoint(w->transform().position());
         front = std::max(front, local.z);
@@ -320,6 +321,7 @@ void HighwayAutopilot::Drive(eng::CarController& car, const Self& self, const Ch
         left = std::min(left, local.x);
         right = std::max(right, local.x);
         contact = std::min(contact, w->transform().position().y - w->radius);
+        wheelRadius = std::max(wheelRadius, w->radius);
     }
     const float wheelbase = front > rear ? front - rear : 3.0f;
     float lateralLimit = kMaxLateralAccel;
@@ -349,7 +351,11 @@ void HighwayAutopilot::Drive(eng::CarController& car, const Self& self, const Ch
         const float wanted = std::copysign(std::min({maxDrift, kLineGain * std::abs(togo),
                                                      std::sqrt(2 * kStopShare * lateralLimit * std::abs(togo))}),
                                            togo);
-        const float pull = std::clamp(kDriftGain * (wanted - lateral), -lateralLimit, lateralLimit);
+        // Tall, soft wheels answer the steering late: a loop as stiff as a pickup's swings such
+        // a truck from side to side.
+        const float gain =
+            kDriftGain * (wheelRadius > 0 ? std::clamp(kStiffWheel / wheelRadius, 0.5f, 1.0f) : 1.0f);
+        const float pull = std::clamp(gain * (wanted - lateral), -lateralLimit, lateralLimit);
         // The wheel angle that gives that pull at this speed, from the steering geometry.
         delta = glm::degrees(std::atan(wheelbase * pull / (v * v)));
     }

@@ -272,6 +272,14 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
+GpuMesh* SceneRenderer::Resident(const MeshRef& mesh) const {
+    const Mesh::GpuHint& hint = mesh->gpuHint;
+    if (hint.renderer != serial_ || mesh->indices.empty()) return nullptr;
+    GpuMesh& g = *static_cast<GpuMesh*>(hint.data);
+    const bool sameOwner = !g.source.owner_before(mesh) && !mesh.owner_before(g.source);
+    return g.shape && g.version == mesh->version() && sameOwner ? &g : nullptr;
+}
+
 GpuMesh* SceneRenderer::Upload(const MeshRef& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
     // The renderer's own copy, from the mesh's hint when it has one from this renderer.
@@ -637,10 +645,13 @@ void SceneRenderer::Gather(Engine& engine) {
             }
             const glm::mat4& model = go.transform().localToWorldMatrix();
             const Bounds bounds = filter->mesh->bounds().Transformed(model);
+            // Its graphics copy while the mesh is at hand: found later, it would be fetched again.
+            GpuMesh* const resident = Resident(filter->mesh);
             for (std::size_t i = firstRenderer; i < prepared_.size(); ++i) {
                 prepared_[i].mesh = &filter->mesh;
                 prepared_[i].model = &model;
                 prepared_[i].bounds = bounds;
+                prepared_[i].gpu = resident;
             }
         }
 }
@@ -655,7 +666,7 @@ const TextureRef& SceneRenderer::Procedural(ProceduralTexture kind) {
 void SceneRenderer::UploadPrepared(Prepared& p) {
     if (p.uploaded) return;
     p.uploaded = true;
-    p.gpu = Upload(*p.mesh);
+    if (!p.gpu) p.gpu = Upload(*p.mesh);
     if (p.gpu) p.normal = glm::transpose(glm::inverse(glm::mat3(*p.model)));
 }
 

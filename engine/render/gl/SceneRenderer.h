@@ -107,7 +107,8 @@ class SceneRenderer {
         const MeshRef* mesh = nullptr;  // the mesh filter's
         const glm::mat4* model = nullptr;
         Bounds bounds;
-        bool uploaded = false;   // gpu (null: nothing to draw) and normal are set
+        bool uploaded = false;   // gpu (null: nothing to draw) and normal are set; gpu may be
+                                 // set before, when the mesh's copy was found current
         bool described = false;  // the fields below are set
         GpuMesh* gpu = nullptr;
         glm::mat3 normal{1};
@@ -294,6 +295,8 @@ private:
     // Points the bound mesh's per-instance attributes at the run starting at `firstInstance`.
     void PointInstances(int firstInstance);
     GpuMesh* Upload(const MeshRef& mesh);
+    // The mesh's copy when it is already here and current (no upload, no lookup); else null.
+    GpuMesh* Resident(const MeshRef& mesh) const;
     // The texture's name in GL, uploaded when new or changed; its average colour to `mean`.
     unsigned TextureId(const TextureRef& texture, glm::vec3* mean = nullptr);
     const TextureRef& Procedural(ProceduralTexture kind);
