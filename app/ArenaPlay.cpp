@@ -9,6 +9,9 @@
 #include "game/autopilot/ArenaAutopilot.h"
 #include "game/match/KDX_ArenaHandler.h"
 #include "game/match/KDX_GameplayHandler.h"
+#include "game/replay/ReplayDriver.h"
+#include "game/replay/ReplayRecorder.h"
+#include "game/shell/CoinWallet.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "game/shell/PrefKeys.h"
 
@@ -19,7 +22,9 @@ constexpr int kArenaMode = 2;     // the menu's mode index of the arena
 constexpr double kSpawnWait = 2;  // s: the match spawns the vehicle on its first frame
 }  // namespace
 
-ArenaOutcome PlayArena(eng::Engine& engine, const ArenaRun& run, const content::FrameStep& step) {
+ArenaOutcome PlayArena(eng::Engine& engine, const ArenaRun& run, const content::FrameStep& step,
+                       content::Driver driver) {
+    const bool replay = driver == content::Driver::Replay;
     ArenaOutcome out;
     out.result = "fail";
     const KDX_PlayerVehicles* catalogue = KDX_PlayerVehicles::Instance();
@@ -41,15 +46,23 @@ ArenaOutcome PlayArena(eng::Engine& engine, const ArenaRun& run, const content::
         out.reason = "no scene " + scene + " in the build";
         return out;
     }
+    const int coinsBefore = CoinWallet::Balance();
     engine.LoadSceneNow(build);
-    auto& pilot = engine.activeScene().CreateGameObject("ArenaAutopilot").AddComponent<ArenaAutopilot>();
-    pilot.deckHalfSize = content::kArenaDeckHalfSize;
-    pilot.skipIntro = run.skipIntro;
+    // The holder is there in a replay too, so the scene holds the same objects as when recorded.
+    eng::GameObject& holder = engine.activeScene().CreateGameObject("ArenaAutopilot");
+    if (!replay) {
+        auto& pilot = holder.AddComponent<ArenaAutopilot>();
+        pilot.deckHalfSize = content::kArenaDeckHalfSize;
+        pilot.skipIntro = run.skipIntro;
+    } else {
+        holder.AddComponent<ReplayDriver>();  // the autopilot's publishes, where it made them
+    }
 
     const double start = engine.time().time;
     for (;;) {
         if (!step(engine)) {
-            out.reason = "stopped before the end";
+            out.ranOut = replay;
+            out.reason = replay ? "the replay ended before the run did" : "stopped before the end";
             break;
         }
         const double elapsed = engine.time().time - start;
@@ -71,6 +84,9 @@ ArenaOutcome PlayArena(eng::Engine& engine, const ArenaRun& run, const content::
         if (!match->gameStarted || elapsed >= run.seconds) break;  // game over, or out of time
     }
     out.time = engine.time().time - start;
+    out.coins = CoinWallet::Balance() - coinsBefore;
+    if (ReplayRecorder* recorder = ReplayRecorder::Instance(); recorder && !replay)
+        out.replayFile = recorder->Finish(out.result, out.time, out.coins).string();
     return out;
 }
 

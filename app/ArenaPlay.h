@@ -17,6 +17,9 @@ struct ArenaOutcome {
     int knockedOut = 0;  // AI cars out of the match
     int aiCars = 0;      // AI cars spawned
     std::string reason;  // why a run could not be played; empty otherwise
+    int coins = 0;           // change of the stored coins
+    std::string replayFile;  // where the run's replay was filed, when it was
+    bool ranOut = false;     // a replay's input ended before the run did
 };
 
 struct ArenaRun {
@@ -29,8 +32,10 @@ struct ArenaRun {
 // Stores the vehicle and the arena scene as the menu does, loads the scene on `engine` (which has
 // the game's content registered) and lets the autopilot play until the match is won or lost, or
 // `run.seconds` of game time pass.
+// With Driver::Replay the input already set on the engine drives instead of the autopilot.
 ArenaOutcome PlayArena(eng::Engine& engine, const ArenaRun& run,
-                       const content::FrameStep& step = content::HeadlessFrames());
+                       const content::FrameStep& step = content::HeadlessFrames(),
+                       content::Driver driver = content::Driver::Autopilot);
 
 // The line `towline play` prints for a match.
 std::string DescribeArena(const ArenaOutcome& o);

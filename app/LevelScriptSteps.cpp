@@ -15,6 +15,7 @@
 // the names of the dashboard's own pedals and buttons.
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,26 @@ SR::StepResult WaitForControl(SR& r, const std::string& name, std::string& why) 
     return SR::StepResult::Fail;
 }
 
+// Steps that have put their click or slider move into the input: done once the frame that
+// worked it is over. Through the input, the control is worked where a recorded run has it.
+std::set<const SR::Step*>& Worked() {
+    static std::set<const SR::Step*> worked;
+    return worked;
+}
+
+// The step's control has been worked by the last frame: true once, and the step is done.
+bool WorkedAlready(SR& r, const SR::Step& s) {
+    if (r.stepRuns() == 0) Worked().erase(&s);  // a fresh run of the step
+    return Worked().erase(&s) > 0;
+}
+
+SR::StepResult Queued(const SR::Step& s) {
+    Worked().insert(&s);
+    return SR::StepResult::Wait;
+}
+
 SR::StepResult Press(SR& r, const SR::Step& s, std::string& why) {
+    if (WorkedAlready(r, s)) return SR::StepResult::Done;
     const std::string& name = s.words[1];
     eng::GameObject* go = Showing(r, name);
     if (!go) return WaitForControl(r, name, why);
@@ -109,19 +129,20 @@ SR::StepResult Press(SR& r, const SR::Step& s, std::string& why) {
         }
         double v = 0;
         Number(s.words[2], v);
-        slider->setValue(float(v));
-        return SR::StepResult::Done;
+        r.SetControl(name, float(v));
+        return Queued(s);
     }
     if (s.words.size() != 2) {
         why = name + " takes no value";
         return SR::StepResult::Fail;
     }
     if (auto* button = go->GetComponent<eng::Button>()) {
-        if (!button->Click()) {
+        if (!button->clickable()) {
             why = name + " cannot be clicked";
             return SR::StepResult::Fail;
         }
-        return SR::StepResult::Done;
+        r.ClickControl(name);
+        return Queued(s);
     }
     if (auto* pedal = go->GetComponent<eng::UIController>()) {
         // A tap: the finger down for one frame.
@@ -144,6 +165,7 @@ std::map<const SR::Step*, double>& HoldStarts() {
 }
 
 SR::StepResult Hold(SR& r, const SR::Step& s, std::string& why) {
+    if (WorkedAlready(r, s)) return SR::StepResult::Done;
     const std::string& name = s.words[1];
     double seconds = 0;
     Number(s.words[2], seconds);
@@ -180,9 +202,13 @@ SR::StepResult Hold(SR& r, const SR::Step& s, std::string& why) {
         why = "game time stood still while " + name + " was held";
         return SR::StepResult::Fail;
     }
-    if (button && !pedal && !button->Click()) {
-        why = name + " went away or cannot be clicked";
-        return SR::StepResult::Fail;
+    if (button && !pedal) {
+        if (!button->clickable()) {
+            why = name + " went away or cannot be clicked";
+            return SR::StepResult::Fail;
+        }
+        r.ClickControl(name);
+        return Queued(s);
     }
     return SR::StepResult::Done;
 }

@@ -248,6 +248,7 @@ int PlayArenaRun(const WorldOptions& given, const PlayArgs& args) {
             if (args.screenshotAt && args.window) run.seconds = std::min(run.seconds, *args.screenshotAt);
             run.skipIntro = !args.watchIntro;
             o = PlayArena(engine, run, step);
+            KeepRecording(o.replayFile, args.record);
         });
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "towline play: %s\n", ex.what());

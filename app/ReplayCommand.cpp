@@ -9,9 +9,11 @@
 #include <memory>
 #include <thread>
 
+#include "app/ArenaPlay.h"
 #include "app/HighwayPlay.h"
 #include "app/PlayCommand.h"
 #include "content/autopilot/AutopilotRun.h"
+#include "content/scenes/ArenaScenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -88,8 +90,6 @@ ReplayResult PlayReplay(const WorldOptions& given, const Replay& replay, const s
     if (replay.gameVersion != eng::Application::version())
         return refuse(file + " was recorded by game version " + replay.gameVersion + "; this is version " +
                       eng::Application::version() + ", which may play it differently");
-    if (replay.mode == ReplayMode::Arena)
-        return refuse(file + " is an arena run, which this game cannot play back");
     std::string why;
     try {
         Scratch scratch;
@@ -111,7 +111,10 @@ ReplayResult PlayReplay(const WorldOptions& given, const Replay& replay, const s
         eng::Application::setHeadless(true);
         std::unique_ptr<eng::WindowSystem> w;
         if (window) {
-            w = eng::WindowSystem::Create(*engine, {}, why);
+            eng::WindowSystem::Options shape;  // the run's own screen, so its pointers land alike
+            shape.width = replay.screenWidth;
+            shape.height = replay.screenHeight;
+            w = eng::WindowSystem::Create(*engine, shape, why);
             if (!w) std::fprintf(stderr, "towline replay: %s; playing headless\n", why.c_str());
         }
         const bool windowed = w != nullptr;
@@ -138,6 +141,18 @@ ReplayResult PlayReplay(const WorldOptions& given, const Replay& replay, const s
             ranOut = o.ranOut;
             time = o.time;
             coins = replay.coins;  // the harness counts pickups, the game its wallet: not comparable
+            result = o.result;
+        } else if (replay.mode == ReplayMode::Arena) {
+            ArenaRun run;
+            run.night = replay.scene == content::kArenaNightScene;
+            run.vehicle = replay.vehicle;
+            run.seconds = kNoLimit;  // a match that ran out of time ends with its input
+            ArenaOutcome o = PlayArena(*engine, run, step, content::Driver::Replay);
+            if (o.ranOut) o.result = replay.ending;
+            res.line = DescribeArena(o);
+            ranOut = o.ranOut;
+            time = o.time;
+            coins = o.coins;
             result = o.result;
         } else {
             const bool career = replay.mode == ReplayMode::Career;

@@ -103,12 +103,13 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                   [](SR& r, const SR::Step& s, std::string& why) {
                       eng::GameObject* go = FindActive(r.engine(), s.words[1]);
                       eng::Button* b = go ? go->GetComponent<eng::Button>() : nullptr;
+                      if (r.stepRuns() > 0) return r.AfterControl();
                       if (!b || !b->clickable()) {
                           why = "no active, interactable button named '" + s.words[1] + "'";
                           return SR::StepResult::Fail;
                       }
-                      b->Click();
-                      return SR::StepResult::Done;
+                      r.ClickControl(s.words[1]);
+                      return r.AfterControl();
                   }};
     k["slider"] = {[](const Words& w) -> std::string {
                        double v;
@@ -117,6 +118,7 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                                   : "expected: slider NAME VALUE (a finite number)";
                    },
                    [](SR& r, const SR::Step& s, std::string& why) {
+                       if (r.stepRuns() > 0) return r.AfterControl();
                        eng::GameObject* go = FindActive(r.engine(), s.words[1]);
                        eng::Slider* sl = go ? go->GetComponent<eng::Slider>() : nullptr;
                        if (!sl || !sl->interactable || !sl->isActiveAndEnabled()) {
@@ -125,8 +127,8 @@ void RegisterBuiltins(std::map<std::string, SR::StepKind>& k) {
                        }
                        double v = 0;
                        ParseScriptNumber(s.words[2], -kMaxSliderValue, kMaxSliderValue, v);
-                       sl->setValue(float(v));
-                       return SR::StepResult::Done;
+                       r.SetControl(s.words[1], float(v));
+                       return r.AfterControl();
                    }};
     k["set"] = {[](const Words& w) -> std::string {
                     if (w.size() != 5 || w[1] != "pref" || !ValidType(w[3]))
@@ -318,6 +320,14 @@ void ScriptRunner::Attach(eng::Engine& engine) {
     log_ = std::make_unique<eng::LogCapture>();
 }
 
+void ScriptRunner::ClickControl(const std::string& name) {
+    engine_->input().ClickControl(name);
+}
+
+void ScriptRunner::SetControl(const std::string& name, float value) {
+    engine_->input().SetControl(name, value);
+}
+
 double ScriptRunner::stepElapsed() const {
     return engine_->time().unscaledTime - stepStart_;
 }
@@ -330,13 +340,17 @@ ScriptRunner::Status ScriptRunner::Tick() {
         if (stepStart_ < 0) stepStart_ = engine_->time().unscaledTime;
         std::string why;
         StepResult r = Kinds().at(step.kind).run(*this, step, why);
-        if (r == StepResult::Wait) return Status::Running;
+        if (r == StepResult::Wait) {
+            ++stepRuns_;
+            return Status::Running;
+        }
         if (r == StepResult::Fail) {
             failure_ = name_ + ":" + std::to_string(step.line) + ": " + step.text + ": " + why;
             return Status::Failed;
         }
         ++current_;
         stepStart_ = -1;
+        stepRuns_ = 0;
         if (step.words[0] == "quit") return Status::Finished;
     }
     return Status::Finished;

@@ -53,6 +53,15 @@ public:
     // For step implementations.
     eng::Engine& engine() { return *engine_; }
     double stepElapsed() const;  // frame-clock seconds since the current step began
+    int stepRuns() const { return stepRuns_; }  // runs of the current step before this one
+    // Clicks a button, or moves a slider to `value`, by its object name through the input, as a
+    // finger would: the engine works it at the next frame's input step, so a recorded run has it
+    // and its replay works it in the very same frame. A step that calls this on its first run
+    // waits for that frame (AfterControl).
+    void ClickControl(const std::string& name);
+    void SetControl(const std::string& name, float value);
+    // Wait on the step's first run, Done once the frame that worked the control is over.
+    StepResult AfterControl() const { return stepRuns_ == 0 ? StepResult::Wait : StepResult::Done; }
     const eng::LogCapture& log() const { return *log_; }
 
     // Splits a line into words; double quotes group words and are removed.
@@ -63,6 +72,7 @@ private:
     std::vector<Step> steps_;
     std::size_t current_ = 0;
     double stepStart_ = -1;
+    int stepRuns_ = 0;
     eng::Engine* engine_ = nullptr;
     std::unique_ptr<eng::LogCapture> log_;
     std::string failure_;

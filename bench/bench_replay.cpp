@@ -5,7 +5,8 @@
 // (its counter "recording" says it was);
 // BM_RecordFrame is the recorder's own work for one frame of that level's input (the change of
 // the input taken at the frame's input step and at the autopilot's publish, the truck's pose):
-// the share is the second over the first.
+// the share is the second over the first. Run both in one process, interleaved
+// (--benchmark_enable_random_interleaving=true), so that both see the same load on the machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -105,9 +106,12 @@ void BM_RecordFrame(benchmark::State& state) {
         recorder.OnInputFrame(f);
         recorder.OnInputPublished(f, {});
     }
-    state.counters["frames"] = double(recorder.replay().frames.size());
+    state.counters["frames"] = double(recorder.framesRecorded());
 }
-BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMicrosecond);
+// Two minutes of frames on a fresh recorder, as in a real run (a recorder taking millions of
+// frames would measure the growth of its buffers, which no run has).
+constexpr int kTwoMinutesOfFrames = 120 * 60;
+BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMicrosecond)->Iterations(kTwoMinutesOfFrames)->Repetitions(20);
 
 // A two-minute highway run by the autopilot, and the bytes of its replay file.
 void BM_TwoMinuteHighwayFile(benchmark::State& state) {

@@ -73,13 +73,19 @@ void ArenaAutopilot::Update() {
     if (now - firstSeen_ < startDelay) return;
     if (arena && !arena->introOver()) {
         if (!skipIntro) return;
-        // As a finger would: the skip button's click (it hides itself and ends the intro).
+        // As a finger would: the skip button's click (it hides itself and ends the intro), through
+        // the input so that it is part of the run's record; published at once, it lands now.
         eng::GameObject* skip = arena->skipUIButton.get();
         auto* button = skip && skip->activeInHierarchy() ? skip->GetComponent<eng::Button>() : nullptr;
-        if (button)
-            button->onClick.Raise();
-        else
-            arena->SkipIntro();
+        if (button) {
+            if (button->clickable()) {
+                eng::Engine& e = eng::Engine::Current();
+                e.input().ClickControl(skip->name());
+                e.PublishInput();
+            }
+        } else {
+            arena->SkipIntro();  // a match built without the button: nothing a player could press
+        }
         return;
     }
 

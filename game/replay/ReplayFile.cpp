@@ -455,6 +455,12 @@ std::string EncodeReplayContent(const Replay& r) {
     w.F64(r.clock.fixedTime);
     w.F64(r.clock.fixedAccumulator);
     w.U64(std::uint64_t(r.clock.frameCount));
+    w.I32(r.screenWidth);
+    w.I32(r.screenHeight);
+    w.F32(r.safeArea.x);
+    w.F32(r.safeArea.y);
+    w.F32(r.safeArea.width);
+    w.F32(r.safeArea.height);
 
     w.Var(r.prefs.size());
     for (const eng::SettingsStore::Entry& e : r.prefs) {
@@ -603,6 +609,19 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string* why) {
     if (!r.failed() &&
         (out.clock.timeScale < 0 || out.clock.fixedAccumulator < 0 || out.clock.frameCount < 0))
         r.Fail("a clock out of range");
+    out.screenWidth = r.I32();
+    out.screenHeight = r.I32();
+    if (!r.failed() && (out.screenWidth < 1 || out.screenWidth > kReplayMaxScreen || out.screenHeight < 1 ||
+                        out.screenHeight > kReplayMaxScreen))
+        r.Fail("a screen size out of range");
+    out.safeArea.x = r.Finite32("the safe area");
+    out.safeArea.y = r.Finite32("the safe area");
+    out.safeArea.width = r.Finite32("the safe area");
+    out.safeArea.height = r.Finite32("the safe area");
+    if (!r.failed() && (out.safeArea.x < 0 || out.safeArea.y < 0 || out.safeArea.width < 0 ||
+                        out.safeArea.height < 0 || out.safeArea.xMax() > float(out.screenWidth) + 1 ||
+                        out.safeArea.yMax() > float(out.screenHeight) + 1))
+        r.Fail("a safe area off the screen");
 
     const std::size_t prefs = r.Count(kReplayMaxPrefs, 3, "stored keys");
     for (std::size_t i = 0; i < prefs && !r.failed(); ++i) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/services/Screen.h"
 #include "engine/services/SettingsStore.h"
 
 enum class ReplayMode : std::uint8_t { Career = 0, FreeRoam = 1, Highway = 2, Arena = 3 };
@@ -85,6 +86,11 @@ struct Replay {
     std::uint64_t seed = 0;       // the world's seed, for the record
     std::string randomState;      // the generator's full state when the scene was built
     ReplayClock clock;
+    // The screen the run was played on, in pixels: its pointers pressed the controls laid out on
+    // it, so a replay lays them out the same.
+    int screenWidth = eng::Screen::kDefaultWidth;
+    int screenHeight = eng::Screen::kDefaultHeight;
+    eng::Rect safeArea{0, 0, float(eng::Screen::kDefaultWidth), float(eng::Screen::kDefaultHeight)};
     std::vector<eng::SettingsStore::Entry> prefs;  // the stored state the run began with
     // ---- the run
     std::vector<ReplayFrame> frames;
@@ -109,8 +115,9 @@ inline constexpr std::size_t kReplayMaxName = 128;
 inline constexpr std::size_t kReplayMaxText = 16384;  // the generator's state is the longest text
 inline constexpr std::size_t kReplayMaxPrefs = 4096;
 inline constexpr std::size_t kReplayMaxPath = 200'000;
+inline constexpr int kReplayMaxScreen = 16384;  // pixels a side
 inline constexpr float kPathInterval = 0.1f;  // s of game time between two poses of the path
-inline constexpr std::uint16_t kReplayFormat = 1;
+inline constexpr std::uint16_t kReplayFormat = 2;
 
 // The bytes of a replay file.
 std::string EncodeReplay(const Replay& replay);

@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/services/Application.h"
 #include "engine/services/Prefs.h"
+#include "game/match/KDX_ArenaHandler.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_PlayerHandler.h"
 #include "game/match/SceneInstance.h"
@@ -27,7 +28,7 @@ void ReplayRecorder::DescribeRun(const KDX_GameplayHandler& m, Replay& r, std::s
             break;
         case KDX_GameplayHandler::GameType::arenaMode:
             r.mode = ReplayMode::Arena;
-            r.index = 0;
+            r.index = m._dayType == KDX_GameplayHandler::DayType::night ? 1 : 0;
             break;
         case KDX_GameplayHandler::GameType::freeRoamMode:
             if (eng::Prefs::getInt(keys::kModeSelection) == 1) {
@@ -66,6 +67,11 @@ void ReplayRecorder::Awake() {
     start->FillHeader(replay_);
     start_ = e.time().time;
     coinsBefore_ = CoinWallet::Balance();
+    // Room for a few minutes of driving up front, so the frames of a run are taken without
+    // asking for memory.
+    frames_.reserve(kReserveFrames);
+    publishes_.reserve(kReserveFrames);
+    ops_.reserve(kReserveOps);
     recording_ = true;
 }
 
@@ -89,7 +95,7 @@ void ReplayRecorder::OnDisable() {
 void ReplayRecorder::OnInputFrame(const eng::InputFrame& frame) {
     if (!recording_ || finished_) return;
     eng::Engine& e = eng::Engine::Current();
-    if (!replay_.frames.empty()) {
+    if (!frames_.empty()) {
         const double elapsed = lastTime_ - start_;
         TrackPlayer(elapsed);
         if (const std::string ending = EndingNow(); !ending.empty()) {
@@ -98,22 +104,41 @@ void ReplayRecorder::OnInputFrame(const eng::InputFrame& frame) {
             return;
         }
     }
-    ReplayFrame f;
-    f.dt = e.time().unscaledDeltaTime;
-    DiffInput(last_, frame, f.ops);
-    if (!f.ops.empty()) KeepHeld(frame);
-    replay_.frames.push_back(std::move(f));
+    const std::size_t first = ops_.size();
+    DiffInput(last_, frame, ops_);
+    const std::size_t count = ops_.size() - first;
+    if (count) KeepHeld(frame);
+    frames_.push_back({e.time().unscaledDeltaTime, Span{first, count}, publishes_.size(), 0});
     lastTime_ = e.time().time;
 }
 
 void ReplayRecorder::OnInputPublished(const eng::InputFrame& held,
                                       const std::vector<eng::ControlCommand>& controls) {
-    if (!recording_ || finished_ || replay_.frames.empty()) return;
-    std::vector<ReplayOp> ops;
-    DiffInput(last_, held, ops, &controls);
-    if (ops.empty()) return;
+    if (!recording_ || finished_ || frames_.empty()) return;
+    const std::size_t first = ops_.size();
+    DiffInput(last_, held, ops_, &controls);
+    if (ops_.size() == first) return;
     KeepHeld(held);
-    replay_.frames.back().published.push_back(std::move(ops));
+    publishes_.push_back({first, ops_.size() - first});
+    ++frames_.back().publishCount;
+}
+
+Replay ReplayRecorder::replay() const {
+    Replay r = replay_;
+    r.frames.resize(frames_.size());
+    auto ops = [this](const Span& s) {
+        const auto from = ops_.begin() + std::ptrdiff_t(s.first);
+        return std::vector<ReplayOp>(from, from + std::ptrdiff_t(s.count));
+    };
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        const RecordedFrame& f = frames_[i];
+        ReplayFrame& out = r.frames[i];
+        out.dt = f.dt;
+        out.ops = ops(f.ops);
+        out.published.reserve(f.publishCount);
+        for (std::size_t p = 0; p < f.publishCount; ++p) out.published.push_back(ops(publishes_[f.firstPublish + p]));
+    }
+    return r;
 }
 
 // Only what is held carries over from a frame to the next; an unchanged part is not copied.
@@ -138,6 +163,16 @@ void ReplayRecorder::TrackPlayer(double elapsed) {
     replay_.hasFinalPose = true;
     replay_.finalPosition = p;
     replay_.finalRotation = q;
+}
+
+void ReplayRecorder::TakeFinalPose() {
+    // The truck the run tracked, even while its scene is being taken down (finds skip it then).
+    const eng::GameObject* player = player_.get();
+    if (!player) player = eng::GameObject::FindWithTag("Player");
+    if (!player) return;
+    replay_.hasFinalPose = true;
+    replay_.finalPosition = player->transform().position();
+    replay_.finalRotation = player->transform().rotation();
 }
 
 void ReplayRecorder::FindEnds() {
@@ -170,6 +205,15 @@ std::string ReplayRecorder::EndingNow() {
         if (player && m && !m->gameStarted) return player->totalEnergy <= 0 ? "battery" : "crashed";
         return {};
     }
+    if (replay_.mode == ReplayMode::Arena) {
+        // The arena's match is won once every opponent is out, and lost when it stops with the
+        // truck still about, as `towline play` tells them.
+        const KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance();
+        const KDX_GameplayHandler* m = match.get();
+        if (!arena || !m || !m->playerVehicle()) return {};
+        if (arena->won()) return "win";
+        return m->gameStarted ? std::string() : "fail";
+    }
     FindEnds();
     if (showing(win_)) return "win";
     if (showing(over_) || showing(fail_)) return "fail";
@@ -185,11 +229,11 @@ void ReplayRecorder::Stop(const std::string& ending, double time, int coins) {
 }
 
 void ReplayRecorder::File() {
-    if (!fileRuns || replay_.frames.empty()) return;
+    if (!fileRuns || frames_.empty()) return;
     const std::filesystem::path& data = eng::Engine::Current().config().dataDir;
     if (data.empty()) return;
     std::string why;
-    filed_ = ReplayLibrary(data).Keep(replay_, &why);
+    filed_ = ReplayLibrary(data).Keep(replay(), &why);
     if (filed_.empty()) eng::Log::warning("replay: the run was not kept: " + why);
 }
 
@@ -197,22 +241,16 @@ std::filesystem::path ReplayRecorder::Finish(const std::string& ending, double t
     if (!recording_) return {};
     const bool filedAlready = finished_;
     Stop(ending, time, coins);
-    glm::vec3 p;
-    glm::quat q;
-    if (PlayerPose(p, q)) {
-        replay_.hasFinalPose = true;
-        replay_.finalPosition = p;
-        replay_.finalRotation = q;
-    }
+    TakeFinalPose();
     if (!filedAlready) File();
     // Filed when the panel showed: the file gets the caller's figures too.
     else if (!filed_.empty())
-        WriteReplay(filed_, replay_, nullptr);
+        WriteReplay(filed_, replay(), nullptr);
     return filed_;
 }
 
 std::optional<std::filesystem::path> ReplayRecorder::SaveAs(std::string_view name, std::string* why) {
-    if (!recording_ || replay_.frames.empty()) {
+    if (!recording_ || frames_.empty()) {
         if (why) *why = "there is no run to save";
         return std::nullopt;
     }
@@ -221,7 +259,7 @@ std::optional<std::filesystem::path> ReplayRecorder::SaveAs(std::string_view nam
         if (why) *why = "this game keeps no files";
         return std::nullopt;
     }
-    Replay copy = replay_;
+    Replay copy = replay();
     if (!finished_) {
         copy.ending = "quit";
         copy.time = eng::Engine::Current().time().time - start_;
@@ -235,6 +273,9 @@ void ReplayRecorder::OnDestroy() {
     // Left before the end (Main menu, Restart, the game closed): kept among the recent runs.
     eng::Engine* e = eng::Engine::TryCurrent();
     if (!e) return;
+    // The pose the last input step saw is a frame old by now: a replay plays that frame too and
+    // ends with the truck where it stands at this moment.
+    TakeFinalPose();
     Stop("quit", e->time().time - start_, CoinWallet::Balance() - coinsBefore_);
     File();
 }

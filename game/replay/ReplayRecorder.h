@@ -35,7 +35,9 @@ public:
 
     bool recording() const { return recording_; }
     bool finished() const { return finished_; }
-    const Replay& replay() const { return replay_; }
+    // The run recorded so far, as a replay.
+    Replay replay() const;
+    std::size_t framesRecorded() const { return frames_.size(); }
     // Ends the recording with the run's figures (the autopilot's harness knows them best) and files
     // it; returns the file written, or empty.
     std::filesystem::path Finish(const std::string& ending, double time, int coins);
@@ -51,13 +53,32 @@ public:
 
 private:
     void TrackPlayer(double elapsed);
+    // The truck's pose now, as the run's final one.
+    void TakeFinalPose();
     void KeepHeld(const eng::InputFrame& frame);
     std::string EndingNow();
     void FindEnds();
     void Stop(const std::string& ending, double time, int coins);
     void File();
 
+    // The header, the path and the ending; the frames are kept apart in flat buffers below and
+    // put together into the replay when it is filed or saved.
     Replay replay_;
+    // The input of the run, as one buffer of ops: each frame and each publish is a span of it.
+    struct Span {
+        std::size_t first = 0, count = 0;
+    };
+    struct RecordedFrame {
+        double dt = 0;
+        Span ops;                      // at the frame's input step
+        std::size_t firstPublish = 0;  // into publishes_
+        std::size_t publishCount = 0;
+    };
+    static constexpr std::size_t kReserveFrames = 60 * 60;  // a minute at 60 frames a second
+    static constexpr std::size_t kReserveOps = 2 * kReserveFrames;
+    std::vector<ReplayOp> ops_;
+    std::vector<RecordedFrame> frames_;
+    std::vector<Span> publishes_;
     eng::InputFrame last_;  // what was held at the last recorded frame or publish
     double start_ = 0;      // game time at the scene load
     double lastTime_ = 0;   // game time of the last recorded frame

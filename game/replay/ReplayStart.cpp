@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/services/Screen.h"
 #include "engine/services/SettingsStore.h"
 
 void ReplayStart::OnSceneUnloading(eng::Scene& /*scene*/) {
@@ -14,6 +15,9 @@ void ReplayStart::OnSceneUnloading(eng::Scene& /*scene*/) {
              t.timeScale, t.fixedTime,    engine_.fixedAccumulator(),
              t.frameCount};
     prefs = engine_.settings().entries();
+    screenWidth = eng::Screen::width();
+    screenHeight = eng::Screen::height();
+    safeArea = eng::Screen::safeArea();
     taken = true;
 }
 
@@ -27,6 +31,9 @@ void ReplayStart::FillHeader(Replay& replay) const {
     replay.clock = clock;
     replay.prefs = prefs;
     replay.seed = seed;
+    replay.screenWidth = screenWidth;
+    replay.screenHeight = screenHeight;
+    replay.safeArea = safeArea;
 }
 
 bool ReplayStart::Restore(eng::Engine& engine, const Replay& replay, std::string* why) {
@@ -62,5 +69,9 @@ bool ReplayStart::Restore(eng::Engine& engine, const Replay& replay, std::string
     t.fixedTime = replay.clock.fixedTime;
     t.frameCount = replay.clock.frameCount;
     engine.setFixedAccumulator(replay.clock.fixedAccumulator);
+    // The controls are laid out on the run's screen and in its safe area (a notch, a simulated
+    // phone), so the recorded fingers land on them as they did.
+    eng::Screen::setSize(replay.screenWidth, replay.screenHeight);
+    eng::Screen::setSafeArea(replay.safeArea);
     return true;
 }

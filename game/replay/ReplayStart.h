@@ -1,5 +1,6 @@
 #pragma once
-// What a run starts from: the engine's clocks, its random generator and the stored state, taken
+// What a run starts from: the engine's clocks, its random generator, the stored state and the
+// screen's size, taken
 // just before each scene is built. A recorder in the new scene keeps the one taken for it; a
 // replay puts a fresh engine back to it before it builds the same scene.
 #include <string>
@@ -12,6 +13,8 @@ class ReplayStart : public eng::EngineSystem {
 public:
     std::string randomState;
     ReplayClock clock;
+    int screenWidth = eng::Screen::kDefaultWidth, screenHeight = eng::Screen::kDefaultHeight;
+    eng::Rect safeArea;
     std::vector<eng::SettingsStore::Entry> prefs;
     std::uint64_t seed = 0;
     bool taken = false;  // false until a scene has been loaded on this engine

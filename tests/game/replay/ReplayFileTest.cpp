@@ -51,6 +51,9 @@ Replay Sample() {
     r.seed = 7;
     r.randomState = "1 2 3";
     r.clock = {12.5, 10.25, 10.25, 1.2, 12.48, 0.0125, 600};
+    r.screenWidth = 2340;
+    r.screenHeight = 1080;
+    r.safeArea = {140.4f, 43.2f, 2059.2f, 1036.8f};
     r.prefs = {{"PlayerCoins", eng::SettingsStore::ValueType::Int, 250, 0, ""},
                {"SFX", eng::SettingsStore::ValueType::Float, 0, 0.5f, ""},
                {"SceneIndex", eng::SettingsStore::ValueType::String, 0, 0, "gameplay"}};
@@ -92,6 +95,10 @@ TEST(ReplayFile, EveryChangeOfTheInputSurvivesTheRoundTrip) {
     EXPECT_EQ(back->levelHash, r.levelHash);
     EXPECT_EQ(back->clock.fixedAccumulator, 0.0125);
     EXPECT_EQ(back->clock.frameCount, 600);
+    EXPECT_EQ(back->screenWidth, 2340);
+    EXPECT_EQ(back->screenHeight, 1080);
+    EXPECT_EQ(back->safeArea.x, 140.4f);
+    EXPECT_EQ(back->safeArea.height, 1036.8f);
     ASSERT_EQ(back->prefs.size(), 3u);
     EXPECT_EQ(back->prefs[1].floatValue, 0.5f);
     EXPECT_EQ(back->prefs[2].stringValue, "gameplay");

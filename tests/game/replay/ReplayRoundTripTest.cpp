@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ArenaPlay.h"
 #include "app/GameApp.h"
 #include "app/HighwayPlay.h"
 #include "app/PlayCommand.h"
@@ -29,13 +30,13 @@ struct Recorded {
     glm::quat rotation{1, 0, 0, 0};
 };
 
-enum class Kind { Career, FreeRoam, Highway };
+enum class Kind { Career, FreeRoam, Highway, Arena };
 
 struct Case {
     const char* name;
     Kind kind;
     int index;       // level, map, or night for the highway
-    double seconds;  // the highway's run length
+    double seconds;  // the highway's run length, the arena's longest
 };
 
 // Plays a run with the autopilot as `towline play` does and takes the replay it filed.
@@ -47,7 +48,15 @@ Recorded Record(const Case& c, const std::filesystem::path& data) {
     engine->AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());
     Recorded r;
     std::string file;
-    if (c.kind == Kind::Highway) {
+    if (c.kind == Kind::Arena) {
+        app::ArenaRun run;
+        run.night = c.index == 1;
+        run.seconds = c.seconds;
+        app::ArenaOutcome o = app::PlayArena(*engine, run);
+        EXPECT_TRUE(o.reason.empty()) << o.reason;
+        r.line = app::DescribeArena(o);
+        file = o.replayFile;
+    } else if (c.kind == Kind::Highway) {
         app::HighwayOutcome o = app::PlayHighway(*engine, c.index == 1, 0, c.seconds);
         EXPECT_TRUE(o.reason.empty()) << o.reason;
         r.line = app::DescribeHighway(o);
@@ -88,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReplayRoundTrip,
                          ::testing::Values(Case{"career0", Kind::Career, 0, 0},
                                            Case{"career2", Kind::Career, 2, 0},
                                            Case{"map0", Kind::FreeRoam, 0, 0},
-                                           Case{"highway", Kind::Highway, 0, 20}),
+                                           Case{"highway", Kind::Highway, 0, 20},
+                                           Case{"arena", Kind::Arena, 0, 180}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A replay of another version or of a level file that has changed since is refused (exit 2) with
