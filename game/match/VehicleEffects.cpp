@@ -26,6 +26,7 @@ void VehicleEffects::Update() {
         car_ = GetComponent<eng::CarController>();
         for (eng::WheelCollider* wheel : gameObject().GetComponentsInChildren<eng::WheelCollider>(true))
             wheels_.emplace_back(wheel);
+        splashCarry_.assign(wheels_.size(), 0.0f);
     }
     eng::CarController* car = car_.get();
     const float speed = car ? car->speed() * kKmhToMs : 0;
@@ -42,8 +43,9 @@ void VehicleEffects::Update() {
     eng::ParticleSystem* thrown = dust.get();
     eng::ParticleSystem* wet = splash.get();
     if (!thrown && !wet) return;
-    for (const auto& ref : wheels_) {
-        eng::WheelCollider* wheel = ref.get();
+    for (std::size_t w = 0; w < wheels_.size(); ++w) {
+        eng::WheelCollider* wheel = wheels_[w].get();
+        float& carry = splashCarry_[w];
         if (!wheel || !wheel->isActiveAndEnabled()) continue;
         eng::WheelHit hit;
         if (!wheel->GetGroundHit(hit)) continue;
@@ -51,7 +53,9 @@ void VehicleEffects::Update() {
             std::abs(hit.forwardSlip) > kSlipForSpray || std::abs(hit.sidewaysSlip) > kSideSlipForSpray;
         if (WaterZone::At(hit.point)) {
             // In water a wheel throws spray, never dust: up and out to both sides of the tyre.
-            const int drops = SplashDrops(std::abs(speed), spinning);
+            carry += float(SplashDrops(std::abs(speed), spinning)) * dt * kSplashTicks;
+            const int drops = int(carry);
+            carry -= float(drops);
             if (!wet || drops == 0) continue;
             // Out to the wheel's own side, so a truck wades between two sheets of spray.
             const float out =
@@ -63,6 +67,7 @@ void VehicleEffects::Update() {
             wet->Emit(drops);
             continue;
         }
+        carry = 0;
         if (!thrown) continue;
         const bool rolling = dryGround && std::abs(speed) > kDustSpeed;
         if (!spinning && !rolling) continue;

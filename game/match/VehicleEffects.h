@@ -26,8 +26,9 @@ public:
     static constexpr float kPullSmoke = 25;             // more puffs a second while speeding up hard
     static constexpr int kSprayPerWheel = 2;            // particles a frame from a spinning wheel
     static constexpr float kSplashSpeed = 1.0f;         // m/s through water that throws a splash
-    static constexpr float kSplashSpeedPerDrop = 2.5f;  // m/s for each further drop a frame
-    static constexpr int kMaxSplashPerWheel = 5;        // drops a frame from one wheel
+    static constexpr float kSplashSpeedPerDrop = 2.5f;  // m/s for each further drop a tick
+    static constexpr int kMaxSplashPerWheel = 5;        // drops a tick from one wheel
+    static constexpr float kSplashTicks = 60;           // splash ticks a second, whatever the frame rate
 
     eng::Ref<eng::ParticleSystem> dust;     // thrown from the wheels
     eng::Ref<eng::ParticleSystem> exhaust;  // at the tail pipe
@@ -42,13 +43,16 @@ private:
     // as much as the physics step with a few vehicles about).
     eng::Ref<eng::CarController> car_;
     std::vector<eng::Ref<eng::WheelCollider>> wheels_;
+    // Each wheel's drops not yet thrown: a slow frame throws the drops of all the ticks it spans,
+    // so the spray is as thick at 10 frames a second as at 60.
+    std::vector<float> splashCarry_;
     bool lookedUp_ = false;
 
 public:
     void Update() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 
-    // Drops a frame thrown by a wheel crossing water at `speed` m/s (spinning: it churns the water
-    // even standing still).
+    // Drops a tick (kSplashTicks a second) thrown by a wheel crossing water at `speed` m/s
+    // (spinning: it churns the water even standing still).
     static int SplashDrops(float speed, bool spinning);
 };

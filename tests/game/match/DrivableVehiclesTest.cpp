@@ -161,7 +161,8 @@ TEST_F(DrivableTest, WheelsThrowASplashInWaterAndNoneOnDryGround) {
     water.transform().setPosition({hit.point.x, hit.point.y + 0.02f, hit.point.z});
     water.AddComponent<WaterZone>().size = {60, 60};
     world.RunSeconds(0.3);
-    EXPECT_GT(splash->particles().size(), 20u);
+    const std::size_t atSixty = splash->particles().size();
+    EXPECT_GT(atSixty, 20u);
     float highest = -1e9f;
     for (const eng::Particle& p : splash->particles()) highest = std::max(highest, p.position.y);
     EXPECT_GT(highest, hit.point.y + 0.3f) << "thrown up off the tyres";
@@ -169,6 +170,15 @@ TEST_F(DrivableTest, WheelsThrowASplashInWaterAndNoneOnDryGround) {
     eng::Destroy(water);
     world.RunSeconds(1.5);  // every drop has fallen back
     EXPECT_TRUE(splash->particles().empty());
+
+    // The same wading at 15 frames a second throws about as much spray as at 60, not a quarter
+    // (no drop lives shorter than these 0.33 s, so the count is all that was thrown).
+    ASSERT_TRUE(eng::Deref(vehicle().GetComponentInChildren<eng::WheelCollider>()).GetGroundHit(hit));
+    auto& again = eng::GameObject::Create("Water");
+    again.transform().setPosition({hit.point.x, hit.point.y + 0.02f, hit.point.z});
+    again.AddComponent<WaterZone>().size = {60, 60};
+    for (int i = 0; i < 5; ++i) world.engine().Frame(1.0 / 15);
+    EXPECT_GT(splash->particles().size(), atSixty * 6 / 10) << "at 60 fps: " << atSixty;
 }
 
 }  // namespace
