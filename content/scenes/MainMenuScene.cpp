@@ -818,9 +818,9 @@ void BuildMainMenu(eng::Scene& scene) {
     eng::Canvas& menuCanvas = ui::Canvas(scene, "MenuCanvas", 0);
     eng::Canvas& hudCanvas = ui::Canvas(scene, "HudCanvas", 5);
     eng::Canvas& popupCanvas = ui::Canvas(scene, "PopupCanvas", 10);
-    eng::GameObject* menuRoot = &ui::SafeArea(scene, menuCanvas.gameObject());
+    eng::GameObject* menuRoot = &ui::BelowTheBanner(scene, ui::SafeArea(scene, menuCanvas.gameObject()));
     eng::GameObject* popupRoot = &ui::SafeArea(scene, popupCanvas.gameObject());
-    eng::GameObject& hudRoot = ui::SafeArea(scene, hudCanvas.gameObject());
+    eng::GameObject& hudRoot = ui::BelowTheBanner(scene, ui::SafeArea(scene, hudCanvas.gameObject()));
     b.menu = &b.Object("MainMenu", nullptr).AddComponent<Menu>();
 
     BuildErrorPanel(b, popupRoot);

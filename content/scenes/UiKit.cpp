@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/menu/KDX_ButtonSound.h"
 #include "game/util/FullScreenBackdrop.h"
+#include "game/ads/AdPlaces.h"
 #include "game/util/MySafeArea.h"
 
 namespace content::ui {
@@ -47,6 +48,13 @@ eng::GameObject& SafeArea(eng::Scene& scene, eng::GameObject& canvas) {
     eng::GameObject& go = Object(scene, "SafeArea", &canvas, true);
     Lay(go, Place::Fill());
     go.AddComponent<MySafeArea>();
+    return go;
+}
+
+eng::GameObject& BelowTheBanner(eng::Scene& scene, eng::GameObject& root) {
+    eng::GameObject& go = Object(scene, "BelowTheBanner", &root, true);
+    const float strip = ad_places::StandardBannerHeight();
+    Lay(go, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -strip / 2}, {0, -strip}});
     return go;
 }
 

@@ -84,6 +84,9 @@ eng::Canvas& Canvas(eng::Scene& scene, const std::string& name, int sortingOrder
 // A full-screen panel under `canvas` that keeps its children inside the screen's safe area (clear
 // of notches, rounded corners and system bars): the root of a menu or HUD.
 eng::GameObject& SafeArea(eng::Scene& scene, eng::GameObject& canvas);
+// The part of `root` under the top banner's strip: menus lay out here, so the banner (when it
+// shows) covers none of their titles and buttons.
+eng::GameObject& BelowTheBanner(eng::Scene& scene, eng::GameObject& root);
 
 // Moves a full-screen panel's colour onto a backdrop that covers the whole screen, notch and
 // corners included, while the panel and its controls stay inside the safe area. The backdrop

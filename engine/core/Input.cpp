@@ -14,8 +14,9 @@ void InputState::SetKey(std::string_view key, bool down) {
         pendingRelease_.erase(k);
         down_.insert(k);
     } else {
+        // A tap whose press and release arrive before the same frame still goes down in that
+        // frame (and up in it too): dropping the press would lose a quick tap of Escape.
         if (down_.count(k)) pendingRelease_.insert(k);
-        pendingPress_.erase(k);
         down_.erase(k);
     }
     MirrorHeld();

@@ -37,14 +37,20 @@ eng::Rect OnScreen(const eng::ads::AdSize& size, eng::ads::AdPosition position) 
     const eng::Rect r = BannerRect(size, position, screen / scale);
     return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
+
+eng::ads::AdSize StandardBannerSize() {
+    return AdUnitSettings::Get().isAdaptiveBanner
+               ? eng::ads::AdSize::LandscapeAnchoredAdaptive(eng::ads::AdSize::kFullWidth)
+               : eng::ads::AdSize::Banner();
+}
 }  // namespace
 
 eng::Rect StandardBannerOnScreen() {
-    const AdUnitSettings& s = AdUnitSettings::Get();
-    const eng::ads::AdSize size = s.isAdaptiveBanner
-                                      ? eng::ads::AdSize::LandscapeAnchoredAdaptive(eng::ads::AdSize::kFullWidth)
-                                      : eng::ads::AdSize::Banner();
-    return OnScreen(size, s.bannerPosition);
+    return OnScreen(StandardBannerSize(), AdUnitSettings::Get().bannerPosition);
+}
+
+float StandardBannerHeight() {
+    return float(StandardBannerSize().height);
 }
 
 eng::Rect PauseRectangleOnScreen() {

@@ -19,6 +19,8 @@ eng::Rect BannerRect(const eng::ads::AdSize& size, eng::ads::AdPosition position
 // In screen pixels, from the ad-unit settings and the current screen: the standard banner's
 // strip and the rectangle banner the pause menu shows.
 eng::Rect StandardBannerOnScreen();
+// The standard banner's height in canvas units, which the layout keeps free at the top.
+float StandardBannerHeight();
 eng::Rect PauseRectangleOnScreen();
 
 }  // namespace ad_places

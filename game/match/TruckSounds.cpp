@@ -70,6 +70,9 @@ void TruckSounds::Start() {
         w->onWheelEntersWater.Subscribe([self](glm::vec3, float speed) {
             TruckSounds* live = self.get();
             if (!live || speed < kSplashFloor || !live->splashClip) return;
+            const float now = eng::Time::time();
+            if (now - live->lastSplashAt_ < kSplashTogether) return;
+            live->lastSplashAt_ = now;
             if (eng::AudioSource* fx = live->effectsSource.get())
                 fx->PlayOneShot(live->splashClip, std::clamp(speed / kSplashFull, 0.1f, 1.0f));
         });

@@ -31,6 +31,9 @@ public:
     static constexpr float kGearShiftVolume = 0.7f;
     static constexpr float kSplashFloor = 1;  // m/s: slower into the water makes no splash
     static constexpr float kSplashFull = 8;   // m/s: a splash at full loudness
+    // s: wheels that meet the water this close together (an axle) make one splash, not a stack
+    // of the same sound that doubles its loudness and drives the mix into its limiter.
+    static constexpr float kSplashTogether = 0.1f;
 
     // The engine's voice at idle (Hz); 0 takes it from the engine's torque at start.
     float engineHz = 0;
@@ -57,6 +60,7 @@ private:
 
     int lastGear_ = 0;
     int mudVolumes_ = 0;  // mud volumes the truck is inside
+    float lastSplashAt_ = -1e9f;  // game time of the last splash
     bool tyreClipSet_ = false;
     Surface tyreSurface_ = Surface::Gravel;
     eng::AudioClipRef gravelClip_, mudClip_, waterClip_;

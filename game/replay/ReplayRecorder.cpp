@@ -276,6 +276,10 @@ void ReplayRecorder::OnDestroy() {
     // The pose the last input step saw is a frame old by now: a replay plays that frame too and
     // ends with the truck where it stands at this moment.
     TakeFinalPose();
-    Stop("quit", e->time().time - start_, CoinWallet::Balance() - coinsBefore_);
+    // The level may have ended in the frame just run (the game closed as the win panel came
+    // up): the next input step would have seen it, and a replay sees it after that frame.
+    std::string ending = frames_.empty() ? std::string() : EndingNow();
+    if (ending.empty()) ending = "quit";
+    Stop(ending, e->time().time - start_, CoinWallet::Balance() - coinsBefore_);
     File();
 }

@@ -20,6 +20,7 @@
 #include "engine/vehicle/CarController.h"
 #include "game/match/KDX_Soundtracks.h"
 #include "game/match/TruckSounds.h"
+#include "game/match/WheelsInWater.h"
 #include "game/shell/KDX_Properties.h"
 #include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
@@ -161,6 +162,22 @@ TEST_F(TruckSoundTest, TheEngineSoundsThroughoutADriveAndItsPitchFollowsTheRevs)
     eng::AudioListener::setVolume(1);
     // Within the first gear the revs and the pitch rise with the speed.
     EXPECT_GT(pitch[2], Pitch(Mono(mix, 0.5, 0.9)) * 1.2f) << "pitched up from idle as the truck sped up";
+}
+
+// The two wheels of an axle meet the water together: one splash, not the same sound twice over
+// (which doubles its loudness into the mix's limiter); the next axle a moment later makes its own.
+TEST_F(TruckSoundTest, AnAxleIntoTheWaterMakesOneSplash) {
+    StartDriving();
+    WheelsInWater& water = eng::Deref(Car().GetComponent<WheelsInWater>());
+    const int before = mixer->voiceCount();
+    water.onWheelEntersWater.Raise({-0.8f, 0, 1.5f}, 6);
+    water.onWheelEntersWater.Raise({0.8f, 0, 1.5f}, 6);
+    EXPECT_EQ(mixer->voiceCount() - before, 1);
+    world.RunSeconds(0.2);
+    const int front = mixer->voiceCount();
+    water.onWheelEntersWater.Raise({-0.8f, 0, -1.5f}, 6);
+    water.onWheelEntersWater.Raise({0.8f, 0, -1.5f}, 6);
+    EXPECT_EQ(mixer->voiceCount() - front, 1);
 }
 
 // Each event's clip, as the game sets it up, rendered alone: loud enough to hear, not the plain

@@ -9,9 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Screen.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiTree.h"
+#include "game/ads/AdPlaces.h"
 #include "game/menu/KDX_ButtonSlideAnimation.h"
 #include "game/menu/KDX_OrbitCamera.h"
 #include "game/menu/ShowroomDressing.h"
@@ -104,6 +107,41 @@ TEST_F(MenuLayoutTest, EntranceButtonsAreOnScreenApartAndUncoveredOnCommonScreen
             for (std::size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j]))
                     << kEntranceButtons[i] << " and " << kEntranceButtons[j];
+    }
+}
+
+// The top banner's strip stays free on every panel of the menu: no title, button or counter
+// lies under it. Full-screen backdrops are meant to.
+TEST_F(MenuLayoutTest, NothingOfTheMenuLiesUnderTheTopBanner) {
+    auto expectClear = [this](const char* what) {
+        SCOPED_TRACE(what);
+        const eng::Rect banner = ad_places::StandardBannerOnScreen();
+        const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
+        std::vector<eng::UiElement> ui;
+        eng::CollectUi(world.engine(), ui);
+        int seen = 0;
+        for (const eng::UiElement& e : ui) {
+            auto* g = e.object->GetComponent<eng::Graphic>();
+            if (!g || !g->enabled() || e.alpha * g->color.w < 0.01f) continue;
+            if (auto* t = dynamic_cast<eng::Text*>(g); t && t->text.empty()) continue;
+            if (e.screen.width >= 0.9f * w && e.screen.height >= 0.9f * h) continue;
+            ++seen;
+            EXPECT_FALSE(Overlap(e.screen, banner)) << e.object->name() << " lies under the banner";
+        }
+        EXPECT_GT(seen, 5);
+    };
+    for (glm::ivec2 size : {glm::ivec2{1280, 720}, glm::ivec2{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::setSize(size.x, size.y);
+        OpenMenu();
+        expectClear("entrance with the first-run options");
+        world.Click("ShowroomMenu");
+        world.RunFrames(1);
+        expectClear("garage");
+        world.Click("EnableMenu:selectVehicleMenu");
+        world.Click("Career_mode");
+        world.RunFrames(1);
+        expectClear("career levels");
     }
 }
 

@@ -51,6 +51,8 @@ const Case kCases[] = {
     {"won", "wait 4\ntouch rightbutton\nwait 1.5\nrelease rightbutton\nwait until active gamewinCanvas timeout 20\n"
             "wait 0.5\nquit\n",
      "win"},
+    // The game closed in the very frame the win panel came up: the run was won all the same.
+    {"closed_as_it_won", "wait until active gamewinCanvas timeout 30\nquit\n", "win"},
     // The game closed with the truck at speed: the run stops in the middle of a frame's motion.
     {"left_while_rolling", "wait 3\nexpect speed > 5\nquit\n", "quit"},
     // The same way on a notched phone: the fingers pressed the controls of its layout.
