@@ -74,6 +74,27 @@ double TimeFrames(int frames, std::vector<double>& samples, F&& frame) {
     return std::chrono::duration<double, std::micro>(last - start).count();
 }
 
+// The end state of some bodies to the bit (position, velocity, turn of each): a change to the
+// step that moves any of them shows in it.
+std::uint64_t EndState(const std::vector<const eng::Rigidbody*>& bodies) {
+    std::uint64_t state = 1469598103934665603ull;
+    auto mix = [&state](const float* f, int n) {
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f[i], sizeof bits);
+            state = (state ^ bits) * 1099511628211ull;
+        }
+    };
+    for (const eng::Rigidbody* rb : bodies) {
+        const glm::vec3 p = rb->transform().position(), v = rb->velocity();
+        const glm::quat q = rb->transform().rotation();
+        mix(&p.x, 3);
+        mix(&v.x, 3);
+        mix(&q.x, 4);
+    }
+    return state;
+}
+
 // ---------------------------------------------------------------- dispatch
 
 class Ticker : public eng::Component {
@@ -327,13 +348,15 @@ int RunTraffic(const Args& args) {
         speedSum += car->rigid->velocity().z;
         offRoad += std::abs(t.position().y) > 0.5f || std::abs(t.position().x) > float(lanes) * kLaneWidth;
     }
+    std::vector<const eng::Rigidbody*> bodies;
+    for (KDX_TrafficCarController* car : cars) bodies.push_back(car->rigid.get());
     std::printf(
         "RESULT bench=traffic cars=%d lanes=%d steps=%d look=%s logic=%s total_ms=%.3f mean_us_per_step=%.3f "
         "median_us_per_step=%.3f recycles=%d mean_cars_active=%.1f player_z=%.1f cars_active=%d "
-        "cars_in_window=%d mean_car_speed=%.2f cars_off_road=%d\n",
+        "cars_in_window=%d mean_car_speed=%.2f cars_off_road=%d state=%016llx\n",
         count, lanes, steps, ray ? "ray" : "area", logic ? "car" : "none", total / 1000, total / steps,
         Median(samples), recycles, double(activeSum) / steps, pz, active, inWindow,
-        active ? speedSum / active : 0.0, offRoad);
+        active ? speedSum / active : 0.0, offRoad, static_cast<unsigned long long>(EndState(bodies)));
     return 0;
 }
 
@@ -384,23 +407,8 @@ int RunVehicle(const Args& args) {
     if (!bodies.empty())
         std::printf(" v0_speed=%.2f v0_z=%.1f v0_y=%.3f", glm::length(bodies[0]->velocity()),
                     bodies[0]->transform().position().z, bodies[0]->transform().position().y);
-    // Every body's end state to the bit: a change to the step that moves any of them shows here.
-    std::uint64_t state = 1469598103934665603ull;
-    auto mix = [&state](const float* f, int n) {
-        for (int i = 0; i < n; ++i) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &f[i], sizeof bits);
-            state = (state ^ bits) * 1099511628211ull;
-        }
-    };
-    for (const eng::Rigidbody* rb : bodies) {
-        const glm::vec3 p = rb->transform().position(), v = rb->velocity();
-        const glm::quat q = rb->transform().rotation();
-        mix(&p.x, 3);
-        mix(&v.x, 3);
-        mix(&q.x, 4);
-    }
-    std::printf(" state=%016llx\n", static_cast<unsigned long long>(state));
+    std::printf(" state=%016llx\n",
+                static_cast<unsigned long long>(EndState({bodies.begin(), bodies.end()})));
     return 0;
 }
 

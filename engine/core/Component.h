@@ -21,11 +21,17 @@ class Engine;
 
 enum class SendMessageOptions { DontRequireReceiver, RequireReceiver };
 
-// Hooks that the frame loop visits through dense lists.
+// Hooks that the frame loop visits through dense lists; then the contact hooks, which the
+// physics calls only on the components that override them.
 enum Hook : std::uint32_t {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookTriggerEnter = 1u << 3,
+    kHookTriggerStay = 1u << 4,
+    kHookTriggerExit = 1u << 5,
+    kHookCollisionEnter = 1u << 6,
+    kHookCollisionExit = 1u << 7,
 };
 inline constexpr int kListHookCount = 3;
 
@@ -69,6 +75,8 @@ public:
     bool destroying() const { return destroying_; }
     // Simple type name of the component's class ("KDX_GameplayHandler").
     std::string_view typeName() const { return typeName_; }
+    // Whether the component's class overrides the hook (a Hook bit).
+    bool overrides(Hook hook) const { return (hooks_ & hook) != 0; }
 
     template <class T>
     T* GetComponent() const;
@@ -139,6 +147,16 @@ constexpr std::uint32_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) h |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
         h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), decltype(&Component::OnTriggerEnter)>)
+        h |= kHookTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+        h |= kHookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+        h |= kHookTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), decltype(&Component::OnCollisionEnter)>)
+        h |= kHookCollisionEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), decltype(&Component::OnCollisionExit)>)
+        h |= kHookCollisionExit;
     return h;
 }
 }  // namespace detail

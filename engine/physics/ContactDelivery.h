@@ -15,24 +15,25 @@ inline Rigidbody* BodyOf(const ColliderRec* r) {
     return r->body && !r->body->dead ? r->body->rb : nullptr;
 }
 
-// Each enabled component of an active object, one engine boundary per call.
+// Each enabled component of an active object whose class has the hook, one engine boundary per
+// call. A car's objects carry a dozen components and mostly one hears its contacts.
 template <class F>
-void CallOn(GameObject& go, const char* hook, F&& fn) {
+void CallOn(GameObject& go, Hook bit, const char* hook, F&& fn) {
     auto& list = go.components();
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].get();
-        if (!c->enabled() || !go.activeInHierarchy()) continue;
+        if (!c->overrides(bit) || !c->enabled() || !go.activeInHierarchy()) continue;
         Engine::GuardCall(*c, hook, [&] { fn(*c); });
     }
 }
 
 // The collider's own object first, then its body's object if that is another one.
 template <class F>
-void Deliver(ColliderRec* self, const char* hook, F&& fn) {
+void Deliver(ColliderRec* self, Hook bit, const char* hook, F&& fn) {
     GameObject& go = self->collider->gameObject();
-    CallOn(go, hook, fn);
+    CallOn(go, bit, hook, fn);
     Rigidbody* rb = BodyOf(self);
-    if (rb && &rb->gameObject() != &go && !rb->gameObject().destroying()) CallOn(rb->gameObject(), hook, fn);
+    if (rb && &rb->gameObject() != &go && !rb->gameObject().destroying()) CallOn(rb->gameObject(), bit, hook, fn);
 }
 
 }  // namespace eng::physics_detail

@@ -37,6 +37,63 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Bullet's world with two shortcuts. A step with no contact point and no joint gives the solver
+// nothing to solve: all it would do is add each body's forces of the step to its velocity, after
+// a round trip through its own copy of every object in the world (a good share of a wheeled
+// car's step). That is done here directly, summed as the solver sums it, so the bodies end the
+// step exactly as the solver would leave them.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (!NothingToSolve()) {
+            btDiscreteDynamicsWorld::solveConstraints(info);
+            return;
+        }
+        const btScalar dt = info.m_timeStep;
+        const btVector3 noChange(0, 0, 0);  // the solver's correction, added as it adds it
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& b = *m_nonStaticRigidBodies[i];
+            if (b.getInvMass() == 0 && !b.isKinematicObject()) continue;
+            const btVector3 linear = b.getTotalForce() * b.getInvMass() * dt;
+            const btVector3 angular = b.getTotalTorque() * b.getInvInertiaTensorWorld() * dt;
+            b.setLinearVelocity((b.getLinearVelocity() + noChange) + linear);
+            b.setAngularVelocity((b.getAngularVelocity() + noChange) + angular);
+        }
+    }
+
+    // Predictive contacts are for bodies with continuous collision, which no body here asks for:
+    // Bullet would still work out every body's next pose to throw it away. The hit fraction is
+    // reset as it resets it.
+    void createPredictiveContacts(btScalar timeStep) override {
+        bool continuous = m_predictiveManifolds.size() > 0;
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !continuous; ++i)
+            continuous = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        if (continuous) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+
+private:
+    static constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                                       BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                       BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+
+    bool NothingToSolve() const {
+        if (m_constraints.size() > 0) return false;
+        btDispatcher& d = *const_cast<StepWorld*>(this)->getDispatcher();
+        for (int m = 0; m < d.getNumManifolds(); ++m)
+            if (d.getManifoldByIndexInternal(m)->getNumContacts() > 0) return false;
+        // Spinning-top terms are the solver's to add.
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getFlags() & kGyroscopic) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- world
@@ -54,8 +111,7 @@ PhysicsWorld::Impl::Impl() {
     triggerTree->setVelocityPrediction(0.25f);
     broadphase->setVelocityPrediction(0.25f);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
+    world = std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(gravity);

@@ -93,7 +93,8 @@ void PhysicsWorld::Impl::DeliverCollisionEvents() {
             if (flip)
                 for (auto& cp : contacts) cp.normal = -cp.normal;
             Collision col = MakeCollision(other, rel, std::move(contacts));
-            Deliver(self, e.enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
+            Deliver(self, e.enter ? kHookCollisionEnter : kHookCollisionExit,
+                    e.enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
                 if (Gone(other)) return;
                 if (e.enter)
                     c.OnCollisionEnter(col);

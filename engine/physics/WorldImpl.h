@@ -82,6 +82,16 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// An oriented box or a sphere in the world, for the trigger overlaps (a capsule counts as its
+// box).
+struct Volume {
+    bool sphere = false;
+    glm::vec3 c{0.0f};
+    glm::vec3 ax[3];
+    glm::vec3 h{0.0f};
+    float r = 0;
+};
+
 struct ColliderRec : Owner {
     ColliderRec() : Owner(Type::Collider) {}
     Collider* collider = nullptr;
@@ -100,9 +110,14 @@ struct ColliderRec : Owner {
     std::vector<float> heights;                            // a terrain's samples, owned for Bullet
     btTransform shapeOffset = btTransform::getIdentity();  // shape origin in the object's frame
     std::unique_ptr<btCollisionObject> object;             // standalone: a static collider or a trigger
+    btTransform inversePose = btTransform::getIdentity();  // of a standalone object, for ray tests
     std::uint64_t version = ~0ull;
     std::vector<std::uint32_t> inside;           // a trigger's current overlaps, sorted ids
     std::vector<btBroadphaseProxy*> candidates;  // a trigger's broadphase overlaps this step
+    // Its volume in the trigger pass `volumePass` (false: not a shape the volume test knows).
+    Volume volume;
+    std::uint64_t volumePass = 0;
+    bool volumeOk = false;
 };
 
 struct WheelRec {
@@ -272,6 +287,8 @@ struct PhysicsWorld::Impl {
 
     // Trigger overlaps (WorldTriggers.cpp).
     void FindTriggerEvents(Engine* engine);
+    bool VolumeThisPass(physics_detail::ColliderRec& c);
+    std::uint64_t triggerPass = 0;  // counts FindTriggerEvents calls
     void GatherTriggerCandidates();
     void FindOverlaps(physics_detail::ColliderRec& t, Engine* engine,
                       std::vector<physics_detail::ColliderRec*>& now);
@@ -292,7 +309,9 @@ struct PhysicsWorld::Impl {
     bool Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
              std::uint32_t layerMask, bool hitTriggers, const physics_detail::BodyRec* ignore,
              const std::vector<const btDbvtNode*>* leaves = nullptr) const;
-    void GatherRayLeaves(const glm::vec3& lo, const glm::vec3& hi, std::vector<const btDbvtNode*>& out) const;
+    // `skip`: a body whose own leaf is left out (the rays that use the leaves ignore it).
+    void GatherRayLeaves(const glm::vec3& lo, const glm::vec3& hi, const physics_detail::BodyRec* skip,
+                         std::vector<const btDbvtNode*>& out) const;
 };
 
 }  // namespace eng

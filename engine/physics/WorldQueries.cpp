@@ -72,8 +72,7 @@ struct RayCandidates final : btBroadphaseRayCallback {
         if (c->dead || !c->shape || (c->trigger && !triggers)) return false;
         return (mask >> (c->collider->gameObject().layer() & 31)) & 1u;
     }
-    void Test(ColliderRec* c, const btCollisionObject* obj, const btTransform& pose) {
-        btTransform inv = pose.inverse();
+    void Test(ColliderRec* c, const btCollisionObject* obj, const btTransform& pose, const btTransform& inv) {
         btVector3 o = inv * from, d = inv.getBasis() * (to - from);
         float t;
         btVector3 n;
@@ -108,11 +107,13 @@ struct RayCandidates final : btBroadphaseRayCallback {
             if (b == ignore || b->dead) return true;
             const btTransform& pose = obj->getWorldTransform();
             for (ColliderRec* part : b->parts)
-                if (part->childIndex >= 0 && Accept(part))
-                    Test(part, obj, pose * b->compound->getChildTransform(part->childIndex));
+                if (part->childIndex >= 0 && Accept(part)) {
+                    const btTransform partPose = pose * b->compound->getChildTransform(part->childIndex);
+                    Test(part, obj, partPose, partPose.inverse());
+                }
         } else {
             auto* c = const_cast<ColliderRec*>(static_cast<const ColliderRec*>(o));
-            if (Accept(c)) Test(c, obj, obj->getWorldTransform());
+            if (Accept(c)) Test(c, obj, obj->getWorldTransform(), c->inversePose);
         }
         return true;
     }
@@ -145,9 +146,11 @@ void WalkRay(const btDbvt& tree, const btVector3& from, RayCandidates& cb,
 }
 
 // The leaves of both trees whose boxes meet the box [lo, hi], in the order WalkRay would meet
-// them: a ray inside that box finds its leaves among these.
+// them: a ray inside that box finds its leaves among these. The leaf of `skip` (the caster's
+// own body, which its rays ignore) is left out.
 void GatherLeaves(const btDbvtBroadphase& bp, const btVector3& lo, const btVector3& hi,
-                  std::vector<const btDbvtNode*>& out, std::vector<const btDbvtNode*>& stack) {
+                  const btCollisionObject* skip, std::vector<const btDbvtNode*>& out,
+                  std::vector<const btDbvtNode*>& stack) {
     out.clear();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& tree : bp.m_sets) {
@@ -161,7 +164,7 @@ void GatherLeaves(const btDbvtBroadphase& bp, const btVector3& lo, const btVecto
             if (node->isinternal()) {
                 stack.push_back(node->childs[0]);
                 stack.push_back(node->childs[1]);
-            } else {
+            } else if (static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject != skip) {
                 out.push_back(node);
             }
         }
@@ -170,9 +173,9 @@ void GatherLeaves(const btDbvtBroadphase& bp, const btVector3& lo, const btVecto
 
 }  // namespace
 
-void PhysicsWorld::Impl::GatherRayLeaves(const glm::vec3& lo, const glm::vec3& hi,
+void PhysicsWorld::Impl::GatherRayLeaves(const glm::vec3& lo, const glm::vec3& hi, const BodyRec* skip,
                                          std::vector<const btDbvtNode*>& out) const {
-    GatherLeaves(*broadphase, ToBt(lo), ToBt(hi), out, rayStack);
+    GatherLeaves(*broadphase, ToBt(lo), ToBt(hi), skip ? skip->body.get() : nullptr, out, rayStack);
 }
 
 bool PhysicsWorld::Impl::Ray(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,

@@ -101,6 +101,7 @@ void PhysicsWorld::Impl::RefreshShape(ColliderRec& c) {
             c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                         btCollisionObject::CF_STATIC_OBJECT);
             c.object->setWorldTransform(ObjectPose(c.collider->transform()) * c.shapeOffset);
+            c.inversePose = c.object->getWorldTransform().inverse();
             AddTriggerProxy(c);
             if (std::find(triggers.begin(), triggers.end(), &c) == triggers.end()) triggers.push_back(&c);
         } else {
@@ -260,6 +261,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& rec) {
 void PhysicsWorld::Impl::PlaceStandalone(ColliderRec& rec) {
     const Transform& t = rec.collider->transform();
     rec.object->setWorldTransform(ObjectPose(t) * rec.shapeOffset);
+    rec.inversePose = rec.object->getWorldTransform().inverse();
     if (rec.trigger) {
         btVector3 mn, mx;
         rec.shape->getAabb(rec.object->getWorldTransform(), mn, mx);

@@ -15,14 +15,6 @@ namespace {
 
 // Overlap tests of our own for oriented boxes and spheres (a capsule counts as its box); other
 // shapes go through Bullet.
-struct Volume {
-    bool sphere = false;
-    glm::vec3 c{0.0f};
-    glm::vec3 ax[3];
-    glm::vec3 h{0.0f};
-    float r = 0;
-};
-
 bool VolumeOf(const ColliderRec& rec, Volume& v) {
     const Collider& col = *rec.collider;
     const glm::mat4& m = col.transform().localToWorldMatrix();
@@ -126,10 +118,9 @@ struct OverlapTest {
         if (other->dead || other->trigger) return;
         if (!tBody && !other->body) return;  // two static things never meet
         if (engine && !engine->layers().Collides(tLayer, other->collider->gameObject().layer())) return;
-        Volume ov;
         bool hit;
-        if (simple && VolumeOf(*other, ov)) {
-            hit = Overlap(*tv, ov);
+        if (simple && w->VolumeThisPass(*other)) {
+            hit = Overlap(*tv, other->volume);
         } else {
             AnyContact cb;
             w->world->contactPairTest(t->object.get(), const_cast<btCollisionObject*>(obj), cb);
@@ -164,7 +155,19 @@ struct TriggerPairs : btDbvt::ICollide {
 
 }  // namespace
 
+// A collider's volume, worked out once a pass: a car is a candidate of several boxes, and
+// nothing moves while the overlaps are looked for.
+bool PhysicsWorld::Impl::VolumeThisPass(ColliderRec& c) {
+    if (c.volumePass != triggerPass) {
+        c.volumePass = triggerPass;
+        c.volume = {};
+        c.volumeOk = VolumeOf(c, c.volume);
+    }
+    return c.volumeOk;
+}
+
 void PhysicsWorld::Impl::FindTriggerEvents(Engine* engine) {
+    ++triggerPass;
     enters.clear();
     stays.clear();
     exits.clear();
@@ -190,10 +193,9 @@ void PhysicsWorld::Impl::GatherTriggerCandidates() {
 }
 
 void PhysicsWorld::Impl::FindOverlaps(ColliderRec& t, Engine* engine, std::vector<ColliderRec*>& now) {
-    Volume tv;
-    bool simple = VolumeOf(t, tv);
+    const bool simple = VolumeThisPass(t);
     now.clear();
-    OverlapTest q{this, &t, t.body, t.collider->gameObject().layer(), engine, &tv, simple, &now};
+    OverlapTest q{this, &t, t.body, t.collider->gameObject().layer(), engine, &t.volume, simple, &now};
     for (btBroadphaseProxy* candidate : t.candidates) q.Candidate(candidate);
     std::sort(now.begin(), now.end(),
               [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
@@ -231,10 +233,13 @@ void PhysicsWorld::Impl::DeliverTriggerEvents() {
             const char* hook = e.kind == TriggerEvent::Enter  ? "OnTriggerEnter"
                                : e.kind == TriggerEvent::Stay ? "OnTriggerStay"
                                                               : "OnTriggerExit";
+            const Hook bit = e.kind == TriggerEvent::Enter  ? kHookTriggerEnter
+                             : e.kind == TriggerEvent::Stay ? kHookTriggerStay
+                                                            : kHookTriggerExit;
             auto call = [&](ColliderRec* self, ColliderRec* other) {
                 if (Gone(self) || Gone(other)) return;
                 Collider& o = *other->collider;
-                Deliver(self, hook, [&](Component& c) {
+                Deliver(self, bit, hook, [&](Component& c) {
                     if (Gone(other)) return;
                     if (e.kind == TriggerEvent::Enter)
                         c.OnTriggerEnter(o);

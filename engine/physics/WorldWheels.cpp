@@ -47,7 +47,9 @@ glm::vec3 WheelOrigin(const Transform& t) {
 }
 
 float WrapAngle(float spin) {
-    return std::fmod(spin, 2.0f * glm::pi<float>());
+    // Within one turn fmod gives the angle back as it is: most steps need no library call.
+    constexpr float kTurn = 2.0f * glm::pi<float>();
+    return std::fabs(spin) < kTurn ? spin : std::fmod(spin, kTurn);
 }
 
 // Off the ground: the suspension hangs out, motor and brake act on the wheel's own inertia.
@@ -127,7 +129,7 @@ void PhysicsWorld::Impl::StepWheels(double dt) {
     for (auto& wp : wheels) {
         BodyRec* b = wp->body;
         if (wp->dead || !b || b->wheelStep != wheelSteps || b->wheelLeavesFound) continue;
-        GatherRayLeaves(b->wheelLo, b->wheelHi, b->wheelLeaves);
+        GatherRayLeaves(b->wheelLo, b->wheelHi, b, b->wheelLeaves);
         b->wheelLeavesFound = true;
     }
     for (auto& wp : wheels)
