@@ -83,7 +83,9 @@ TEST(TerrainTest, TheCountryRoundALevelRisesInSlopesATruckCanDriveBackDown) {
             }
         EXPECT_GT(highest, 5.0f) << level.title << " has no relief to show";
         // About 27 degrees; the canyon's mesa walls are rock and meant to stop a truck.
-        if (!walls) EXPECT_LT(steepest, 0.5f) << level.title;
+        if (!walls) {
+            EXPECT_LT(steepest, 0.5f) << level.title;
+        }
     }
 }
 

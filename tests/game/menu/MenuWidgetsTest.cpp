@@ -308,7 +308,9 @@ TEST_F(FreeCoinsOfferTest, TheOfferAppearsOnceTheProbeSaysYes) {
         auto* probe = world.engine().FindObjectOfType<KDX_CheckInternetConnection>(true);
         EXPECT_EQ(probe != nullptr, c.videosPayCoins) << "the offer alone asks the network";
         // The local server can answer within the frames the menu takes to open.
-        if (!probe || !probe->answered) EXPECT_FALSE(IsActive("FreeCoins")) << "hidden until the answer";
+        if (!probe || !probe->answered) {
+            EXPECT_FALSE(IsActive("FreeCoins")) << "hidden until the answer";
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (probe && !probe->answered && std::chrono::steady_clock::now() < deadline) {
             world.RunFrames(1);
