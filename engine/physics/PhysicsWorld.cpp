@@ -87,6 +87,19 @@ public:
         }
     }
 
+    // Before the contacts, each moving body's damping and the pose it is heading for. A body set
+    // to no drag of either kind would have its velocities multiplied by 1 raised to the step, two
+    // power calls for nothing: it is left as it is, the same to the bit. The bodies are built
+    // without the library's extra damping, so the two figures are all there is to it.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& b = *m_nonStaticRigidBodies[i];
+            if (b.isStaticOrKinematicObject()) continue;
+            if (b.getLinearDamping() != 0 || b.getAngularDamping() != 0) b.applyDamping(timeStep);
+            b.predictIntegratedTransform(timeStep, b.getInterpolationWorldTransform());
+        }
+    }
+
     // Predictive contacts are for bodies with continuous collision, which no body here asks for:
     // Bullet would still work out every body's next pose to throw it away. The hit fraction is
     // reset as it resets it.
