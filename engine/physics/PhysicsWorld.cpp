@@ -270,7 +270,9 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
     if (rec->object) RemoveStandalone(*rec);
     Detach(*rec);
     rec->dead = true;
-    Forget(rec->id);
+    // Once its id is unknown it leaves without an exit: the trigger and contact passes report
+    // only ids they can find, and drop the rest from what they keep. Ids are never reused. Going
+    // through every trigger here made hiding and showing a pooled car cost the whole pool.
     byId.erase(rec->id);
     structureDirty = true;
     garbage = true;
@@ -289,7 +291,7 @@ void PhysicsWorld::Impl::Detach(ColliderRec& c) {
     c.inCompound = false;
 }
 
-// Drops every remembered contact with this collider: it leaves without an exit.
+// Drops every remembered contact with this collider, which stays: it leaves without an exit.
 void PhysicsWorld::Impl::Forget(std::uint32_t id) {
     std::erase_if(touching, [id](const Touch& t) { return t.a == id || t.b == id; });
     for (auto* t : triggers) std::erase(t->inside, id);
