@@ -241,13 +241,10 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec* rec) {
         part->body = nullptr;
         part->inCompound = false;
     }
-    for (auto& c : colliders)
-        if (c->body == rec) {
-            c->body = nullptr;
-            c->rebuild = true;  // rebuilt as a static collider, or under another body
-        }
-    for (auto& wh : wheels)
-        if (wh->body == rec) wh->body = nullptr;
+    // Its other colliders (triggers) and its wheels still point at it, a dead record, until the
+    // next sync links them anew or the record is erased (CollectGarbage lets go of it first, and
+    // has them rebuilt as static colliders, or under another body): a walk of all the colliders
+    // for each body removed made hiding a pool's cars cost the whole pool.
     RemoveFromWorld(*rec);
     rec->dead = true;
     rec->rb = nullptr;
@@ -332,6 +329,16 @@ void PhysicsWorld::Impl::RemoveJoint(JointRec* rec) {
 void PhysicsWorld::Impl::CollectGarbage() {
     if (!garbage || dispatching > 0) return;
     garbage = false;
+    // What still points at a removed body lets go of it before it is erased.
+    if (std::any_of(bodies.begin(), bodies.end(), [](const auto& b) { return b->dead; })) {
+        for (auto& c : colliders)
+            if (c->body && c->body->dead) {
+                c->body = nullptr;
+                c->rebuild = true;
+            }
+        for (auto& wh : wheels)
+            if (wh->body && wh->body->dead) wh->body = nullptr;
+    }
     std::erase_if(triggers, [](ColliderRec* r) { return r->dead; });
     std::erase_if(colliders, [](const auto& r) { return r->dead; });
     std::erase_if(bodies, [](const auto& r) { return r->dead; });
