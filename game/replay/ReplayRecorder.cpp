@@ -67,8 +67,8 @@ void ReplayRecorder::Awake() {
     start->FillHeader(replay_);
     start_ = e.time().time;
     coinsBefore_ = CoinWallet::Balance();
-    // Room for a few minutes of driving up front, so the frames of a run are taken without
-    // asking for memory.
+    // Room for the first minute of driving up front, so the frames of a short run are taken
+    // without asking for memory (a longer one grows the buffers as it goes).
     frames_.reserve(kReserveFrames);
     publishes_.reserve(kReserveFrames);
     ops_.reserve(kReserveOps);

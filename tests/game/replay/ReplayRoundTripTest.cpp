@@ -3,6 +3,7 @@
 // changed level file is refused, not played wrongly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,10 +16,15 @@
 #include "app/ReplayCommand.h"
 #include "content/Content.h"
 #include "content/autopilot/AutopilotRun.h"
+#include "content/scenes/HighwayScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/Prefs.h"
 #include "game/replay/ReplayFile.h"
+#include "game/match/KDX_PlayerHandler.h"
 #include "game/replay/ReplayRecorder.h"
+#include "game/shell/CoinWallet.h"
+#include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -133,6 +139,30 @@ TEST(ReplayRefusal, OtherVersionChangedLevelAndTamperedInput) {
     r = app::PlayReplay(world, tampered, "tampered.twrp");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.problem.find("another way"), std::string::npos) << r.problem;
+}
+
+// A restart pays the run's points into the wallet as the old scene goes; the next run's replay
+// starts from the wallet as its scene was built, not from before that payment.
+TEST(ReplayHeader, StartsFromTheStoredStateAfterTheOldSceneHasGone) {
+    testing_support::TestWorld world;
+    eng::Prefs::setInt(keys::kPlayerCoins, 100);
+    world.LoadScene(content::kHighwayDayScene);
+    world.RunSeconds(0.5);
+    auto* player = world.engine().FindObjectOfType<KDX_PlayerHandler>();
+    ASSERT_NE(player, nullptr);
+    player->totalCoins += 40;  // points not yet paid
+    const int before = CoinWallet::Balance();
+
+    world.LoadScene(content::kHighwayDayScene);
+    world.RunFrames(1);
+    ASSERT_GT(CoinWallet::Balance(), before) << "the points are paid as the old scene goes";
+    ReplayRecorder* recorder = ReplayRecorder::Instance();
+    ASSERT_TRUE(recorder && recorder->recording());
+    const Replay header = recorder->replay();
+    const auto coins = std::find_if(header.prefs.begin(), header.prefs.end(),
+                                    [](const auto& e) { return e.key == keys::kPlayerCoins; });
+    ASSERT_NE(coins, header.prefs.end());
+    EXPECT_EQ(coins->intValue, CoinWallet::Balance());
 }
 
 }  // namespace
