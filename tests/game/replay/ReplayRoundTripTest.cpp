@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ArenaPlay.h"
 #include "app/GameApp.h"
@@ -163,6 +165,33 @@ TEST(ReplayHeader, StartsFromTheStoredStateAfterTheOldSceneHasGone) {
                                     [](const auto& e) { return e.key == keys::kPlayerCoins; });
     ASSERT_NE(coins, header.prefs.end());
     EXPECT_EQ(coins->intValue, CoinWallet::Balance());
+}
+
+// A run left with points not yet paid: leaving pays them as its scene goes, after the run's last
+// frame. The run's coins are those it made while it was played, as a replay of it counts them.
+TEST(ReplayHeader, ARunLeftWithUnpaidPointsCountsTheCoinsMadeWhilePlayed) {
+    testing_support::TestWorld world;
+    eng::Prefs::setInt(keys::kModeSelection, 0);  // free roam
+    world.LoadScene("gameplay");
+    world.RunSeconds(0.5);
+    auto* player = world.engine().FindObjectOfType<KDX_PlayerHandler>();
+    ASSERT_NE(player, nullptr);
+    player->totalCoins += 30;  // an over-speed bonus, paid when the truck leaves play
+    CoinWallet::Earn(5, CoinReason::CoinPickup);
+    world.RunFrames(1);
+    const int played = CoinWallet::Balance();
+    world.LoadScene("MainMenu");
+    ASSERT_EQ(CoinWallet::Balance(), played + 30) << "the points are paid as the scene goes";
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(world.dataDir() / "replays/recent"))
+        files.push_back(f.path());
+    ASSERT_EQ(files.size(), 1u);
+    std::string why;
+    const std::optional<Replay> run = ReadReplay(files[0], &why);
+    ASSERT_TRUE(run) << why;
+    EXPECT_EQ(run->ending, "quit");
+    EXPECT_EQ(run->coins, 5);
 }
 
 }  // namespace
