@@ -165,6 +165,7 @@ void Engine::MoveToScene(GameObject& go, Scene& to) {
     if (&from == &to) return;
     to.Adopt(from.Take(go));
     go.scene_ = &to;
+    ++objectsMoved_;
 }
 
 // ---------------------------------------------------------------- prefabs
@@ -350,6 +351,7 @@ void Engine::MarkDestroy(Component& c, float delay) {
         return;
     }
     c.destroying_ = true;
+    ++c.gameObject().componentsVersion_;
     Unregister(c);
     destroys_.push_back({&c, c.lifeBlock(), false, -1});
 }
@@ -376,6 +378,7 @@ void Engine::RunDestroys(bool all) {
             } else {
                 auto* c = static_cast<Component*>(d.target);
                 c->destroying_ = true;
+                ++c->gameObject().componentsVersion_;
                 Unregister(*c);
                 DestroyComponentNow(*c);
             }
@@ -440,8 +443,9 @@ void Engine::DestroyComponentNow(Component& c) {
     if (!c.lifeBlock()->alive) return;
     Unregister(c);
     c.MarkDead();
-    auto& comps = c.gameObject().components_;
-    std::erase_if(comps, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    GameObject& go = c.gameObject();
+    std::erase_if(go.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    ++go.componentsVersion_;
 }
 
 // ---------------------------------------------------------------- routines
