@@ -52,13 +52,16 @@ void RenderRegistry::Add(Engine& engine, Component& component, Kind kind, Listin
 
 void RenderRegistry::Remove(Listing& listing) {
     std::vector<Entry>& list = lists_[listing.kind_];
-    auto it = std::lower_bound(list.begin(), list.end(), listing.key_, ByKey);
-    // Keys are unique, and a hole keeps its key until the list is tidied, so the search holds.
-    if (it != list.end() && it->listing == &listing && it->component) {
-        it->component = nullptr;
-        it->listing = nullptr;
-        ++holes_[listing.kind_];
-    }
+    // A hole keeps its key until the list is tidied, so the search holds; a component that left
+    // and joined again may have its old hole beside it, under the same key.
+    for (auto it = std::lower_bound(list.begin(), list.end(), listing.key_, ByKey);
+         it != list.end() && it->key == listing.key_; ++it)
+        if (it->listing == &listing) {
+            it->component = nullptr;
+            it->listing = nullptr;
+            ++holes_[listing.kind_];
+            break;
+        }
     listing.registry_ = nullptr;
 }
 
