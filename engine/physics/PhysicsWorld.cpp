@@ -28,12 +28,36 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Two boxes that the broadphase pairs although they are apart: it pairs leaves by their widened
+// boxes (a margin, and a stretch the way each last moved), so a car riding on its wheels stays
+// paired with the ground box under it, 0.3 m below its body, and Bullet would run its box test
+// on them every step to find nothing. Such a pair is let through only when the test could add a
+// point: when their own boxes (each already widened by the contact threshold) come within the
+// pair's breaking distance, or when its manifold still holds points to refresh. A pair Bullet has
+// not met yet always goes through, so its algorithm and manifold are made when they always were
+// (the manifolds' order is the solver's order); the box test keeps nothing else between steps.
+bool BoxesApart(const btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b) {
+    if (!pair.m_algorithm || a.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        b.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    static btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1 || manifolds[0]->getNumContacts() > 0) return false;
+    const btScalar reach = manifolds[0]->getContactBreakingThreshold();
+    const btVector3 slack(reach, reach, reach);
+    const btBroadphaseProxy& p = *pair.m_pProxy0;
+    const btBroadphaseProxy& q = *pair.m_pProxy1;
+    return !TestAabbAgainstAabb2(p.m_aabbMin - slack, p.m_aabbMax + slack, q.m_aabbMin, q.m_aabbMax);
+}
+
 // The layer matrix is read live, so a layer changed at run time counts at once.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     Engine* engine = Engine::TryCurrent();
     if (engine && !engine->layers().Collides(LayerOfOwner(OwnerOf(a)), LayerOfOwner(OwnerOf(b)))) return;
+    if (BoxesApart(pair, *a, *b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -60,6 +84,19 @@ public:
             const btVector3 angular = b.getTotalTorque() * b.getInvInertiaTensorWorld() * dt;
             b.setLinearVelocity((b.getLinearVelocity() + noChange) + linear);
             b.setAngularVelocity((b.getAngularVelocity() + noChange) + angular);
+        }
+    }
+
+    // Before the contacts, each moving body's damping and the pose it is heading for. A body set
+    // to no drag of either kind would have its velocities multiplied by 1 raised to the step, two
+    // power calls for nothing: it is left as it is, the same to the bit. The bodies are built
+    // without the library's extra damping, so the two figures are all there is to it.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& b = *m_nonStaticRigidBodies[i];
+            if (b.isStaticOrKinematicObject()) continue;
+            if (b.getLinearDamping() != 0 || b.getAngularDamping() != 0) b.applyDamping(timeStep);
+            b.predictIntegratedTransform(timeStep, b.getInterpolationWorldTransform());
         }
     }
 

@@ -24,12 +24,17 @@ eng::AudioClipRef Clip(const std::string& name, const char* voice, float seconds
     return c;
 }
 
-eng::AudioSource& Loop(eng::GameObject& owner, const char* name) {
+eng::AudioSource& Loop(eng::GameObject& owner, const char* name, bool placed) {
     eng::GameObject& go = eng::GameObject::Create(name);
     go.transform().SetParent(&owner.transform(), false);
     auto& s = go.AddComponent<eng::AudioSource>();
     s.loop = true;
     s.volume = 0;
+    if (placed) {
+        s.spatialBlend = 1;
+        s.minDistance = TruckSounds::kNearDistance;
+        s.maxDistance = TruckSounds::kFarDistance;
+    }
     return s;
 }
 
@@ -48,14 +53,14 @@ void TruckSounds::Start() {
     eng::CarController* c = car.get();
     if (engineHz <= 0) engineHz = VoiceOf(c ? c->engineTorque : kReferenceTorque);
     if (!engineSource) {
-        eng::AudioSource& s = Loop(gameObject(), "EngineSound");
+        eng::AudioSource& s = Loop(gameObject(), "EngineSound", heardWhereItIs);
         s.clip = Clip(gameObject().name() + "Engine", "engine", kEngineClipLength, engineHz);
         engineSource = &s;
     }
-    if (!tyreSource) tyreSource = &Loop(gameObject(), "TyreSound");
+    if (!tyreSource) tyreSource = &Loop(gameObject(), "TyreSound", heardWhereItIs);
     if (!effectsSource) {
         // One-shots go out on their own source, so stopping the engine's loop never cuts them.
-        eng::AudioSource& s = Loop(gameObject(), "TruckEffects");
+        eng::AudioSource& s = Loop(gameObject(), "TruckEffects", heardWhereItIs);
         s.loop = false;
         s.volume = 1;
         effectsSource = &s;

@@ -35,8 +35,13 @@ public:
     // of the same sound that doubles its loudness and drives the mix into its limiter.
     static constexpr float kSplashTogether = 0.1f;
 
+    // Another truck than the player's (the arena's opponents) is heard from where it is, fading
+    // from kNearDistance out to kFarDistance; the player's own sounds alike wherever the camera is.
+    static constexpr float kNearDistance = 6, kFarDistance = 150;  // m
+
     // The engine's voice at idle (Hz); 0 takes it from the engine's torque at start.
     float engineHz = 0;
+    bool heardWhereItIs = false;  // set before Start
     eng::Ref<eng::CarController> car;  // found on the object when empty
     eng::Ref<eng::AudioSource> engineSource;
     eng::Ref<eng::AudioSource> tyreSource;
