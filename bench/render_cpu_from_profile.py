@@ -4,59 +4,62 @@
 Record one scene at a time (see the top of bench_render.cpp), then:
     perf script -i perf.data -F pid,tid,period,ip,sym,dso | bench/render_cpu_from_profile.py FRAMES
 
-Counts the main thread's samples taken inside the window system's drawing (OnRender), and splits
-them by whose code was running: ours (the renderer and the UI's draw lists), or the driver's (the
-GL library and the software rasteriser). A sample in the C or C++ runtime goes to whoever called
-it. Prints milliseconds a frame for each, from the samples' periods (cpu-clock: nanoseconds).
+The libraries here have no frame pointers, so call chains cannot be trusted: each sample of the
+main thread goes by the function it was taken in. The renderer's own code is ours by name (the
+GL renderer, its render lists, the UI's layout, painter and draw lists); the pose and box helpers
+it calls are shared with the rest of the game and counted apart. Prints milliseconds a frame for
+each share, from the samples' periods (cpu-clock: nanoseconds), and the renderer's top functions.
 """
 import re
 import sys
 from collections import defaultdict
 
-RUNTIME = re.compile(r"/(libc|libstdc\+\+|libm|libgcc_s|ld-linux)[^/]*$")
-OURS = ("bench_render", "libimgui")
-
-
-def owner(frames):
-    # frames: leaf first, as (symbol, dso)
-    for sym, dso in frames:
-        if RUNTIME.search(dso) or dso in ("[unknown]", "[kernel.kallsyms]"):
-            continue
-        return "ours" if any(o in dso for o in OURS) else "driver"
-    return "runtime"
+RENDERER = ("eng::gl::", "SceneRenderer", "RenderRegistry", "UiPainter", "WindowSystem", "CollectUi",
+            "CanvasRegistry", "(anonymous namespace)::Walk(eng::GameObject", "(anonymous namespace)::LookUp",
+            "ImGui", "ImDraw", "ImFont", "ImGuiWindow", "Bounds::Transformed")
+SHARED = ("eng::Transform::", "glm::")
+OURS_DSO = ("bench_render", "libimgui")
 
 
 def main():
-    frames_measured = int(sys.argv[1]) if len(sys.argv) > 1 else 90
+    frames = int(sys.argv[1]) if len(sys.argv) > 1 else 90
     totals = defaultdict(int)
-    sample = None
-
-    def finish(s):
-        if not s:
-            return
-        main, period, frames = s
-        if not main:
-            return
-        if not any("WindowSystem::OnRender" in sym for sym, _ in frames):
-            totals["outside drawing"] += period
-            return
-        totals[owner(frames)] += period
-
+    top = defaultdict(int)
     head = re.compile(r"^\s*(\d+)/(\d+)\s+(\d+)\s*$")
-    line_re = re.compile(r"^\s+[0-9a-f]+\s+(.*?)\s+\((.*)\)\s*$")
+    leaf = re.compile(r"^\s+[0-9a-f]+\s+(.*?)\s+\((.*)\)\s*$")
+    pending = None  # (is main thread, period) of a sample whose function is not read yet
     for line in sys.stdin:
-        m = head.match(line) if not line.startswith("\t") else None
+        m = head.match(line)
         if m:
-            finish(sample)
-            # The main thread's id is the process's.
-            sample = (m.group(1) == m.group(2), int(m.group(3)), [])
+            pending = (m.group(1) == m.group(2), int(m.group(3)))
             continue
-        s = line_re.match(line)
-        if s and sample:
-            sample[2].append((s.group(1), s.group(2)))
-    finish(sample)
-    for k in ("ours", "driver", "runtime", "outside drawing"):
-        print(f"{k:16s} {totals[k] / 1e6 / frames_measured:8.3f} ms a frame")
+        s = leaf.match(line)
+        if not s or not pending:
+            continue
+        main_thread, period = pending
+        pending = None  # only the first line of the stack: where the sample was taken
+        if not main_thread:
+            totals["other threads"] += period
+            continue
+        sym, dso = s.group(1), s.group(2)
+        totals["main thread"] += period
+        if any(d in dso for d in OURS_DSO):
+            if any(r in sym for r in RENDERER):
+                totals["renderer"] += period
+                top[sym[:90]] += period
+            elif any(r in sym for r in SHARED):
+                totals["shared helpers"] += period
+            else:
+                totals["rest of the game"] += period
+        elif "libc" in dso or "libstdc++" in dso or "libm" in dso:
+            totals["C/C++ runtime"] += period
+        else:
+            totals["driver and system"] += period
+    for k in ("renderer", "shared helpers", "rest of the game", "C/C++ runtime", "driver and system",
+              "main thread", "other threads"):
+        print(f"{k:18s} {totals[k] / 1e6 / frames:8.3f} ms a frame")
+    for sym, period in sorted(top.items(), key=lambda kv: -kv[1])[:12]:
+        print(f"  {period / 1e6 / frames:7.3f}  {sym}")
 
 
 if __name__ == "__main__":

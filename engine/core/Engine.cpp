@@ -233,7 +233,6 @@ void Engine::OnEnabledChanged(Component& c) {
 }
 
 void Engine::OnActiveChanged(GameObject& go, bool nowActive) {
-    if (constructionDepth_ > 0) return;  // the construction queue activates what is active at its end
     // Objects below that are inactive themselves do not change.
     std::vector<Ref<Component>> affected;
     std::vector<GameObject*> stack{&go};
@@ -243,6 +242,13 @@ void Engine::OnActiveChanged(GameObject& go, bool nowActive) {
         for (auto& c : g->components_) affected.emplace_back(c.get());
         for (Transform* child : g->transform().children())
             if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
+    }
+    // While a copy is being built, what comes active waits with the construction queue, which
+    // activates what is still active at its end; what goes inactive is switched off at once, as
+    // it would be at any other time (else an enabled component would stay on, unseen).
+    if (constructionDepth_ > 0 && nowActive) {
+        for (auto& ref : affected) constructionQueue_.push_back(std::move(ref));
+        return;
     }
     for (auto& ref : affected) {
         Component* c = ref.get();

@@ -89,7 +89,11 @@ std::span<RenderRegistry::Entry> RenderRegistry::Listed(Engine& engine, Kind kin
 bool RenderRegistry::Walked(const Entry& e, bool evenDisabled) {
     const Component& c = *e.component;
     const GameObject& go = c.gameObject();
-    return e.key.scene < 2 && (evenDisabled || c.enabled()) && !go.destroying() && go.activeInHierarchy();
+    if (e.key.scene >= 2 || go.destroying()) return false;
+    // An enabled component is listed only while its object is active; only a switched-off one
+    // kept for what it left behind needs the look up its parents.
+    if (c.enabled()) return true;
+    return evenDisabled && go.activeInHierarchy();
 }
 
 const MeshFilter* RenderRegistry::FilterOf(Entry& e) {
