@@ -241,13 +241,10 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec* rec) {
         part->body = nullptr;
         part->inCompound = false;
     }
-    for (auto& c : colliders)
-        if (c->body == rec) {
-            c->body = nullptr;
-            c->rebuild = true;  // rebuilt as a static collider, or under another body
-        }
-    for (auto& wh : wheels)
-        if (wh->body == rec) wh->body = nullptr;
+    // Its other colliders (triggers) and its wheels still point at it, a dead record, until the
+    // next sync links them anew or the record is erased (CollectGarbage lets go of it first, and
+    // has them rebuilt as static colliders, or under another body): a walk of all the colliders
+    // for each body removed made hiding a pool's cars cost the whole pool.
     RemoveFromWorld(*rec);
     rec->dead = true;
     rec->rb = nullptr;
@@ -270,7 +267,9 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
     if (rec->object) RemoveStandalone(*rec);
     Detach(*rec);
     rec->dead = true;
-    Forget(rec->id);
+    // Once its id is unknown it leaves without an exit: the trigger and contact passes report
+    // only ids they can find, and drop the rest from what they keep. Ids are never reused. Going
+    // through every trigger here made hiding and showing a pooled car cost the whole pool.
     byId.erase(rec->id);
     structureDirty = true;
     garbage = true;
@@ -289,7 +288,7 @@ void PhysicsWorld::Impl::Detach(ColliderRec& c) {
     c.inCompound = false;
 }
 
-// Drops every remembered contact with this collider: it leaves without an exit.
+// Drops every remembered contact with this collider, which stays: it leaves without an exit.
 void PhysicsWorld::Impl::Forget(std::uint32_t id) {
     std::erase_if(touching, [id](const Touch& t) { return t.a == id || t.b == id; });
     for (auto* t : triggers) std::erase(t->inside, id);
@@ -330,6 +329,16 @@ void PhysicsWorld::Impl::RemoveJoint(JointRec* rec) {
 void PhysicsWorld::Impl::CollectGarbage() {
     if (!garbage || dispatching > 0) return;
     garbage = false;
+    // What still points at a removed body lets go of it before it is erased.
+    if (std::any_of(bodies.begin(), bodies.end(), [](const auto& b) { return b->dead; })) {
+        for (auto& c : colliders)
+            if (c->body && c->body->dead) {
+                c->body = nullptr;
+                c->rebuild = true;
+            }
+        for (auto& wh : wheels)
+            if (wh->body && wh->body->dead) wh->body = nullptr;
+    }
     std::erase_if(triggers, [](ColliderRec* r) { return r->dead; });
     std::erase_if(colliders, [](const auto& r) { return r->dead; });
     std::erase_if(bodies, [](const auto& r) { return r->dead; });

@@ -101,6 +101,7 @@ void PhysicsWorld::Impl::RefreshShapes() {
 // (a static collider in the world, a trigger in the trigger tree). What it touched is forgotten.
 void PhysicsWorld::Impl::RefreshShape(ColliderRec& c) {
     bool wasTrigger = c.trigger;
+    const bool firstShape = !c.shape;  // a new collider: its id is in nobody's lists yet
     if (c.object) {
         RemoveStandalone(c);
         c.object.reset();
@@ -132,7 +133,7 @@ void PhysicsWorld::Impl::RefreshShape(ColliderRec& c) {
         }
         PlaceStandalone(c);
     }
-    Forget(c.id);
+    if (!firstShape) Forget(c.id);
 }
 
 void PhysicsWorld::Impl::RebuildShape(ColliderRec& rec) {

@@ -58,6 +58,9 @@ constexpr float kNoNormal = 1e-9f;         // shorter normals belong to vanishin
 constexpr float kVanishing = 1e-4f;        // twice the area of a vanishing triangle in the unit box
 constexpr int kTubeSides = 6;              // sides of a rope's tube
 constexpr float kMinRopeRadius = 0.02f;    // m; thinner ropes would flicker at a distance
+// Pixels of the picture a rope covers across at the least: thinner, a distant rope breaks into
+// dashes, worst in the reduced-size picture of the lower quality levels.
+constexpr float kMinRopePixels = 1.5f;
 
 int FogMode(const RenderEnvironment& env) {
     if (!env.fog) return 0;
@@ -1224,6 +1227,14 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
     // Ropes are tubes lit by the sun and the sky: a rope reads as a rope from any side.
     glm::vec3 light = frame_.hasSun ? frame_.sunDir : glm::vec3(0, 1, 0);
     glm::vec3 sunColor = glm::min(frame_.sunColor, glm::vec3(1.5f));
+    // Metres one pixel spans per metre from the camera, for the rope's least width on screen.
+    const float pixelsHigh = std::max(1.0f, float(sceneHeight_) * cam.rect.height);
+    const float perPixel =
+        2.0f * std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f) / pixelsHigh;
+    const glm::vec3 eye = cam.transform().position();
+    auto radiusAt = [&](const glm::vec3& p, float width) {
+        return std::max({width * 0.5f, kMinRopeRadius, 0.5f * kMinRopePixels * perPixel * glm::distance(p, eye)});
+    };
     for (LineRenderer* line : lines_) {
         if (line->positions.size() < 2) continue;
         if (!((cam.cullingMask >> (line->gameObject().layer() & 31)) & 1u)) continue;
@@ -1245,27 +1256,37 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
         }
         std::size_t count = points.size();
         glm::vec4 tint = line->material ? line->material->color : glm::vec4(1);
+        auto shade = [&](glm::vec4 c, glm::vec3 n) {
+            glm::vec3 lit = env.ambientLight * 1.3f + sunColor * std::max(glm::dot(n, light), 0.0f);
+            return glm::vec4(glm::vec3(c) * lit, c.w);
+        };
+        // One ring of the tube at each point, square to the rope's direction there (the mean of
+        // the segments either side): neighbouring segments share their rings, so a hanging rope
+        // shows no seams or dark inner faces at its bends.
+        auto ringAt = [&](std::size_t i, glm::vec3& u, glm::vec3& w) {
+            glm::vec3 along = points[std::min(i + 1, count - 1)] - points[i == 0 ? 0 : i - 1];
+            if (glm::length(along) < 1e-5f) return false;
+            along = glm::normalize(along);
+            glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            u = glm::normalize(glm::cross(along, side));
+            w = glm::cross(along, u);
+            return true;
+        };
         for (std::size_t i = 0; i + 1 < count; ++i) {
             glm::vec3 a = points[i], b = points[i + 1];
-            glm::vec3 along = b - a;
-            if (glm::length(along) < 1e-5f) continue;
-            along = glm::normalize(along);
+            glm::vec3 ua, wa, ub, wb;
+            if (glm::length(b - a) < 1e-5f || !ringAt(i, ua, wa) || !ringAt(i + 1, ub, wb)) continue;
             float ta = float(i) / float(count - 1), tb = float(i + 1) / float(count - 1);
-            float ra = std::max(glm::mix(line->startWidth, line->endWidth, ta) * 0.5f, kMinRopeRadius);
-            float rb = std::max(glm::mix(line->startWidth, line->endWidth, tb) * 0.5f, kMinRopeRadius);
+            float ra = radiusAt(a, glm::mix(line->startWidth, line->endWidth, ta));
+            float rb = radiusAt(b, glm::mix(line->startWidth, line->endWidth, tb));
             glm::vec4 ca = glm::mix(line->startColor, line->endColor, ta) * tint;
             glm::vec4 cb = glm::mix(line->startColor, line->endColor, tb) * tint;
-            glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            glm::vec3 u = glm::normalize(glm::cross(along, side)), w = glm::cross(along, u);
-            auto shade = [&](glm::vec4 c, glm::vec3 n) {
-                glm::vec3 lit = env.ambientLight * 1.3f + sunColor * std::max(glm::dot(n, light), 0.0f);
-                return glm::vec4(glm::vec3(c) * lit, c.w);
-            };
             for (int s = 0; s < kTubeSides; ++s) {
                 float a0 = 6.2831853f * float(s) / kTubeSides, a1 = 6.2831853f * float(s + 1) / kTubeSides;
-                glm::vec3 n0 = u * std::cos(a0) + w * std::sin(a0), n1 = u * std::cos(a1) + w * std::sin(a1);
-                glm::vec3 q[4] = {a + n0 * ra, a + n1 * ra, b + n1 * rb, b + n0 * rb};
-                glm::vec4 c[4] = {shade(ca, n0), shade(ca, n1), shade(cb, n1), shade(cb, n0)};
+                glm::vec3 na0 = ua * std::cos(a0) + wa * std::sin(a0), na1 = ua * std::cos(a1) + wa * std::sin(a1);
+                glm::vec3 nb0 = ub * std::cos(a0) + wb * std::sin(a0), nb1 = ub * std::cos(a1) + wb * std::sin(a1);
+                glm::vec3 q[4] = {a + na0 * ra, a + na1 * ra, b + nb1 * rb, b + nb0 * rb};
+                glm::vec4 c[4] = {shade(ca, na0), shade(ca, na1), shade(cb, nb1), shade(cb, nb0)};
                 for (int k : {0, 1, 2, 0, 2, 3})
                     data.insert(data.end(), {q[k].x, q[k].y, q[k].z, c[k].x, c[k].y, c[k].z, c[k].w});
             }
