@@ -240,6 +240,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec* rec) {
     for (auto* part : rec->parts) {
         part->body = nullptr;
         part->inCompound = false;
+        part->rebuild = true;
     }
     // Its other colliders (triggers) and its wheels still point at it, a dead record, until the
     // next sync links them anew or the record is erased (CollectGarbage lets go of it first, and
