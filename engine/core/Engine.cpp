@@ -193,10 +193,12 @@ void Engine::EndConstruction() {
     if (--constructionDepth_ > 0) return;
     auto queue = std::move(constructionQueue_);
     constructionQueue_.clear();
+    ++wakingBuilt_;
     for (auto& ref : queue) {
         Component* c = ref.get();
         if (c && c->gameObject().activeInHierarchy()) Activate(*c);
     }
+    --wakingBuilt_;
 }
 
 void Engine::Activate(Component& c) {

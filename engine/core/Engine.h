@@ -114,6 +114,7 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> constructionQueue_;
     int constructionDepth_ = 0;
+    int wakingBuilt_ = 0;  // EndConstruction's queue being worked (it can nest)
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     RoutineId nextRoutineId_ = 1;
     std::vector<InvokeEntry> invokes_;
@@ -227,6 +228,9 @@ public:
     void MarkDestroy(Component& c, float delay);
     void MoveToScene(GameObject& go, Scene& to);
     void BeginConstruction() { ++constructionDepth_; }
+    // While a scene or a copy is being built, or its components are being woken and enabled at
+    // the end of the build: some of them are on but not yet enabled.
+    bool constructing() const { return constructionDepth_ > 0 || wakingBuilt_ > 0; }
     void EndConstruction();
     RoutineId StartRoutine(Component& owner, Routine routine);
     void StopRoutine(Component& owner, RoutineId id);

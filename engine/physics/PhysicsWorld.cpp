@@ -40,7 +40,8 @@ bool BoxesApart(const btBroadphasePair& pair, const btCollisionObject& a, const 
     if (!pair.m_algorithm || a.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
         b.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
         return false;
-    static btManifoldArray manifolds;
+    // One list a thread: worlds on two threads must not share it.
+    thread_local btManifoldArray manifolds;
     manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);
     if (manifolds.size() != 1 || manifolds[0]->getNumContacts() > 0) return false;

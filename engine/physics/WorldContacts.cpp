@@ -66,11 +66,9 @@ void PhysicsWorld::Impl::NoteManifold(btPersistentManifold& pm) {
     glm::vec3 va = a->body ? a->body->preVelocity : glm::vec3(0.0f);
     glm::vec3 vb = b->body ? b->body->preVelocity : glm::vec3(0.0f);
     e.relative = va - vb;
-    // The points are copied only for a pair one of whose sides has an enter hook.
-    if (!Heard(a, kHookCollisionEnter) && !Heard(b, kHookCollisionEnter)) {
-        collisionEvents.push_back(std::move(e));
-        return;
-    }
+    // The points of every enter are copied, heard or not: a listener added by another listener
+    // during the delivery of this step's events must get them too, and by then the manifold may
+    // be gone. Enters come only with new touches, so this is a few copies a step, not one a pair.
     for (int p = 0; p < n; ++p) {
         const btManifoldPoint& pt = pm.getContactPoint(p);
         e.contacts.push_back({ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),

@@ -56,6 +56,13 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 s) const {
 // From the renderer's list of cameras, in scene order, rather than a find over every object.
 Camera* Camera::main() {
     Engine& engine = Engine::Current();
+    // A camera joins the list when it is enabled, which waits for the end of a build; an Awake
+    // in the same build must still find it, so a build in progress is searched the long way.
+    if (engine.constructing()) {
+        for (Camera* c : FindObjectsOfType<Camera>())
+            if (c->enabled() && !c->destroying() && c->gameObject().CompareTag("MainCamera")) return c;
+        return nullptr;
+    }
     for (RenderRegistry::Entry& e : engine.Part<RenderRegistry>().Listed(engine, RenderRegistry::kCameras))
         if (RenderRegistry::Walked(e) && !e.component->destroying() &&
             e.component->gameObject().CompareTag("MainCamera"))
@@ -66,8 +73,13 @@ Camera* Camera::main() {
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     Engine& engine = Engine::Current();
-    for (RenderRegistry::Entry& e : engine.Part<RenderRegistry>().Listed(engine, RenderRegistry::kCameras))
-        if (RenderRegistry::Walked(e) && !e.component->destroying()) out.push_back(static_cast<Camera*>(e.component));
+    if (engine.constructing()) {
+        for (Camera* c : FindObjectsOfType<Camera>())
+            if (c->enabled() && !c->destroying()) out.push_back(c);
+    } else {
+        for (RenderRegistry::Entry& e : engine.Part<RenderRegistry>().Listed(engine, RenderRegistry::kCameras))
+            if (RenderRegistry::Walked(e) && !e.component->destroying()) out.push_back(static_cast<Camera*>(e.component));
+    }
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
