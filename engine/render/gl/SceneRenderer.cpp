@@ -561,6 +561,9 @@ void SceneRenderer::EffectiveFog(const RenderEnvironment& env, int& mode, glm::v
     }
 }
 
+// How many renderers ahead the gathering fetches.
+constexpr std::size_t kFetchAhead = 6;
+
 void SceneRenderer::Gather(Engine& engine) {
     lines_.clear();
     prepared_.clear();
@@ -578,10 +581,18 @@ void SceneRenderer::Gather(Engine& engine) {
     const glm::mat4* lastModel = nullptr;
     Bounds lastBounds;
     GpuMesh* lastResident = nullptr;
-    for (R::Entry& e : registry.Listed(engine, R::kMeshRenderers)) {
+    const std::span<R::Entry> renderers = registry.Listed(engine, R::kMeshRenderers);
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        // The renderers and their objects lie apart on the heap: ask for the ones a few entries
+        // ahead while this one is read.
+        if (i + kFetchAhead < renderers.size()) {
+            __builtin_prefetch(renderers[i + kFetchAhead].component);
+            __builtin_prefetch(renderers[i + kFetchAhead].object);
+        }
+        R::Entry& e = renderers[i];
         if (!R::Walked(e)) continue;
         auto* r = static_cast<MeshRenderer*>(e.component);
-        const GameObject& go = r->gameObject();
+        const GameObject& go = *e.object;
         // The object's mesh renderers draw its filter's mesh, in its world pose and box; without
         // a mesh there is nothing to draw. Several renderers on one object share the work.
         if (&go != last) {
