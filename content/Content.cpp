@@ -31,15 +31,19 @@ void RegisterPrefabs(eng::Engine& engine) {
 }
 
 void RegisterScenes(eng::Engine& engine) {
-    engine.AddSceneToBuild("Startup", BuildStartupScene);
-    engine.AddSceneToBuild("SplashScene", BuildSplashScene);
-    engine.AddSceneToBuild("MainMenu", BuildMainMenu);
-    engine.AddSceneToBuild("gameplay", BuildGameplayScene);
-    engine.AddSceneToBuild("NightGamePlay", BuildGameplayScene);
-    engine.AddSceneToBuild(kHighwayDayScene, BuildHighwayScene);
-    engine.AddSceneToBuild(kHighwayNightScene, BuildHighwayScene);
-    engine.AddSceneToBuild(kArenaDayScene, BuildArenaScene);
-    engine.AddSceneToBuild(kArenaNightScene, BuildArenaScene);
+    // Each scene notes what a replay of its run starts from as it begins to build.
+    const auto add = [&engine](const char* name, eng::SceneBuilder build) {
+        engine.AddSceneToBuild(name, ReplayStart::BuildingAfterTake(std::move(build)));
+    };
+    add("Startup", BuildStartupScene);
+    add("SplashScene", BuildSplashScene);
+    add("MainMenu", BuildMainMenu);
+    add("gameplay", BuildGameplayScene);
+    add("NightGamePlay", BuildGameplayScene);
+    add(kHighwayDayScene, BuildHighwayScene);
+    add(kHighwayNightScene, BuildHighwayScene);
+    add(kArenaDayScene, BuildArenaScene);
+    add(kArenaNightScene, BuildArenaScene);
 }
 
 void RegisterContent(eng::Engine& engine) {

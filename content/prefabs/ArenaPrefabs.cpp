@@ -16,6 +16,7 @@
 #include "engine/vehicle/AICarController.h"
 #include "engine/vehicle/VehicleAssembly.h"
 #include "game/match/ArenaOpponent.h"
+#include "game/match/TruckSounds.h"
 
 namespace content {
 
@@ -88,6 +89,8 @@ void BuildAiCar(eng::GameObject& root, const AiCarSpec& s) {
     auto& ai = root.AddComponent<eng::AICarController>();
     ai.stuckTime = 0.6f;  // a ram, not a shove: pinned against a truck, it backs off and comes again
     root.AddComponent<ArenaOpponent>();
+    // Heard where it is, in a voice from its engine's pull, as the player's trucks are.
+    root.AddComponent<TruckSounds>().heardWhereItIs = true;
 
     eng::GameObject& model = root.scene().CreateGameObject("Model");
     model.transform().SetParent(&root.transform(), false);

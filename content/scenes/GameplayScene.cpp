@@ -550,6 +550,14 @@ void BuildGuidance(B& b, eng::GameObject& hud) {
     arrow.color = {1, 0.83f, 0.26f, 1};
     arrow.raycastTarget = false;
     guide.arrow = &arrow;
+    // The distance sits on a plate of its own, so that it reads over the level's card (which the
+    // marker passes over in the first seconds) as well as over a bright sky.
+    auto& distancePlate = b.Ui("distancePlate", &marker, {0.5f, 0}, {0.5f, 0}, {0, 18}, {104, 34})
+                      .gameObject()
+                      .AddComponent<eng::Image>();
+    distancePlate.sprite = eng::MakeSprite("distancePlate", eng::SpriteShape::RoundedRectangle);
+    distancePlate.color = {0.08f, 0.1f, 0.12f, 0.6f};
+    distancePlate.raycastTarget = false;
     guide.distanceText = &Label(b, "distanceText", &marker, "", {0, 0}, {1, 0}, {0, 18}, {40, 36}, 26);
     // Built before the marker: the controls it keeps off when pinned to an edge.
     for (const char* control : {"leftbutton", "rightbutton", "brakebutton", "gasbutton", "startenginebutton", "hookbutton"})
@@ -619,11 +627,20 @@ eng::GameObject& BuildCoinPanels(B& b, GamePlayHandler& gph, eng::GameObject& hu
     add.color = {1, 0.83f, 0.26f, 1};
     add.gameObject().AddComponent<cointext>();
     add.gameObject().SetActive(false);
+    // The balance, left of the camera button and clear of it, behind a coin so that it reads as
+    // coins and not as a stray number.
     eng::GameObject& coinPanel =
-        b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-250, -110}, {180, 50}, false).gameObject();
-    Label(b, "coins", &coinPanel, std::to_string(CoinWallet::Balance()), {0, 0}, {1, 1}, {0, 0}, {0, 0}, 30)
-        .gameObject()
-        .AddComponent<CoinBalanceLabel>();
+        b.Ui("Coin_panel", &hud, {1, 1}, {1, 1}, {-325, -110}, {180, 50}, false).gameObject();
+    auto& coin = b.Ui("coinIcon", &coinPanel, {0, 0.5f}, {0, 0.5f}, {22, 0}, {40, 40})
+                     .gameObject()
+                     .AddComponent<eng::Image>();
+    coin.sprite = eng::MakeSprite("coin", eng::SpriteShape::Coin);
+    coin.color = {1, 0.83f, 0.26f, 1};
+    coin.raycastTarget = false;
+    eng::Text& balance =
+        Label(b, "coins", &coinPanel, std::to_string(CoinWallet::Balance()), {0, 0}, {1, 1}, {26, 0}, {-52, 0}, 30);
+    balance.alignment = eng::Text::Alignment::MiddleLeft;
+    balance.gameObject().AddComponent<CoinBalanceLabel>();
     gph.Coin_panel = &coinPanel;
     gph.coin_offroad = &b.Object("coin_offroad", nullptr, false);
     gph.coin_forest = &b.Object("coin_forest", nullptr, false);
@@ -698,6 +715,13 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     gph.level_win->ignoreListenerPause = true;
     gph.level_fail->ignoreListenerPause = true;
 
+    // The career level's card goes in first, so that it lies under the rest of the HUD: the
+    // controls that come up while it shows (the horn) and the goal marker with its distance stay
+    // in sight over it.
+    const bool career = eng::Prefs::getInt(keys::kModeSelection) == 1;
+    const int index = eng::Prefs::getInt(keys::kLevelIndex);
+    const std::optional<CareerLevel> level = career ? FindCareerLevel(index) : std::nullopt;
+    if (level) BuildLevelCard(b, hud, *level);
     BuildDashboard(b, gph, hud);
     CustomScript& script = BuildLevelScript(b, gph, hud, sounds);
     BuildHints(b, gph, hud);
@@ -705,12 +729,8 @@ void BuildLevelController(B& b, Handler& handler, bool night) {
     eng::GameObject& coinLabel = BuildCoinPanels(b, gph, hud);
     BuildFailAndRatePanels(b, gph, canvas);
     BuildLevelContents(b, handler, gph, script, coinLabel);
-    if (eng::Prefs::getInt(keys::kModeSelection) == 1) {
-        const int index = eng::Prefs::getInt(keys::kLevelIndex);
-        if (std::optional<CareerLevel> level = FindCareerLevel(index)) {
-            BuildLevelScore(b, eng::Deref(b.menu->gamewinCanvas.get()), index, level->parTime);
-            BuildLevelCard(b, hud, *level);
-        }
+    if (career) {
+        if (level) BuildLevelScore(b, eng::Deref(b.menu->gamewinCanvas.get()), index, level->parTime);
         // The level's best run so far drives along as a ghost.
         GhostTruck& ghost = b.Object("GhostTruck", nullptr).AddComponent<GhostTruck>();
         ghost.level = index;

@@ -27,6 +27,20 @@ void CallOn(GameObject& go, Hook bit, const char* hook, F&& fn) {
     }
 }
 
+// Whether any component that Deliver would visit has the hook, switched on or not (one may be
+// switched on by an earlier call of the same dispatch): what nobody can hear need not be built.
+inline bool Heard(const ColliderRec* self, Hook bit) {
+    auto any = [bit](const GameObject& go) {
+        for (const auto& c : go.components())
+            if (c->overrides(bit)) return true;
+        return false;
+    };
+    const GameObject& go = self->collider->gameObject();
+    if (any(go)) return true;
+    const Rigidbody* rb = BodyOf(self);
+    return rb && &rb->gameObject() != &go && any(rb->gameObject());
+}
+
 // The collider's own object first, then its body's object if that is another one.
 template <class F>
 void Deliver(ColliderRec* self, Hook bit, const char* hook, F&& fn) {

@@ -28,12 +28,36 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Two boxes that the broadphase pairs although they are apart: it pairs leaves by their widened
+// boxes (a margin, and a stretch the way each last moved), so a car riding on its wheels stays
+// paired with the ground box under it, 0.3 m below its body, and Bullet would run its box test
+// on them every step to find nothing. Such a pair is let through only when the test could add a
+// point: when their own boxes (each already widened by the contact threshold) come within the
+// pair's breaking distance, or when its manifold still holds points to refresh. A pair Bullet has
+// not met yet always goes through, so its algorithm and manifold are made when they always were
+// (the manifolds' order is the solver's order); the box test keeps nothing else between steps.
+bool BoxesApart(const btBroadphasePair& pair, const btCollisionObject& a, const btCollisionObject& b) {
+    if (!pair.m_algorithm || a.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        b.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    static btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1 || manifolds[0]->getNumContacts() > 0) return false;
+    const btScalar reach = manifolds[0]->getContactBreakingThreshold();
+    const btVector3 slack(reach, reach, reach);
+    const btBroadphaseProxy& p = *pair.m_pProxy0;
+    const btBroadphaseProxy& q = *pair.m_pProxy1;
+    return !TestAabbAgainstAabb2(p.m_aabbMin - slack, p.m_aabbMax + slack, q.m_aabbMin, q.m_aabbMax);
+}
+
 // The layer matrix is read live, so a layer changed at run time counts at once.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     Engine* engine = Engine::TryCurrent();
     if (engine && !engine->layers().Collides(LayerOfOwner(OwnerOf(a)), LayerOfOwner(OwnerOf(b)))) return;
+    if (BoxesApart(pair, *a, *b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -60,6 +84,19 @@ public:
             const btVector3 angular = b.getTotalTorque() * b.getInvInertiaTensorWorld() * dt;
             b.setLinearVelocity((b.getLinearVelocity() + noChange) + linear);
             b.setAngularVelocity((b.getAngularVelocity() + noChange) + angular);
+        }
+    }
+
+    // Before the contacts, each moving body's damping and the pose it is heading for. A body set
+    // to no drag of either kind would have its velocities multiplied by 1 raised to the step, two
+    // power calls for nothing: it is left as it is, the same to the bit. The bodies are built
+    // without the library's extra damping, so the two figures are all there is to it.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& b = *m_nonStaticRigidBodies[i];
+            if (b.isStaticOrKinematicObject()) continue;
+            if (b.getLinearDamping() != 0 || b.getAngularDamping() != 0) b.applyDamping(timeStep);
+            b.predictIntegratedTransform(timeStep, b.getInterpolationWorldTransform());
         }
     }
 
@@ -204,13 +241,10 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec* rec) {
         part->body = nullptr;
         part->inCompound = false;
     }
-    for (auto& c : colliders)
-        if (c->body == rec) {
-            c->body = nullptr;
-            c->rebuild = true;  // rebuilt as a static collider, or under another body
-        }
-    for (auto& wh : wheels)
-        if (wh->body == rec) wh->body = nullptr;
+    // Its other colliders (triggers) and its wheels still point at it, a dead record, until the
+    // next sync links them anew or the record is erased (CollectGarbage lets go of it first, and
+    // has them rebuilt as static colliders, or under another body): a walk of all the colliders
+    // for each body removed made hiding a pool's cars cost the whole pool.
     RemoveFromWorld(*rec);
     rec->dead = true;
     rec->rb = nullptr;
@@ -233,7 +267,9 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
     if (rec->object) RemoveStandalone(*rec);
     Detach(*rec);
     rec->dead = true;
-    Forget(rec->id);
+    // Once its id is unknown it leaves without an exit: the trigger and contact passes report
+    // only ids they can find, and drop the rest from what they keep. Ids are never reused. Going
+    // through every trigger here made hiding and showing a pooled car cost the whole pool.
     byId.erase(rec->id);
     structureDirty = true;
     garbage = true;
@@ -252,7 +288,7 @@ void PhysicsWorld::Impl::Detach(ColliderRec& c) {
     c.inCompound = false;
 }
 
-// Drops every remembered contact with this collider: it leaves without an exit.
+// Drops every remembered contact with this collider, which stays: it leaves without an exit.
 void PhysicsWorld::Impl::Forget(std::uint32_t id) {
     std::erase_if(touching, [id](const Touch& t) { return t.a == id || t.b == id; });
     for (auto* t : triggers) std::erase(t->inside, id);
@@ -293,6 +329,16 @@ void PhysicsWorld::Impl::RemoveJoint(JointRec* rec) {
 void PhysicsWorld::Impl::CollectGarbage() {
     if (!garbage || dispatching > 0) return;
     garbage = false;
+    // What still points at a removed body lets go of it before it is erased.
+    if (std::any_of(bodies.begin(), bodies.end(), [](const auto& b) { return b->dead; })) {
+        for (auto& c : colliders)
+            if (c->body && c->body->dead) {
+                c->body = nullptr;
+                c->rebuild = true;
+            }
+        for (auto& wh : wheels)
+            if (wh->body && wh->body->dead) wh->body = nullptr;
+    }
     std::erase_if(triggers, [](ColliderRec* r) { return r->dead; });
     std::erase_if(colliders, [](const auto& r) { return r->dead; });
     std::erase_if(bodies, [](const auto& r) { return r->dead; });

@@ -66,6 +66,11 @@ void PhysicsWorld::Impl::NoteManifold(btPersistentManifold& pm) {
     glm::vec3 va = a->body ? a->body->preVelocity : glm::vec3(0.0f);
     glm::vec3 vb = b->body ? b->body->preVelocity : glm::vec3(0.0f);
     e.relative = va - vb;
+    // The points are copied only for a pair one of whose sides has an enter hook.
+    if (!Heard(a, kHookCollisionEnter) && !Heard(b, kHookCollisionEnter)) {
+        collisionEvents.push_back(std::move(e));
+        return;
+    }
     for (int p = 0; p < n; ++p) {
         const btManifoldPoint& pt = pm.getContactPoint(p);
         e.contacts.push_back({ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
@@ -84,17 +89,18 @@ void PhysicsWorld::Impl::NoteSeparations() {
     }
 }
 
-// Both sides of each pair, in the order found; the second sees the normals turned round.
+// Both sides of each pair, in the order found; the second sees the normals turned round. A side
+// with no component that hears it is passed over before its copy of the points is made.
 void PhysicsWorld::Impl::DeliverCollisionEvents() {
     for (CollisionEvent& e : collisionEvents) {
+        const Hook bit = e.enter ? kHookCollisionEnter : kHookCollisionExit;
         auto call = [&](ColliderRec* self, ColliderRec* other, const glm::vec3& rel, bool flip) {
-            if (Gone(self) || Gone(other)) return;
+            if (Gone(self) || Gone(other) || !Heard(self, bit)) return;
             std::vector<ContactPoint> contacts = e.contacts;
             if (flip)
                 for (auto& cp : contacts) cp.normal = -cp.normal;
             Collision col = MakeCollision(other, rel, std::move(contacts));
-            Deliver(self, e.enter ? kHookCollisionEnter : kHookCollisionExit,
-                    e.enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
+            Deliver(self, bit, e.enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
                 if (Gone(other)) return;
                 if (e.enter)
                     c.OnCollisionEnter(col);

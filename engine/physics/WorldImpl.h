@@ -215,6 +215,13 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::WheelRec>> wheels;
     std::vector<std::unique_ptr<physics_detail::JointRec>> joints;
     std::vector<physics_detail::ColliderRec*> triggers;
+    // This step's static colliders (standalone and solid) with their layers, as the scene sync
+    // found them: the trigger pass pairs the look-ahead volumes only with those a trigger sees.
+    struct StaticLeaf {
+        physics_detail::ColliderRec* rec;
+        int layer;
+    };
+    std::vector<StaticLeaf> statics;
     std::unordered_map<std::uint32_t, physics_detail::ColliderRec*> byId;
     std::uint32_t nextId = 1;
     bool structureDirty = true;  // components came or went: colliders and wheels look for their body
@@ -289,7 +296,7 @@ struct PhysicsWorld::Impl {
     void FindTriggerEvents(Engine* engine);
     bool VolumeThisPass(physics_detail::ColliderRec& c);
     std::uint64_t triggerPass = 0;  // counts FindTriggerEvents calls
-    void GatherTriggerCandidates();
+    void GatherTriggerCandidates(std::uint32_t seenLayers);
     void FindOverlaps(physics_detail::ColliderRec& t, Engine* engine,
                       std::vector<physics_detail::ColliderRec*>& now);
     void CompareOverlaps(physics_detail::ColliderRec& t,

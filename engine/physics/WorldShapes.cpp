@@ -64,6 +64,27 @@ ShapeKey KeyOf(const Collider& c) {
     return k;
 }
 
+// KeyOf(c) == k, without building the key: every collider is checked every step, and the key's
+// fields a kind does not use are zero on both sides once the kinds agree.
+bool SameKey(const Collider& c, const ShapeKey& k) {
+    if (c.kind() != k.kind || c.isTrigger != k.trigger) return false;
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            auto& b = static_cast<const BoxCollider&>(c);
+            if (b.center != k.center || b.size != k.size) return false;
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            auto& b = static_cast<const SphereCollider&>(c);
+            if (b.center != k.center || b.radius != k.radius) return false;
+            break;
+        }
+        default:
+            return KeyOf(c) == k;
+    }
+    return AbsScale(c.transform()) == k.scale;
+}
+
 }  // namespace
 
 // Shapes whose fields changed, and colliders that changed sides.
@@ -71,7 +92,7 @@ void PhysicsWorld::Impl::RefreshShapes() {
     for (auto& cp : colliders) {
         ColliderRec& c = *cp;
         if (c.dead) continue;
-        if (!c.rebuild && c.shape && KeyOf(*c.collider) == c.key) continue;
+        if (!c.rebuild && c.shape && SameKey(*c.collider, c.key)) continue;
         RefreshShape(c);
     }
 }
@@ -80,6 +101,7 @@ void PhysicsWorld::Impl::RefreshShapes() {
 // (a static collider in the world, a trigger in the trigger tree). What it touched is forgotten.
 void PhysicsWorld::Impl::RefreshShape(ColliderRec& c) {
     bool wasTrigger = c.trigger;
+    const bool firstShape = !c.shape;  // a new collider: its id is in nobody's lists yet
     if (c.object) {
         RemoveStandalone(c);
         c.object.reset();
@@ -111,7 +133,7 @@ void PhysicsWorld::Impl::RefreshShape(ColliderRec& c) {
         }
         PlaceStandalone(c);
     }
-    Forget(c.id);
+    if (!firstShape) Forget(c.id);
 }
 
 void PhysicsWorld::Impl::RebuildShape(ColliderRec& rec) {

@@ -78,13 +78,15 @@ void PhysicsWorld::Impl::SyncBody(BodyRec& b, double dt) {
     if (!b.parts.empty()) b.body->setFriction(b.parts.front()->collider->friction);
 }
 
-// Static colliders whose objects the game moved. Triggers are placed after the step, when
-// their overlaps are looked for.
+// Static colliders whose objects the game moved, and the list of them all for the trigger pass.
+// Triggers are placed after the step, when their overlaps are looked for.
 void PhysicsWorld::Impl::PlaceMovedColliders() {
+    statics.clear();
     for (auto& cp : colliders) {
         ColliderRec& c = *cp;
         if (c.dead || !c.object || c.trigger) continue;
         if (c.collider->transform().version() != c.version) PlaceStandalone(c);
+        statics.push_back({&c, c.collider->gameObject().layer()});
     }
 }
 

@@ -142,15 +142,23 @@ struct OverlapTest {
     }
 };
 
+ColliderRec* TriggerOf(const btDbvtNode* leaf) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    return static_cast<ColliderRec*>(
+        static_cast<Owner*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()));
+}
+
 // Each pair of leaves of the trigger tree and the main tree whose boxes meet.
 struct TriggerPairs : btDbvt::ICollide {
     void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-        auto* tp = static_cast<btBroadphaseProxy*>(a->data);
-        auto* op = static_cast<btBroadphaseProxy*>(b->data);
-        auto* t = static_cast<ColliderRec*>(
-            static_cast<Owner*>(static_cast<btCollisionObject*>(tp->m_clientObject)->getUserPointer()));
-        t->candidates.push_back(op);
+        TriggerOf(a)->candidates.push_back(static_cast<btBroadphaseProxy*>(b->data));
     }
+};
+
+// The trigger leaves whose boxes meet one static collider's leaf.
+struct TriggersOverStatic : btDbvt::ICollide {
+    btBroadphaseProxy* other = nullptr;
+    void Process(const btDbvtNode* t) override { TriggerOf(t)->candidates.push_back(other); }
 };
 
 }  // namespace
@@ -171,11 +179,21 @@ void PhysicsWorld::Impl::FindTriggerEvents(Engine* engine) {
     enters.clear();
     stays.clear();
     exits.clear();
+    // The layers that some trigger on a body meets (one on no body never meets a static): a
+    // static collider on any other layer, the road under the traffic for one, is no candidate.
+    std::uint32_t seen = engine ? 0u : ~0u;
+    std::uint32_t layersDone = 0;
     for (ColliderRec* t : triggers) {
         t->candidates.clear();
-        if (!t->dead && t->collider->transform().version() != t->version) PlaceStandalone(*t);
+        if (t->dead) continue;
+        if (t->collider->transform().version() != t->version) PlaceStandalone(*t);
+        const int layer = t->collider->gameObject().layer() & 31;
+        if (!engine || !t->body || (layersDone >> layer) & 1u) continue;
+        layersDone |= 1u << layer;
+        for (int l = 0; l < LayerTable::kCount; ++l)
+            if (engine->layers().Collides(layer, l)) seen |= 1u << l;
     }
-    GatherTriggerCandidates();
+    GatherTriggerCandidates(seen);
     for (ColliderRec* t : triggers) {
         if (t->dead) continue;
         FindOverlaps(*t, engine, overlapScratch);
@@ -183,13 +201,40 @@ void PhysicsWorld::Impl::FindTriggerEvents(Engine* engine) {
     }
 }
 
-// One walk of the trigger tree against the main tree gives each trigger its candidates; our own
-// tests decide.
-void PhysicsWorld::Impl::GatherTriggerCandidates() {
+// One walk of the trigger tree against the moving part of the main tree gives each trigger its
+// candidates; each static collider on a layer some trigger sees adds itself to those whose boxes
+// meet its own. Our own tests decide. The main tree's resting part holds nothing but static
+// colliders (every body is updated each step, which keeps it in the moving part); should it ever
+// hold more, it is walked whole as before.
+void PhysicsWorld::Impl::GatherTriggerCandidates(std::uint32_t seen) {
     TriggerPairs pairs;
-    for (btDbvt& ts : triggerTree->m_sets)
-        for (btDbvt& ms : broadphase->m_sets)
-            if (ts.m_root && ms.m_root) ts.collideTTpersistentStack(ts.m_root, ms.m_root, pairs);
+    btDbvt& moving = broadphase->m_sets[0];
+    btDbvt& resting = broadphase->m_sets[1];
+    constexpr int kResting = btDbvtBroadphase::STAGECOUNT;  // the stage of a leaf in the resting part
+    auto proxyOf = [](const StaticLeaf& s) {
+        return static_cast<btDbvtProxy*>(s.rec->object->getBroadphaseHandle());
+    };
+    int restingStatics = 0;
+    for (const StaticLeaf& s : statics)
+        if (const btDbvtProxy* proxy = proxyOf(s); proxy && proxy->stage == kResting) ++restingStatics;
+    const bool restingIsStatics = restingStatics == resting.m_leaves;
+    for (btDbvt& ts : triggerTree->m_sets) {
+        if (!ts.m_root) continue;
+        if (moving.m_root) ts.collideTTpersistentStack(ts.m_root, moving.m_root, pairs);
+        if (!restingIsStatics) {
+            if (resting.m_root) ts.collideTTpersistentStack(ts.m_root, resting.m_root, pairs);
+            continue;
+        }
+        TriggersOverStatic over;
+        for (const StaticLeaf& s : statics) {
+            if (!((seen >> (s.layer & 31)) & 1u)) continue;
+            btDbvtProxy* proxy = proxyOf(s);
+            // One moved lately is still in the moving part, and paired from there.
+            if (!proxy || proxy->stage != kResting) continue;
+            over.other = proxy;
+            ts.collideTV(ts.m_root, proxy->leaf->volume, over);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::FindOverlaps(ColliderRec& t, Engine* engine, std::vector<ColliderRec*>& now) {

@@ -11,6 +11,11 @@ namespace eng {
 
 namespace {
 constexpr float kMaxStep = 0.1f;  // s; a long frame does not fling the particles through the ground
+// s of a frame that a rate may spawn for: a slow window (5 to 10 frames a second) gets its full
+// share, a hitch of a second or more (a scene load) does not spill out a cloud at once.
+constexpr float kMaxEmitSpan = 0.5f;
+// Slack for the rounding of a budget share: a whole number of particles comes out whole.
+constexpr float kWholeSlack = 1e-4f;
 }
 
 float ParticleSystem::Random01() {
@@ -19,6 +24,10 @@ float ParticleSystem::Random01() {
     seed_ ^= seed_ >> 17;
     seed_ ^= seed_ << 5;
     return float(seed_ & 0xffffffu) / float(0xffffff);
+}
+
+void ParticleSystem::OnDisable() {
+    if (destroying() || gameObject().destroying() || !gameObject().activeInHierarchy()) listing_.Leave();
 }
 
 int ParticleSystem::budget() const {
@@ -41,7 +50,12 @@ void ParticleSystem::Spawn() {
 }
 
 void ParticleSystem::Emit(int count) {
-    int n = int(std::ceil(float(std::max(count, 0)) * QualitySettings::profile().particleBudget));
+    // The budget's share of a burst, with the fraction owed to the next one: rounding each small
+    // burst up would give a quarter budget the whole amount at 60 bursts a second and a quarter
+    // of it at 15 bursts of four.
+    burstCarry_ += float(std::max(count, 0)) * QualitySettings::profile().particleBudget;
+    const int n = int(burstCarry_ + kWholeSlack);
+    burstCarry_ = std::max(0.0f, burstCarry_ - float(n));
     for (int i = 0; i < n; ++i) Spawn();
 }
 
@@ -57,7 +71,8 @@ void ParticleSystem::LateUpdate() {
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
     if (emitting && rate > 0) {
-        carry_ += rate * QualitySettings::profile().particleBudget * dt;
+        const float span = std::min(float(Time::deltaTime()), kMaxEmitSpan);
+        carry_ += rate * QualitySettings::profile().particleBudget * span;
         while (carry_ >= 1) {
             Spawn();
             carry_ -= 1;

@@ -9,8 +9,10 @@ namespace levels {
 eng::LineRenderer& AddTowLine(eng::GameObject& go) {
     auto& line = go.AddComponent<eng::LineRenderer>();
     line.setPositionCount(2);
-    line.startWidth = line.endWidth = 0.05f;  // a steel rope
-    line.startColor = line.endColor = {0.15f, 0.15f, 0.15f, 1};
+    // A thick synthetic winch line in a bright orange: a dark steel cable vanished against the
+    // mud and the bark, and a few centimetres read as a hair at the length of a tow.
+    line.startWidth = line.endWidth = kTowLineWidth;
+    line.startColor = line.endColor = kTowLineColour;
     line.setEnabled(false);
     go.AddComponent<levels::TowRope>().line = &line;  // hangs when slack, straight when taut
     return line;

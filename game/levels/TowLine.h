@@ -12,6 +12,9 @@ class LineRenderer;
 
 namespace levels {
 
+inline constexpr float kTowLineWidth = 0.07f;  // m across
+inline constexpr glm::vec4 kTowLineColour{0.95f, 0.5f, 0.1f, 1};
+
 // Gives a hook point its tow line: two points, hidden until a tow starts.
 eng::LineRenderer& AddTowLine(eng::GameObject& go);
 eng::Ref<eng::LineRenderer> LineOn(eng::GameObject& go);

@@ -16,6 +16,16 @@ namespace {
 constexpr float kKmhToMs = 1.0f / 3.6f;
 constexpr float kPullAcceleration = 2;  // m/s2 that counts as pulling hard
 constexpr int kSparksPerKnock = 24;
+// Slack for the rounding of a frame's length: a 1/60 s frame is one tick exactly.
+constexpr float kTickSlack = 1e-4f;
+
+// Adds a frame's worth of `perTick` particles to `carry` and takes out the whole ones.
+int TakeWhole(float& carry, int perTick, float dt) {
+    carry += float(perTick) * dt * VehicleEffects::kWheelTicks;
+    const int whole = int(carry + kTickSlack);
+    carry = std::max(0.0f, carry - float(whole));
+    return whole;
+}
 }  // namespace
 
 void VehicleEffects::Update() {
@@ -26,7 +36,7 @@ void VehicleEffects::Update() {
         car_ = GetComponent<eng::CarController>();
         for (eng::WheelCollider* wheel : gameObject().GetComponentsInChildren<eng::WheelCollider>(true))
             wheels_.emplace_back(wheel);
-        splashCarry_.assign(wheels_.size(), 0.0f);
+        carry_.assign(wheels_.size(), Carry{});
     }
     eng::CarController* car = car_.get();
     const float speed = car ? car->speed() * kKmhToMs : 0;
@@ -45,17 +55,18 @@ void VehicleEffects::Update() {
     if (!thrown && !wet) return;
     for (std::size_t w = 0; w < wheels_.size(); ++w) {
         eng::WheelCollider* wheel = wheels_[w].get();
-        float& carry = splashCarry_[w];
-        if (!wheel || !wheel->isActiveAndEnabled()) continue;
+        Carry& carry = carry_[w];
         eng::WheelHit hit;
-        if (!wheel->GetGroundHit(hit)) continue;
+        if (!wheel || !wheel->isActiveAndEnabled() || !wheel->GetGroundHit(hit)) {
+            carry = {};  // in the air: a landing starts afresh
+            continue;
+        }
         const bool spinning =
             std::abs(hit.forwardSlip) > kSlipForSpray || std::abs(hit.sidewaysSlip) > kSideSlipForSpray;
         if (WaterZone::At(hit.point)) {
             // In water a wheel throws spray, never dust: up and out to both sides of the tyre.
-            carry += float(SplashDrops(std::abs(speed), spinning)) * dt * kSplashTicks;
-            const int drops = int(carry);
-            carry -= float(drops);
+            carry.dust = 0;
+            const int drops = TakeWhole(carry.splash, SplashDrops(std::abs(speed), spinning), dt);
             if (!wet || drops == 0) continue;
             // Out to the wheel's own side, so a truck wades between two sheets of spray.
             const float out =
@@ -67,15 +78,20 @@ void VehicleEffects::Update() {
             wet->Emit(drops);
             continue;
         }
-        carry = 0;
-        if (!thrown) continue;
+        carry.splash = 0;
         const bool rolling = dryGround && std::abs(speed) > kDustSpeed;
-        if (!spinning && !rolling) continue;
+        if (!spinning && !rolling) {
+            carry.dust = 0;
+            continue;
+        }
+        // Mud off a spinning tyre, dust off a fast one.
+        const int puffs = TakeWhole(carry.dust, spinning ? kSprayPerWheel : kDustPerWheel, dt);
+        if (!thrown || puffs == 0) continue;
         // Thrown backwards off the tyre, with the truck's own motion.
         thrown->transform().setPosition(hit.point + hit.normal * 0.15f);
         thrown->inheritVelocity =
             hit.forwardDir * (-std::abs(hit.forwardSlip) * 4.0f) + glm::vec3(0, 1.5f, 0);
-        thrown->Emit(spinning ? kSprayPerWheel : 1);
+        thrown->Emit(puffs);
     }
 }
 

@@ -67,11 +67,17 @@ void ReplayRecorder::Awake() {
     start->FillHeader(replay_);
     start_ = e.time().time;
     coinsBefore_ = CoinWallet::Balance();
-    // Room for a few minutes of driving up front, so the frames of a run are taken without
-    // asking for memory.
+    // Room for the first minute of driving up front, so the frames of a short run are taken
+    // without asking for memory (a longer one grows the buffers as it goes).
     frames_.reserve(kReserveFrames);
     publishes_.reserve(kReserveFrames);
     ops_.reserve(kReserveOps);
+    liveCoins_ = 0;
+    eng::Ref<ReplayRecorder> self(this);
+    walletToken_ = CoinWallet::Changed().Subscribe([self](int balance) {
+        ReplayRecorder* live = self.get();
+        if (live && !live->gameObject().destroying()) live->liveCoins_ = balance - live->coinsBefore_;
+    });
     recording_ = true;
 }
 
@@ -221,6 +227,7 @@ std::string ReplayRecorder::EndingNow() {
 }
 
 void ReplayRecorder::Stop(const std::string& ending, double time, int coins) {
+    StopWatchingTheWallet();
     finished_ = true;
     replay_.ending = ending;
     replay_.time = time;
@@ -268,8 +275,16 @@ std::optional<std::filesystem::path> ReplayRecorder::SaveAs(std::string_view nam
     return ReplayLibrary(data).Save(copy, name, why);
 }
 
+void ReplayRecorder::StopWatchingTheWallet() {
+    if (walletToken_) CoinWallet::Changed().Unsubscribe(walletToken_);
+    walletToken_ = 0;
+}
+
 void ReplayRecorder::OnDestroy() {
-    if (!recording_ || finished_) return;
+    if (!recording_ || finished_) {
+        StopWatchingTheWallet();
+        return;
+    }
     // Left before the end (Main menu, Restart, the game closed): kept among the recent runs.
     eng::Engine* e = eng::Engine::TryCurrent();
     if (!e) return;
@@ -280,6 +295,6 @@ void ReplayRecorder::OnDestroy() {
     // up): the next input step would have seen it, and a replay sees it after that frame.
     std::string ending = frames_.empty() ? std::string() : EndingNow();
     if (ending.empty()) ending = "quit";
-    Stop(ending, e->time().time - start_, CoinWallet::Balance() - coinsBefore_);
+    Stop(ending, e->time().time - start_, liveCoins_);
     File();
 }

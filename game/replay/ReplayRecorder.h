@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "game/replay/ReplayFile.h"
@@ -59,6 +60,7 @@ private:
     std::string EndingNow();
     void FindEnds();
     void Stop(const std::string& ending, double time, int coins);
+    void StopWatchingTheWallet();
     void File();
 
     // The header, the path and the ending; the frames are kept apart in flat buffers below and
@@ -80,6 +82,10 @@ private:
     std::vector<RecordedFrame> frames_;
     std::vector<Span> publishes_;
     eng::InputFrame last_;  // what was held at the last recorded frame or publish
+    // The coins the run has made while its scene was live. The scene's teardown pays a match's
+    // points into the wallet after the last frame; a replay's figure is read before that.
+    int liveCoins_ = 0;
+    eng::Event<int>::Token walletToken_ = 0;
     double start_ = 0;      // game time at the scene load
     double lastTime_ = 0;   // game time of the last recorded frame
     int coinsBefore_ = 0;

@@ -6,6 +6,17 @@
 #include "engine/services/SettingsStore.h"
 
 void ReplayStart::OnSceneUnloading(eng::Scene& /*scene*/) {
+    Take();
+}
+
+eng::SceneBuilder ReplayStart::BuildingAfterTake(eng::SceneBuilder build) {
+    return [build = std::move(build)](eng::Scene& scene) {
+        if (ReplayStart* start = eng::Engine::Current().GetSystem<ReplayStart>()) start->Take();
+        if (build) build(scene);
+    };
+}
+
+void ReplayStart::Take() {
     std::ostringstream state;
     state << engine_.random().engine();
     randomState = state.str();

@@ -1,8 +1,12 @@
 #pragma once
 // What a run starts from: the engine's clocks, its random generator, the stored state and the
-// screen's size, taken
-// just before each scene is built. A recorder in the new scene keeps the one taken for it; a
-// replay puts a fresh engine back to it before it builds the same scene.
+// screen's size, taken just before each scene is built. A recorder in the new scene keeps the one
+// taken for it; a replay puts a fresh engine back to it before it builds the same scene.
+//
+// The engine tells us when a scene is about to unload, but the old scene still writes to the
+// stored state after that (a match pays its run's points into the wallet as it goes), and a
+// replay never sees that scene. So the game's scene builders take the note again as they begin
+// (BuildingAfterTake), once the old scene is gone; the unload note covers builders without that.
 #include <string>
 #include <vector>
 
@@ -21,6 +25,10 @@ public:
 
     explicit ReplayStart(eng::Engine& engine) : engine_(engine) {}
     void OnSceneUnloading(eng::Scene& scene) override;
+    // Notes the engine's state now.
+    void Take();
+    // `build`, first taking the note of the engine that builds the scene (when it keeps one).
+    static eng::SceneBuilder BuildingAfterTake(eng::SceneBuilder build);
 
     // The engine's capture; added the first time it is asked for (the game's content does that
     // when it registers its scenes, so the first gameplay scene already has one).

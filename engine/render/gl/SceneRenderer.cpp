@@ -58,6 +58,10 @@ constexpr float kNoNormal = 1e-9f;         // shorter normals belong to vanishin
 constexpr float kVanishing = 1e-4f;        // twice the area of a vanishing triangle in the unit box
 constexpr int kTubeSides = 6;              // sides of a rope's tube
 constexpr float kMinRopeRadius = 0.02f;    // m; thinner ropes would flicker at a distance
+// Pixels of the picture a rope covers across at the least: thinner, a distant rope breaks into
+// dashes, worst in the reduced-size picture of the lower quality levels.
+constexpr float kMinRopePixels = 1.5f;
+constexpr float kRoundRopePixels = 3;  // radius in pixels from which a rope is shaded round
 
 int FogMode(const RenderEnvironment& env) {
     if (!env.fog) return 0;
@@ -558,6 +562,9 @@ void SceneRenderer::EffectiveFog(const RenderEnvironment& env, int& mode, glm::v
     }
 }
 
+// How many renderers ahead the gathering fetches.
+constexpr std::size_t kFetchAhead = 6;
+
 void SceneRenderer::Gather(Engine& engine) {
     lines_.clear();
     prepared_.clear();
@@ -566,93 +573,71 @@ void SceneRenderer::Gather(Engine& engine) {
     blobs_.clear();
     cameras_.clear();
     post_ = nullptr;
-    // One walk over the scenes: a find by type per kind would walk every object again, and test
-    // every component against that type. The kind of a component type is worked out once.
-    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
-        for (const auto& owned : scene->objects()) {
-            GameObject& go = *owned;
-            if (go.destroying() || !go.activeInHierarchy()) continue;
-            const std::size_t firstRenderer = prepared_.size();
-            const MeshFilter* filter = nullptr;  // the object's first, as GetComponent finds it
-            for (const auto& component : go.components()) {
-                Component* c = component.get();
-                if (c == &go.transform()) continue;  // every object's first: never drawn
-                const std::type_info* type = &typeid(*c);
-                KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
-                if (slot.type != type) {
-                    auto found = kinds_.find(type);
-                    if (found == kinds_.end()) {
-                        Kind k = dynamic_cast<MeshRenderer*>(c)     ? Kind::MeshRenderer
-                                 : dynamic_cast<MeshFilter*>(c)     ? Kind::MeshFilter
-                                 : dynamic_cast<LineRenderer*>(c)   ? Kind::Line
-                                 : dynamic_cast<Renderer*>(c)       ? Kind::Renderer
-                                 : dynamic_cast<Light*>(c)          ? Kind::Light
-                                 : dynamic_cast<ParticleSystem*>(c) ? Kind::Emitter
-                                 : dynamic_cast<ContactShadow*>(c)  ? Kind::Blob
-                                 : dynamic_cast<Camera*>(c)         ? Kind::Camera
-                                 : dynamic_cast<PostProcessing*>(c) ? Kind::Post
-                                                                    : Kind::Other;
-                        found = kinds_.emplace(type, k).first;
-                    }
-                    slot = {type, found->second};
-                }
-                switch (slot.kind) {
-                    case Kind::MeshRenderer:
-                        if (c->enabled()) {
-                            auto* r = static_cast<MeshRenderer*>(c);
-                            Prepared& p = prepared_.emplace_back();
-                            p.r = r;
-                            p.ownMaterial = r->material.get();
-                            p.layer = go.layer();
-                            p.castShadows = r->castShadows;
-                            p.receiveShadows = r->receiveShadows;
-                        }
-                        break;
-                    case Kind::MeshFilter:
-                        if (!filter && !c->destroying()) filter = static_cast<MeshFilter*>(c);
-                        break;
-                    case Kind::Line:
-                        if (c->enabled()) lines_.push_back(static_cast<LineRenderer*>(c));
-                        break;
-                    case Kind::Renderer:
-                        break;
-                    case Kind::Light:
-                        foundLights_.push_back(static_cast<Light*>(c));
-                        break;
-                    case Kind::Emitter:
-                        if (!static_cast<ParticleSystem*>(c)->particles().empty())
-                            emitters_.push_back(static_cast<ParticleSystem*>(c));
-                        break;
-                    case Kind::Blob:
-                        if (c->enabled()) blobs_.push_back(static_cast<ContactShadow*>(c));
-                        break;
-                    case Kind::Camera:
-                        if (c->enabled()) cameras_.push_back(static_cast<Camera*>(c));
-                        break;
-                    case Kind::Post:
-                        if (!post_ && c->enabled()) post_ = static_cast<PostProcessing*>(c);
-                        break;
-                    case Kind::Other:
-                        break;
-                }
-            }
-            // The object's mesh renderers draw its filter's mesh, in its world pose and box;
-            // without a mesh there is nothing to draw.
-            if (prepared_.size() == firstRenderer) continue;
-            if (!filter || !filter->mesh) {
-                prepared_.resize(firstRenderer);
+    // From the lists the components keep of themselves, each in the order a walk over the scenes
+    // would meet them: objects that are hidden, and those that draw nothing, cost nothing here.
+    RenderRegistry& registry = engine.Part<RenderRegistry>();
+    using R = RenderRegistry;
+    const GameObject* last = nullptr;  // the object of the renderer before, and what it drew
+    const MeshFilter* lastFilter = nullptr;
+    const glm::mat4* lastModel = nullptr;
+    Bounds lastBounds;
+    GpuMesh* lastResident = nullptr;
+    const std::span<R::Entry> renderers = registry.Listed(engine, R::kMeshRenderers);
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        // The renderers and their objects lie apart on the heap: ask for the ones a few entries
+        // ahead while this one is read.
+        if (i + kFetchAhead < renderers.size()) {
+            __builtin_prefetch(renderers[i + kFetchAhead].component);
+            __builtin_prefetch(renderers[i + kFetchAhead].object);
+        }
+        R::Entry& e = renderers[i];
+        if (!R::Walked(e)) continue;
+        auto* r = static_cast<MeshRenderer*>(e.component);
+        const GameObject& go = *e.object;
+        // The object's mesh renderers draw its filter's mesh, in its world pose and box; without
+        // a mesh there is nothing to draw. Several renderers on one object share the work.
+        if (&go != last) {
+            last = &go;
+            lastFilter = R::FilterOf(e);
+            if (!lastFilter || !lastFilter->mesh) {
+                lastFilter = nullptr;
                 continue;
             }
-            const glm::mat4& model = go.transform().localToWorldMatrix();
-            const Bounds bounds = filter->mesh->bounds().Transformed(model);
+            lastModel = &go.transform().localToWorldMatrix();
+            lastBounds = lastFilter->mesh->bounds().Transformed(*lastModel);
             // Its graphics copy while the mesh is at hand: found later, it would be fetched again.
-            GpuMesh* const resident = Resident(filter->mesh);
-            for (std::size_t i = firstRenderer; i < prepared_.size(); ++i) {
-                prepared_[i].mesh = &filter->mesh;
-                prepared_[i].model = &model;
-                prepared_[i].bounds = bounds;
-                prepared_[i].gpu = resident;
-            }
+            lastResident = Resident(lastFilter->mesh);
+        } else if (!lastFilter) {
+            continue;
+        }
+        Prepared& p = prepared_.emplace_back();
+        p.r = r;
+        p.ownMaterial = r->material.get();
+        p.layer = go.layer();
+        p.castShadows = r->castShadows;
+        p.receiveShadows = r->receiveShadows;
+        p.mesh = &lastFilter->mesh;
+        p.model = lastModel;
+        p.bounds = lastBounds;
+        p.gpu = lastResident;
+    }
+    for (R::Entry& e : registry.Listed(engine, R::kLines))
+        if (R::Walked(e)) lines_.push_back(static_cast<LineRenderer*>(e.component));
+    for (R::Entry& e : registry.Listed(engine, R::kLights))
+        if (R::Walked(e)) foundLights_.push_back(static_cast<Light*>(e.component));
+    // An emitter switched off keeps drawing what it has emitted.
+    for (R::Entry& e : registry.Listed(engine, R::kEmitters))
+        if (auto* ps = static_cast<ParticleSystem*>(e.component);
+            !ps->particles().empty() && R::Walked(e, /*evenDisabled=*/true))
+            emitters_.push_back(ps);
+    for (R::Entry& e : registry.Listed(engine, R::kBlobs))
+        if (R::Walked(e)) blobs_.push_back(static_cast<ContactShadow*>(e.component));
+    for (R::Entry& e : registry.Listed(engine, R::kCameras))
+        if (R::Walked(e)) cameras_.push_back(static_cast<Camera*>(e.component));
+    for (R::Entry& e : registry.Listed(engine, R::kPost))
+        if (R::Walked(e)) {
+            post_ = static_cast<PostProcessing*>(e.component);
+            break;
         }
 }
 
@@ -1254,6 +1239,14 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
     // Ropes are tubes lit by the sun and the sky: a rope reads as a rope from any side.
     glm::vec3 light = frame_.hasSun ? frame_.sunDir : glm::vec3(0, 1, 0);
     glm::vec3 sunColor = glm::min(frame_.sunColor, glm::vec3(1.5f));
+    // Metres one pixel spans per metre from the camera, for the rope's least width on screen.
+    const float pixelsHigh = std::max(1.0f, float(sceneHeight_) * cam.rect.height);
+    const float perPixel =
+        2.0f * std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f) / pixelsHigh;
+    const glm::vec3 eye = cam.transform().position();
+    auto radiusAt = [&](const glm::vec3& p, float width) {
+        return std::max({width * 0.5f, kMinRopeRadius, 0.5f * kMinRopePixels * perPixel * glm::distance(p, eye)});
+    };
     for (LineRenderer* line : lines_) {
         if (line->positions.size() < 2) continue;
         if (!((cam.cullingMask >> (line->gameObject().layer() & 31)) & 1u)) continue;
@@ -1275,27 +1268,51 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
         }
         std::size_t count = points.size();
         glm::vec4 tint = line->material ? line->material->color : glm::vec4(1);
+        // A rope a pixel or two across would show its lit and its dark side by turns along its
+        // length, as it crosses the pixel rows: there it is lit as the side the camera sees, and
+        // only a rope several pixels across shows its roundness.
+        auto shade = [&](glm::vec4 c, glm::vec3 n, const glm::vec3& at, float radius, const glm::vec3& faced) {
+            const float pixels = radius / std::max(1e-6f, perPixel * glm::distance(at, eye));
+            const float flat = std::clamp((kRoundRopePixels - pixels) / (kRoundRopePixels - 1.0f), 0.0f, 1.0f);
+            const float sun = glm::mix(std::max(glm::dot(n, light), 0.0f), std::max(glm::dot(faced, light), 0.0f), flat);
+            glm::vec3 lit = env.ambientLight * 1.3f + sunColor * sun;
+            return glm::vec4(glm::vec3(c) * lit, c.w);
+        };
+        // The side of the rope at `at` that faces the camera, square to the rope.
+        auto facing = [&](const glm::vec3& at, const glm::vec3& u, const glm::vec3& w) {
+            const glm::vec3 view = eye - at;
+            const glm::vec3 side = u * glm::dot(view, u) + w * glm::dot(view, w);
+            return glm::length(side) > 1e-6f ? glm::normalize(side) : u;
+        };
+        // One ring of the tube at each point, square to the rope's direction there (the mean of
+        // the segments either side): neighbouring segments share their rings, so a hanging rope
+        // shows no seams or dark inner faces at its bends.
+        auto ringAt = [&](std::size_t i, glm::vec3& u, glm::vec3& w) {
+            glm::vec3 along = points[std::min(i + 1, count - 1)] - points[i == 0 ? 0 : i - 1];
+            if (glm::length(along) < 1e-5f) return false;
+            along = glm::normalize(along);
+            glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            u = glm::normalize(glm::cross(along, side));
+            w = glm::cross(along, u);
+            return true;
+        };
         for (std::size_t i = 0; i + 1 < count; ++i) {
             glm::vec3 a = points[i], b = points[i + 1];
-            glm::vec3 along = b - a;
-            if (glm::length(along) < 1e-5f) continue;
-            along = glm::normalize(along);
+            glm::vec3 ua, wa, ub, wb;
+            if (glm::length(b - a) < 1e-5f || !ringAt(i, ua, wa) || !ringAt(i + 1, ub, wb)) continue;
             float ta = float(i) / float(count - 1), tb = float(i + 1) / float(count - 1);
-            float ra = std::max(glm::mix(line->startWidth, line->endWidth, ta) * 0.5f, kMinRopeRadius);
-            float rb = std::max(glm::mix(line->startWidth, line->endWidth, tb) * 0.5f, kMinRopeRadius);
+            float ra = radiusAt(a, glm::mix(line->startWidth, line->endWidth, ta));
+            float rb = radiusAt(b, glm::mix(line->startWidth, line->endWidth, tb));
             glm::vec4 ca = glm::mix(line->startColor, line->endColor, ta) * tint;
             glm::vec4 cb = glm::mix(line->startColor, line->endColor, tb) * tint;
-            glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            glm::vec3 u = glm::normalize(glm::cross(along, side)), w = glm::cross(along, u);
-            auto shade = [&](glm::vec4 c, glm::vec3 n) {
-                glm::vec3 lit = env.ambientLight * 1.3f + sunColor * std::max(glm::dot(n, light), 0.0f);
-                return glm::vec4(glm::vec3(c) * lit, c.w);
-            };
+            const glm::vec3 fa = facing(a, ua, wa), fb = facing(b, ub, wb);
             for (int s = 0; s < kTubeSides; ++s) {
                 float a0 = 6.2831853f * float(s) / kTubeSides, a1 = 6.2831853f * float(s + 1) / kTubeSides;
-                glm::vec3 n0 = u * std::cos(a0) + w * std::sin(a0), n1 = u * std::cos(a1) + w * std::sin(a1);
-                glm::vec3 q[4] = {a + n0 * ra, a + n1 * ra, b + n1 * rb, b + n0 * rb};
-                glm::vec4 c[4] = {shade(ca, n0), shade(ca, n1), shade(cb, n1), shade(cb, n0)};
+                glm::vec3 na0 = ua * std::cos(a0) + wa * std::sin(a0), na1 = ua * std::cos(a1) + wa * std::sin(a1);
+                glm::vec3 nb0 = ub * std::cos(a0) + wb * std::sin(a0), nb1 = ub * std::cos(a1) + wb * std::sin(a1);
+                glm::vec3 q[4] = {a + na0 * ra, a + na1 * ra, b + nb1 * rb, b + nb0 * rb};
+                glm::vec4 c[4] = {shade(ca, na0, a, ra, fa), shade(ca, na1, a, ra, fa), shade(cb, nb1, b, rb, fb),
+                                  shade(cb, nb0, b, rb, fb)};
                 for (int k : {0, 1, 2, 0, 2, 3})
                     data.insert(data.end(), {q[k].x, q[k].y, q[k].z, c[k].x, c[k].y, c[k].z, c[k].w});
             }

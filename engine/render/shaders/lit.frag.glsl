@@ -142,7 +142,13 @@ void main() {
         gloss = 0.04;
     } else if (uLook == 2) {  // mud: dark clods, wet shining puddles and ruts
         float m = vPattern.y;
-        float rut = smoothstep(0.8, 1.0, abs(sin(vWorld.x * 1.4 + vPattern.x * 4.0)));
+        // Ruts along the track. Their edges are widened by what one pixel spans of the stripe, and
+        // stripes finer than a few pixels give way to their average (0.28), so they neither
+        // staircase in a reduced-size picture nor shimmer in the distance.
+        float phase = vWorld.x * 1.4 + vPattern.x * 4.0;
+        float perPixel = fwidth(phase);
+        float rut = smoothstep(0.8 - min(perPixel * 0.8, 0.4), 1.0, abs(sin(phase)));
+        rut = mix(rut, 0.28, smoothstep(0.4, 1.2, perPixel));
         base *= detail * (0.6 + 0.4 * m - 0.25 * rut);
         gloss = mix(0.2, 0.9, smoothstep(0.5, 0.7, m) + rut * 0.5);
     } else if (uLook == 3) {  // asphalt

@@ -20,6 +20,7 @@ class ContactProbe : public Component {
 public:
     int enters = 0, stays = 0, exits = 0, hits = 0, leaves = 0;
     float lastSpeed = 0;
+    std::vector<ContactPoint> lastContacts;
     bool destroyOtherOnEnter = false;
     void OnTriggerEnter(Collider& other) override {
         ++enters;
@@ -34,6 +35,7 @@ public:
     void OnCollisionEnter(const Collision& c) override {
         ++hits;
         lastSpeed = glm::length(c.relativeVelocity);
+        lastContacts = c.contacts;
         Note("hit " + c.gameObject->name());
     }
     void OnCollisionExit(const Collision&) override { ++leaves; }
@@ -114,6 +116,44 @@ TEST_F(ContactTest, CollisionRelativeSpeedTellsNineFromEleven) {
         EXPECT_NEAR(probe.lastSpeed, speed, 0.3f);
         EXPECT_EQ(probe.lastSpeed >= 10, speed > 10);
     }
+}
+
+// The points of a hit are gathered for whichever side listens, each side seeing the normal
+// point towards itself.
+TEST_F(ContactTest, CollisionPointsReachTheListeningSideWithItsNormal) {
+    for (bool wallListens : {true, false}) {
+        const float x = wallListens ? 0.0f : 50.0f;
+        auto& wall = GameObject::Create("Wall");
+        wall.transform().setPosition({x, 0, 5});
+        wall.AddComponent<BoxCollider>().size = {4, 4, 1};
+        Rigidbody& rb = Box("Car", {x, 0, 0});
+        rb.useGravity = false;
+        rb.setVelocity({0, 0, 5});
+        ContactProbe& probe = wallListens ? wall.AddComponent<ContactProbe>()
+                                          : rb.gameObject().AddComponent<ContactProbe>();
+        world.RunSeconds(1.5);
+        ASSERT_EQ(probe.hits, 1) << wallListens;
+        ASSERT_FALSE(probe.lastContacts.empty()) << wallListens;
+        for (const ContactPoint& p : probe.lastContacts) {
+            EXPECT_NEAR(p.point.z, 4.5f, 0.1f) << wallListens;  // the wall's near face
+            EXPECT_NEAR(p.normal.z, wallListens ? 1.0f : -1.0f, 1e-3f) << wallListens;
+        }
+    }
+}
+
+// A box paired with the ground while well above it (the broadphase pairs widened bounds) is
+// still met the step it comes down to it, however long it hovered first.
+TEST_F(ContactTest, BoxHoveringOverTheGroundLandsWhenItComesDown) {
+    Ground();
+    ContactProbe& probe = GameObject::Find("Ground")->AddComponent<ContactProbe>();
+    Rigidbody& rb = Box("Crate", {0, 0.35f, 0}, {2, 0.5f, 2});  // 0.1 m up
+    rb.useGravity = false;
+    Steps(20);
+    EXPECT_EQ(probe.hits, 0);
+    rb.useGravity = true;
+    world.RunSeconds(2);
+    EXPECT_EQ(probe.hits, 1);
+    EXPECT_NEAR(rb.transform().position().y, 0.25f, 0.02f) << "rests on the ground, not through it";
 }
 
 TEST_F(ContactTest, CollisionExitWhenBodiesPart) {

@@ -198,4 +198,27 @@ TEST_F(ParticleTest, ARateSpawnsAboutThatManyASecondAndGravityPullsThemDown) {
     EXPECT_EQ(p.particles().size(), before);
 }
 
+// What a second of emission gives does not hang on the frame rate: a rate at 60, 15 and 5 frames
+// a second, and small bursts (one a tick, or four a frame at 15 fps) at a quarter budget.
+TEST_F(ParticleTest, ASecondOfEmissionGivesTheSameCountAtAnyFrameRate) {
+    eng::ParticleSystem& p = Emitter();
+    p.lifetime = 5;
+    p.maxParticles = 1000;
+    for (double frame : {1.0 / 60, 1.0 / 15, 1.0 / 5}) {
+        eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kHigh);
+        p.rate = 40;
+        const std::size_t before = p.particles().size();
+        for (int i = 0; i < int(std::lround(1 / frame)); ++i) world_.engine().Frame(frame);
+        EXPECT_NEAR(double(p.particles().size() - before), 40.0, 3.0) << "rate, frame " << frame;
+        p.rate = 0;
+
+        eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kLow);
+        const int ticks = int(std::lround(1 / frame));
+        const std::size_t atLow = p.particles().size();
+        for (int i = 0; i < ticks; ++i) p.Emit(60 / ticks);
+        EXPECT_NEAR(double(p.particles().size() - atLow), 60.0 * eng::QualitySettings::profile().particleBudget, 1.0)
+            << "bursts of " << 60 / ticks;
+    }
+}
+
 }  // namespace

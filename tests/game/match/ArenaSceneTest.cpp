@@ -1,6 +1,7 @@
 // The shipped arena scene: what a match starts with, a fall off the platform that ends it, and a
 // win that shows the arena's panel and pays once.
 #include "content/scenes/ArenaScenes.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -8,6 +9,7 @@
 #include "game/match/ArenaOpponent.h"
 #include "game/match/KDX_ArenaHandler.h"
 #include "game/match/KDX_GameOverPanel.h"
+#include "game/match/TruckSounds.h"
 #include "game/shell/CoinWallet.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -93,6 +95,35 @@ TEST_F(ArenaSceneTest, ClearingTheArenaShowsItsWinPanelAndPaysOnce) {
     world.Click("MainMenu");
     world.RunFrames(3);
     EXPECT_EQ(CoinWallet::Balance(), 40 + Arena::kWinReward);
+}
+
+// The opponents' engines are heard from where each truck is, in a voice of its own engine and
+// under the player's own; the player's truck sounds alike wherever the camera is.
+TEST_F(ArenaSceneTest, EveryTruckIsHeardAndTheOpponentsFromWhereTheyAre) {
+    Play(content::kArenaDayScene);
+    world.Click("skipUIButton");
+    world.RunSeconds(1);
+    auto engineOf = [](const eng::GameObject& truck) -> const eng::AudioSource* {
+        const TruckSounds* sounds = truck.GetComponent<TruckSounds>();
+        return sounds ? sounds->engineSource.get() : nullptr;
+    };
+    const eng::AudioSource* own = engineOf(vehicle());
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isPlaying());
+    EXPECT_EQ(own->spatialBlend, 0);
+    float deepest = 1e9f, highest = 0;
+    for (const auto& car : arena().allAiCars) {
+        SCOPED_TRACE(car->name());
+        const eng::AudioSource* engine = engineOf(*car);
+        ASSERT_NE(engine, nullptr) << "an opponent without an engine sound";
+        EXPECT_TRUE(engine->isPlaying());
+        EXPECT_EQ(engine->spatialBlend, 1);
+        EXPECT_LE(engine->volume, TruckSounds::kOtherTruckLoudness) << "five at full loudness swamp the mix";
+        ASSERT_TRUE(engine->clip);
+        deepest = std::min(deepest, engine->clip->pitchHz);
+        highest = std::max(highest, engine->clip->pitchHz);
+    }
+    EXPECT_GT(highest, deepest + 10) << "the heavy trucks sound deeper than the jeeps";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/vehicle/TankController.h"
 #include "game/levels/TankGunController.h"
 #include "game/levels/WaterZone.h"
+#include "game/match/VehicleEffects.h"
 #include "game/shell/KDX_PlayerVehicles.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -179,6 +180,38 @@ TEST_F(DrivableTest, WheelsThrowASplashInWaterAndNoneOnDryGround) {
     again.AddComponent<WaterZone>().size = {60, 60};
     for (int i = 0; i < 5; ++i) world.engine().Frame(1.0 / 15);
     EXPECT_GT(splash->particles().size(), atSixty * 6 / 10) << "at 60 fps: " << atSixty;
+}
+
+// Dust off fast wheels on dry ground is counted per tick of time too: a 15 fps window throws
+// about what a 60 fps phone does, not a quarter of it.
+TEST_F(DrivableTest, DustIsAsThickAtFifteenFramesASecondAsAtSixty) {
+    Play();
+    world.RunSeconds(0.8);
+    StartAndSelectDrive();
+    world.engine().input().SetAxis("Vertical", 1);
+    world.RunSeconds(2.5);  // past the launch's wheelspin, well over the speed that raises dust
+    world.engine().input().SetAxis("Vertical", 0.3f);
+    auto* effects = vehicle().GetComponent<VehicleEffects>();
+    eng::ParticleSystem* dust = Emitter(vehicle(), "dust");
+    ASSERT_TRUE(effects && dust);
+    ASSERT_GT(std::abs(eng::Deref(vehicle().GetComponent<eng::CarController>()).speed()),
+              VehicleEffects::kDustSpeed * 3.6f + 5);
+    ASSERT_TRUE(dust->particles().empty()) << "no dust on the offroad map's grass";
+
+    // Puffs live 0.35 to 0.65 s here: none dies within the 0.33 s counted, all are gone 0.7 s on.
+    dust->lifetime = 0.5f;
+    auto thrownIn = [&](double frame) {
+        effects->dryGround = true;
+        for (int i = 0; i < int(std::lround(1.0 / 3 / frame)); ++i) world.engine().Frame(frame);
+        const std::size_t thrown = dust->particles().size();
+        effects->dryGround = false;
+        world.RunSeconds(0.7);
+        EXPECT_TRUE(dust->particles().empty());
+        return thrown;
+    };
+    const std::size_t atSixty = thrownIn(1.0 / 60);
+    EXPECT_GE(atSixty, 40u) << "a puff a tick from each wheel";
+    EXPECT_GT(thrownIn(1.0 / 15), atSixty * 6 / 10) << "at 60 fps: " << atSixty;
 }
 
 }  // namespace

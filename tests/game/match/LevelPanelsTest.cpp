@@ -2,6 +2,7 @@
 // the win panel's time, stars, coins and best time, and the game-over panel's reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
 #include "game/levels/GamePlayHandler.h"
 #include "game/levels/LevelFail.h"
 #include "game/levels/LevelScore.h"
@@ -83,8 +85,20 @@ TEST_F(LevelPanelsTest, TheLevelOpensWithItsCardWhichGoesOnceTheEngineRuns) {
         EXPECT_FALSE(card.x < g.xMax() && g.x < card.xMax() && card.y < g.yMax() && g.y < card.yMax())
             << "the card covers " << gauge;
     }
+    // What comes up while it shows is drawn over it: the horn once the engine runs, and the goal
+    // marker with its distance.
     world.Click("startenginebutton");
-    world.RunSeconds(3);
+    world.RunSeconds(0.5);
+    std::vector<eng::UiElement> ui;
+    eng::CollectUi(world.engine(), ui);
+    const auto drawnAt = [&](const char* name) {
+        const auto it = std::find_if(ui.begin(), ui.end(), [&](const eng::UiElement& e) { return e.object->name() == name; });
+        EXPECT_NE(it, ui.end()) << name << " not drawn";
+        return it - ui.begin();
+    };
+    for (const char* above : {"Horn", "goalMarker", "distanceText"})
+        EXPECT_GT(drawnAt(above), drawnAt("levelCard")) << above << " lies under the card";
+    world.RunSeconds(2.5);
     EXPECT_EQ(world.engine().FindByName("levelCard"), nullptr);
 }
 
@@ -94,6 +108,25 @@ TEST_F(LevelPanelsTest, OffroadTheRunsCoinsShowInPlaceOfThePointsCounter) {
     world.RunSeconds(0.5);
     EXPECT_EQ(world.engine().FindByName("totalPointsLabel"), nullptr) << "a counter stuck at 0";
     EXPECT_EQ(TextOf("runCoins"), "Coins +0");
+}
+
+// Free roam shows the coin balance beside the camera button: behind a coin, and clear of the
+// button, not as a bare number pressed against it.
+TEST_F(LevelPanelsTest, FreeRoamShowsTheBalanceAsCoinsClearOfTheCameraButton) {
+    eng::Prefs::setInt(keys::kPlayerCoins, 40);
+    eng::Prefs::setInt(keys::kModeSelection, 0);
+    world.LoadScene("gameplay");
+    world.RunSeconds(0.5);
+    EXPECT_EQ(TextOf("coins"), "40");
+    const auto screenRect = [&](const char* name) {
+        eng::GameObject* go = world.engine().FindByName(name);
+        EXPECT_TRUE(go) << name << " not showing";
+        return go ? go->GetComponent<eng::RectTransform>()->screenRect() : eng::Rect{};
+    };
+    const eng::Rect panel = screenRect("Coin_panel"), view = screenRect("CameraView");
+    EXPECT_LE(panel.xMax(), view.x) << "the balance runs into the camera button";
+    const eng::Rect coin = screenRect("coinIcon"), number = screenRect("coins");
+    EXPECT_LE(coin.xMax(), number.x + 1) << "the coin stands before the number";
 }
 
 TEST(LevelScoreRule, StarsComeByTimeAgainstPar) {

@@ -3,10 +3,13 @@
 // changed level file is refused, not played wrongly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ArenaPlay.h"
 #include "app/GameApp.h"
@@ -15,10 +18,15 @@
 #include "app/ReplayCommand.h"
 #include "content/Content.h"
 #include "content/autopilot/AutopilotRun.h"
+#include "content/scenes/HighwayScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/Prefs.h"
 #include "game/replay/ReplayFile.h"
+#include "game/match/KDX_PlayerHandler.h"
 #include "game/replay/ReplayRecorder.h"
+#include "game/shell/CoinWallet.h"
+#include "game/shell/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -133,6 +141,57 @@ TEST(ReplayRefusal, OtherVersionChangedLevelAndTamperedInput) {
     r = app::PlayReplay(world, tampered, "tampered.twrp");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.problem.find("another way"), std::string::npos) << r.problem;
+}
+
+// A restart pays the run's points into the wallet as the old scene goes; the next run's replay
+// starts from the wallet as its scene was built, not from before that payment.
+TEST(ReplayHeader, StartsFromTheStoredStateAfterTheOldSceneHasGone) {
+    testing_support::TestWorld world;
+    eng::Prefs::setInt(keys::kPlayerCoins, 100);
+    world.LoadScene(content::kHighwayDayScene);
+    world.RunSeconds(0.5);
+    auto* player = world.engine().FindObjectOfType<KDX_PlayerHandler>();
+    ASSERT_NE(player, nullptr);
+    player->totalCoins += 40;  // points not yet paid
+    const int before = CoinWallet::Balance();
+
+    world.LoadScene(content::kHighwayDayScene);
+    world.RunFrames(1);
+    ASSERT_GT(CoinWallet::Balance(), before) << "the points are paid as the old scene goes";
+    ReplayRecorder* recorder = ReplayRecorder::Instance();
+    ASSERT_TRUE(recorder && recorder->recording());
+    const Replay header = recorder->replay();
+    const auto coins = std::find_if(header.prefs.begin(), header.prefs.end(),
+                                    [](const auto& e) { return e.key == keys::kPlayerCoins; });
+    ASSERT_NE(coins, header.prefs.end());
+    EXPECT_EQ(coins->intValue, CoinWallet::Balance());
+}
+
+// A run left with points not yet paid: leaving pays them as its scene goes, after the run's last
+// frame. The run's coins are those it made while it was played, as a replay of it counts them.
+TEST(ReplayHeader, ARunLeftWithUnpaidPointsCountsTheCoinsMadeWhilePlayed) {
+    testing_support::TestWorld world;
+    eng::Prefs::setInt(keys::kModeSelection, 0);  // free roam
+    world.LoadScene("gameplay");
+    world.RunSeconds(0.5);
+    auto* player = world.engine().FindObjectOfType<KDX_PlayerHandler>();
+    ASSERT_NE(player, nullptr);
+    player->totalCoins += 30;  // an over-speed bonus, paid when the truck leaves play
+    CoinWallet::Earn(5, CoinReason::CoinPickup);
+    world.RunFrames(1);
+    const int played = CoinWallet::Balance();
+    world.LoadScene("MainMenu");
+    ASSERT_EQ(CoinWallet::Balance(), played + 30) << "the points are paid as the scene goes";
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(world.dataDir() / "replays/recent"))
+        files.push_back(f.path());
+    ASSERT_EQ(files.size(), 1u);
+    std::string why;
+    const std::optional<Replay> run = ReadReplay(files[0], &why);
+    ASSERT_TRUE(run) << why;
+    EXPECT_EQ(run->ending, "quit");
+    EXPECT_EQ(run->coins, 5);
 }
 
 }  // namespace
