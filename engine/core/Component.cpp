@@ -93,6 +93,11 @@ bool Component::ReceiveMessage(std::string_view message, const std::any& arg) {
 }
 
 namespace detail {
+std::uint64_t NextOrder() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 std::string DemangleSimple(const char* mangled) {
     int status = 0;
     char* out = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);

@@ -57,6 +57,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
     bool isTransform_ = false;
+    std::uint64_t order_ = 0;
     std::vector<MessageHandler> messages_;
 
 public:
@@ -77,6 +78,9 @@ public:
     std::string_view typeName() const { return typeName_; }
     // Whether the component's class overrides the hook (a Hook bit).
     bool overrides(Hook hook) const { return (hooks_ & hook) != 0; }
+    // Its place among its object's components: larger for one added later. Lists kept outside
+    // the scene sort by it to give the order a walk over the components would.
+    std::uint64_t order() const { return order_; }
 
     template <class T>
     T* GetComponent() const;
@@ -133,6 +137,8 @@ protected:
 };
 
 namespace detail {
+// From one counter for objects and components alike: every call returns a larger number.
+std::uint64_t NextOrder();
 std::string DemangleSimple(const char* mangled);
 template <class T>
 std::string_view TypeNameOf() {

@@ -165,6 +165,7 @@ void Engine::MoveToScene(GameObject& go, Scene& to) {
     if (&from == &to) return;
     to.Adopt(from.Take(go));
     go.scene_ = &to;
+    ++objectsMoved_;
 }
 
 // ---------------------------------------------------------------- prefabs
@@ -232,7 +233,6 @@ void Engine::OnEnabledChanged(Component& c) {
 }
 
 void Engine::OnActiveChanged(GameObject& go, bool nowActive) {
-    if (constructionDepth_ > 0) return;  // the construction queue activates what is active at its end
     // Objects below that are inactive themselves do not change.
     std::vector<Ref<Component>> affected;
     std::vector<GameObject*> stack{&go};
@@ -242,6 +242,13 @@ void Engine::OnActiveChanged(GameObject& go, bool nowActive) {
         for (auto& c : g->components_) affected.emplace_back(c.get());
         for (Transform* child : g->transform().children())
             if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
+    }
+    // While a copy is being built, what comes active waits with the construction queue, which
+    // activates what is still active at its end; what goes inactive is switched off at once, as
+    // it would be at any other time (else an enabled component would stay on, unseen).
+    if (constructionDepth_ > 0 && nowActive) {
+        for (auto& ref : affected) constructionQueue_.push_back(std::move(ref));
+        return;
     }
     for (auto& ref : affected) {
         Component* c = ref.get();
@@ -350,6 +357,7 @@ void Engine::MarkDestroy(Component& c, float delay) {
         return;
     }
     c.destroying_ = true;
+    ++c.gameObject().componentsVersion_;
     Unregister(c);
     destroys_.push_back({&c, c.lifeBlock(), false, -1});
 }
@@ -376,6 +384,7 @@ void Engine::RunDestroys(bool all) {
             } else {
                 auto* c = static_cast<Component*>(d.target);
                 c->destroying_ = true;
+                ++c->gameObject().componentsVersion_;
                 Unregister(*c);
                 DestroyComponentNow(*c);
             }
@@ -440,8 +449,9 @@ void Engine::DestroyComponentNow(Component& c) {
     if (!c.lifeBlock()->alive) return;
     Unregister(c);
     c.MarkDead();
-    auto& comps = c.gameObject().components_;
-    std::erase_if(comps, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    GameObject& go = c.gameObject();
+    std::erase_if(go.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    ++go.componentsVersion_;
 }
 
 // ---------------------------------------------------------------- routines

@@ -94,6 +94,8 @@ private:
     ResourceStore resources_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<UiEventSystem> ui_;
+    // Declared before the scenes, so that they go after them: their components may hold on.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
 
@@ -104,6 +106,7 @@ private:
     std::optional<int> pendingLoad_;
     Event<Scene&> sceneLoaded_;
     int scenesLoaded_ = 0;
+    std::uint64_t objectsMoved_ = 0;
 
     HookList lists_[kListHookCount];
     int listHoles_[kListHookCount] = {0, 0, 0};
@@ -172,6 +175,17 @@ public:
     Scene& persistentScene() { return *persistentScene_; }
     Event<Scene&>& sceneLoaded() { return sceneLoaded_; }
     int scenesLoadedCount() const { return scenesLoaded_; }
+    // Counts objects moved from one scene to the other (each lands last in its new scene).
+    std::uint64_t objectsMoved() const { return objectsMoved_; }
+
+    // ---- parts other libraries keep per engine (the renderer's list of what it draws): made on
+    // first use, they outlive the engine's scenes.
+    template <class T>
+    T& Part() {
+        std::shared_ptr<void>& slot = parts_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // ---- prefabs
     void RegisterPrefab(PrefabRef prefab);

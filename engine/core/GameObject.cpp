@@ -47,7 +47,9 @@ Component& GameObject::Attach(std::unique_ptr<Component> c, std::string_view typ
     ref.gameObject_ = this;
     ref.typeName_ = typeName;
     ref.hooks_ = hooks;
+    ref.order_ = detail::NextOrder();
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     Engine::Current().OnComponentAttached(ref);
     return ref;
 }

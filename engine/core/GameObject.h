@@ -28,6 +28,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroying_ = false;
+    std::uint64_t order_ = 0;
+    std::uint32_t componentsVersion_ = 0;
     PrefabRef prefab_;
 
 public:
@@ -49,6 +51,12 @@ public:
     void SetActive(bool active);
     // Destroy() was called: the object gets no further hooks and finds skip it.
     bool destroying() const { return destroying_; }
+    // Its place among its scene's objects, which only ever grow at the end: larger for one that
+    // came later (made, or moved in from the other scene).
+    std::uint64_t order() const { return order_; }
+    // Changes whenever a component is added, marked for destruction or removed, so that what was
+    // found among them can be kept until then.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args);

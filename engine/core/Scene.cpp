@@ -8,6 +8,7 @@ Scene::~Scene() = default;
 
 GameObject& Scene::CreateGameObject(std::string name) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    objects_.back()->order_ = detail::NextOrder();
     return *objects_.back();
 }
 
@@ -27,7 +28,9 @@ std::unique_ptr<GameObject> Scene::Take(GameObject& go) {
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
-    if (go) objects_.push_back(std::move(go));
+    if (!go) return;
+    go->order_ = detail::NextOrder();
+    objects_.push_back(std::move(go));
 }
 
 }  // namespace eng

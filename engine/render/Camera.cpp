@@ -53,16 +53,21 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 s) const {
     return ViewportToWorldPoint({(s.x / sw - rect.x) / rect.width, (s.y / sh - rect.y) / rect.height, s.z});
 }
 
+// From the renderer's list of cameras, in scene order, rather than a find over every object.
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+    Engine& engine = Engine::Current();
+    for (RenderRegistry::Entry& e : engine.Part<RenderRegistry>().Listed(engine, RenderRegistry::kCameras))
+        if (RenderRegistry::Walked(e) && !e.component->destroying() &&
+            e.component->gameObject().CompareTag("MainCamera"))
+            return static_cast<Camera*>(e.component);
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    Engine& engine = Engine::Current();
+    for (RenderRegistry::Entry& e : engine.Part<RenderRegistry>().Listed(engine, RenderRegistry::kCameras))
+        if (RenderRegistry::Walked(e) && !e.component->destroying()) out.push_back(static_cast<Camera*>(e.component));
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;

@@ -7,12 +7,18 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/ui/Rect.h"
 
 namespace eng {
 
 class Camera : public Component {
+    RenderRegistry::Listing listing_;
+
 public:
+    void OnEnable() override { listing_.Join(*this, RenderRegistry::kCameras); }
+    void OnDisable() override { listing_.Leave(); }
+
     enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
     float fieldOfView = 60;  // vertical, degrees

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace eng {
 
@@ -18,7 +19,12 @@ struct Flare {
 using FlareRef = std::shared_ptr<const Flare>;
 
 class Light : public Component {
+    RenderRegistry::Listing listing_;
+
 public:
+    void OnEnable() override { listing_.Join(*this, RenderRegistry::kLights); }
+    void OnDisable() override { listing_.Leave(); }
+
     enum class Type { Directional, Point, Spot };
     // Pixel lights are lit per pixel and count against the quality level's budget; vertex
     // lights are cheap and always allowed.

@@ -26,6 +26,10 @@ float ParticleSystem::Random01() {
     return float(seed_ & 0xffffffu) / float(0xffffff);
 }
 
+void ParticleSystem::OnDisable() {
+    if (destroying() || gameObject().destroying() || !gameObject().activeInHierarchy()) listing_.Leave();
+}
+
 int ParticleSystem::budget() const {
     return std::max(0, int(std::round(float(maxParticles) * QualitySettings::profile().particleBudget)));
 }

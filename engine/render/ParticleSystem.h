@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace eng {
 
@@ -41,6 +42,7 @@ private:
     float carry_ = 0;       // fraction of a particle owed by the rate
     float burstCarry_ = 0;  // fraction owed by the bursts, at a budget below the whole
     std::uint32_t seed_ = 0x9e3779b9u;
+    RenderRegistry::Listing listing_;
 
 public:
     const std::vector<Particle>& particles() const { return particles_; }
@@ -50,6 +52,10 @@ public:
     // How many the current quality level allows at once.
     int budget() const;
     void LateUpdate() override;
+    void OnEnable() override { listing_.Join(*this, RenderRegistry::kEmitters); }
+    // Switched off on an object that stays active, what it has emitted stays where it is and is
+    // still drawn, so it stays listed until its object is hidden or it goes.
+    void OnDisable() override;
 
 private:
     void Spawn();

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace eng {
 
@@ -35,12 +36,21 @@ public:
 };
 
 class MeshRenderer : public Renderer {
+    RenderRegistry::Listing listing_;
+
 public:
     Bounds bounds() const override;
+    void OnEnable() override { listing_.Join(*this, RenderRegistry::kMeshRenderers); }
+    void OnDisable() override { listing_.Leave(); }
 };
 
 class LineRenderer : public Renderer {
+    RenderRegistry::Listing listing_;
+
 public:
+    void OnEnable() override { listing_.Join(*this, RenderRegistry::kLines); }
+    void OnDisable() override { listing_.Leave(); }
+
     std::vector<glm::vec3> positions;
     float startWidth = 0.05f;  // m
     float endWidth = 0.05f;

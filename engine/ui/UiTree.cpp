@@ -12,12 +12,26 @@ namespace eng {
 
 namespace {
 
+using Looked = CanvasRegistry::Looked;
+
+// The object's rect transform and canvas group, from the last walk's entry at `at` when it is
+// still right; the entry is made anew otherwise.
+const Looked& LookUp(GameObject& go, std::vector<Looked>& looked, std::size_t at) {
+    if (at == looked.size()) looked.emplace_back();
+    Looked& l = looked[at];
+    if (l.object != go.instanceId() || l.version != go.componentsVersion())
+        l = {go.instanceId(), go.componentsVersion(), go.GetComponent<RectTransform>(),
+             go.GetComponent<CanvasGroup>()};
+    return l;
+}
+
 void Walk(GameObject& go, const Rect& parentRect, const UiMapping& parentMap, UiElement base,
-          std::vector<UiElement>& out) {
+          std::vector<UiElement>& out, std::vector<Looked>& looked) {
     if (!go.activeSelf() || go.destroying()) return;
     Rect rect = parentRect;
     UiMapping map = parentMap;
-    if (auto* rt = go.GetComponent<RectTransform>()) {
+    const Looked& found = LookUp(go, looked, out.size());
+    if (auto* rt = found.rect) {
         rect = rt->RectInParent(parentRect);
         glm::vec3 ls = go.transform().localScale();
         glm::vec2 pv{rect.x + rt->pivot.x * rect.width, rect.y + rt->pivot.y * rect.height};
@@ -27,7 +41,7 @@ void Walk(GameObject& go, const Rect& parentRect, const UiMapping& parentMap, Ui
     } else {
         base.rectTransform = nullptr;
     }
-    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = found.group; g && g->enabled()) {
         base.alpha *= g->alpha;
         base.raycasts = base.raycasts && g->blocksRaycasts;
         base.interactable = base.interactable && g->interactable;
@@ -36,7 +50,8 @@ void Walk(GameObject& go, const Rect& parentRect, const UiMapping& parentMap, Ui
     base.screen = map.Apply(rect);
     base.scale = map.scale.y;
     out.push_back(base);
-    for (Transform* child : go.transform().children()) Walk(child->gameObject(), rect, map, base, out);
+    for (Transform* child : go.transform().children())
+        Walk(child->gameObject(), rect, map, base, out, looked);
 }
 
 // Insertion sort: stable, and the handful of canvases needs no scratch buffer.
@@ -123,22 +138,26 @@ const std::vector<Canvas*>& CanvasRegistry::Roots(Engine& engine) {
 
 void CollectUi(Engine& engine, std::vector<UiElement>& out) {
     out.clear();
-    for (Canvas* c : engine.ui().canvases().Roots(engine)) {
+    CanvasRegistry& canvases = engine.ui().canvases();
+    std::vector<Looked>& looked = canvases.looked();
+    for (Canvas* c : canvases.Roots(engine)) {
         float s = c->scaleFactor();
         UiMapping map{{0, 0}, {s, s}};
         Rect rect = c->rect();
         UiElement base;
         base.object = &c->gameObject();
-        base.rectTransform = c->GetComponent<RectTransform>();
+        const Looked& found = LookUp(c->gameObject(), looked, out.size());
+        base.rectTransform = found.rect;
         base.screen = map.Apply(rect);
         base.scale = s;
-        if (auto* g = c->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        if (auto* g = found.group; g && g->enabled()) {
             base.alpha = g->alpha;
             base.raycasts = g->blocksRaycasts;
             base.interactable = g->interactable;
         }
         out.push_back(base);
-        for (Transform* child : c->transform().children()) Walk(child->gameObject(), rect, map, base, out);
+        for (Transform* child : c->transform().children())
+            Walk(child->gameObject(), rect, map, base, out, looked);
     }
 }
 

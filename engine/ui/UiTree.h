@@ -15,6 +15,7 @@ class Engine;
 class GameObject;
 class RectTransform;
 class Canvas;
+class CanvasGroup;
 
 struct UiElement {
     GameObject* object = nullptr;
@@ -44,6 +45,21 @@ private:
     std::vector<Found> found_;
     std::vector<std::uint32_t> paths_;
     std::vector<Canvas*> roots_;
+
+public:
+    // The two components the layout reads on every element, as found last time in walk order: a
+    // UI that stays as it was finds them here instead of among each object's components. An
+    // entry holds while its object (told by its id, not its address) has the same components.
+    struct Looked {
+        std::uint64_t object = 0;
+        std::uint32_t version = 0;
+        RectTransform* rect = nullptr;
+        CanvasGroup* group = nullptr;
+    };
+    std::vector<Looked>& looked() { return looked_; }
+
+private:
+    std::vector<Looked> looked_;
 
 public:
     void Add(Canvas& canvas);

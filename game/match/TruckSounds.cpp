@@ -62,7 +62,7 @@ void TruckSounds::Start() {
         // One-shots go out on their own source, so stopping the engine's loop never cuts them.
         eng::AudioSource& s = Loop(gameObject(), "TruckEffects", heardWhereItIs);
         s.loop = false;
-        s.volume = 1;
+        s.volume = loudness();
         effectsSource = &s;
     }
     gravelClip_ = Clip("TyresGravel", "gravel", kTyreClipLength, kGravelHz);
@@ -107,8 +107,9 @@ void TruckSounds::Update() {
         const float span = std::max(1.0f, c->maxEngineRPM - c->minEngineRPM);
         const float revs = std::clamp((c->engineRPM - c->minEngineRPM) / span, 0.0f, 1.0f);
         engine->pitch = 1 + revs * (kRevPitch - 1);
-        engine->volume =
-            stopped ? 0 : kIdleVolume + (1 - kIdleVolume) * std::clamp(c->input.throttle, 0.0f, 1.0f);
+        engine->volume = stopped ? 0
+                                 : loudness() * (kIdleVolume + (1 - kIdleVolume) *
+                                                                   std::clamp(c->input.throttle, 0.0f, 1.0f));
     }
     if (c->engineRunning && c->currentGear != lastGear_ && gearClip)
         if (eng::AudioSource* fx = effectsSource.get()) fx->PlayOneShot(gearClip, kGearShiftVolume);
@@ -121,7 +122,7 @@ void TruckSounds::Update() {
         for (const eng::CarWheel& w : c->wheels)
             if (eng::WheelCollider* wc = w.collider.get()) grounded = grounded || wc->GetGroundHit(hit);
         const float share = std::clamp(std::abs(c->speed()) / kTyreFullSpeed, 0.0f, 1.0f);
-        tyres->volume = grounded && !stopped ? share * kTyreVolume : 0;
+        tyres->volume = grounded && !stopped ? loudness() * share * kTyreVolume : 0;
         tyres->pitch = 0.8f + 0.4f * share;
     }
 }

@@ -38,6 +38,9 @@ public:
     // Another truck than the player's (the arena's opponents) is heard from where it is, fading
     // from kNearDistance out to kFarDistance; the player's own sounds alike wherever the camera is.
     static constexpr float kNearDistance = 6, kFarDistance = 150;  // m
+    // And under the player's own: the arena's five opponents close by at full loudness drove the
+    // mix into its limiter, their knocks and tyres over the player's engine.
+    static constexpr float kOtherTruckLoudness = 0.35f;
 
     // The engine's voice at idle (Hz); 0 takes it from the engine's torque at start.
     float engineHz = 0;
@@ -62,6 +65,7 @@ public:
 
 private:
     void SetTyreClip(Surface s);
+    float loudness() const { return heardWhereItIs ? kOtherTruckLoudness : 1.0f; }
 
     int lastGear_ = 0;
     int mudVolumes_ = 0;  // mud volumes the truck is inside

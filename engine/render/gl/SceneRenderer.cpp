@@ -569,93 +569,63 @@ void SceneRenderer::Gather(Engine& engine) {
     blobs_.clear();
     cameras_.clear();
     post_ = nullptr;
-    // One walk over the scenes: a find by type per kind would walk every object again, and test
-    // every component against that type. The kind of a component type is worked out once.
-    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
-        for (const auto& owned : scene->objects()) {
-            GameObject& go = *owned;
-            if (go.destroying() || !go.activeInHierarchy()) continue;
-            const std::size_t firstRenderer = prepared_.size();
-            const MeshFilter* filter = nullptr;  // the object's first, as GetComponent finds it
-            for (const auto& component : go.components()) {
-                Component* c = component.get();
-                if (c == &go.transform()) continue;  // every object's first: never drawn
-                const std::type_info* type = &typeid(*c);
-                KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
-                if (slot.type != type) {
-                    auto found = kinds_.find(type);
-                    if (found == kinds_.end()) {
-                        Kind k = dynamic_cast<MeshRenderer*>(c)     ? Kind::MeshRenderer
-                                 : dynamic_cast<MeshFilter*>(c)     ? Kind::MeshFilter
-                                 : dynamic_cast<LineRenderer*>(c)   ? Kind::Line
-                                 : dynamic_cast<Renderer*>(c)       ? Kind::Renderer
-                                 : dynamic_cast<Light*>(c)          ? Kind::Light
-                                 : dynamic_cast<ParticleSystem*>(c) ? Kind::Emitter
-                                 : dynamic_cast<ContactShadow*>(c)  ? Kind::Blob
-                                 : dynamic_cast<Camera*>(c)         ? Kind::Camera
-                                 : dynamic_cast<PostProcessing*>(c) ? Kind::Post
-                                                                    : Kind::Other;
-                        found = kinds_.emplace(type, k).first;
-                    }
-                    slot = {type, found->second};
-                }
-                switch (slot.kind) {
-                    case Kind::MeshRenderer:
-                        if (c->enabled()) {
-                            auto* r = static_cast<MeshRenderer*>(c);
-                            Prepared& p = prepared_.emplace_back();
-                            p.r = r;
-                            p.ownMaterial = r->material.get();
-                            p.layer = go.layer();
-                            p.castShadows = r->castShadows;
-                            p.receiveShadows = r->receiveShadows;
-                        }
-                        break;
-                    case Kind::MeshFilter:
-                        if (!filter && !c->destroying()) filter = static_cast<MeshFilter*>(c);
-                        break;
-                    case Kind::Line:
-                        if (c->enabled()) lines_.push_back(static_cast<LineRenderer*>(c));
-                        break;
-                    case Kind::Renderer:
-                        break;
-                    case Kind::Light:
-                        foundLights_.push_back(static_cast<Light*>(c));
-                        break;
-                    case Kind::Emitter:
-                        if (!static_cast<ParticleSystem*>(c)->particles().empty())
-                            emitters_.push_back(static_cast<ParticleSystem*>(c));
-                        break;
-                    case Kind::Blob:
-                        if (c->enabled()) blobs_.push_back(static_cast<ContactShadow*>(c));
-                        break;
-                    case Kind::Camera:
-                        if (c->enabled()) cameras_.push_back(static_cast<Camera*>(c));
-                        break;
-                    case Kind::Post:
-                        if (!post_ && c->enabled()) post_ = static_cast<PostProcessing*>(c);
-                        break;
-                    case Kind::Other:
-                        break;
-                }
-            }
-            // The object's mesh renderers draw its filter's mesh, in its world pose and box;
-            // without a mesh there is nothing to draw.
-            if (prepared_.size() == firstRenderer) continue;
-            if (!filter || !filter->mesh) {
-                prepared_.resize(firstRenderer);
+    // From the lists the components keep of themselves, each in the order a walk over the scenes
+    // would meet them: objects that are hidden, and those that draw nothing, cost nothing here.
+    RenderRegistry& registry = engine.Part<RenderRegistry>();
+    using R = RenderRegistry;
+    const GameObject* last = nullptr;  // the object of the renderer before, and what it drew
+    const MeshFilter* lastFilter = nullptr;
+    const glm::mat4* lastModel = nullptr;
+    Bounds lastBounds;
+    GpuMesh* lastResident = nullptr;
+    for (R::Entry& e : registry.Listed(engine, R::kMeshRenderers)) {
+        if (!R::Walked(e)) continue;
+        auto* r = static_cast<MeshRenderer*>(e.component);
+        const GameObject& go = r->gameObject();
+        // The object's mesh renderers draw its filter's mesh, in its world pose and box; without
+        // a mesh there is nothing to draw. Several renderers on one object share the work.
+        if (&go != last) {
+            last = &go;
+            lastFilter = R::FilterOf(e);
+            if (!lastFilter || !lastFilter->mesh) {
+                lastFilter = nullptr;
                 continue;
             }
-            const glm::mat4& model = go.transform().localToWorldMatrix();
-            const Bounds bounds = filter->mesh->bounds().Transformed(model);
+            lastModel = &go.transform().localToWorldMatrix();
+            lastBounds = lastFilter->mesh->bounds().Transformed(*lastModel);
             // Its graphics copy while the mesh is at hand: found later, it would be fetched again.
-            GpuMesh* const resident = Resident(filter->mesh);
-            for (std::size_t i = firstRenderer; i < prepared_.size(); ++i) {
-                prepared_[i].mesh = &filter->mesh;
-                prepared_[i].model = &model;
-                prepared_[i].bounds = bounds;
-                prepared_[i].gpu = resident;
-            }
+            lastResident = Resident(lastFilter->mesh);
+        } else if (!lastFilter) {
+            continue;
+        }
+        Prepared& p = prepared_.emplace_back();
+        p.r = r;
+        p.ownMaterial = r->material.get();
+        p.layer = go.layer();
+        p.castShadows = r->castShadows;
+        p.receiveShadows = r->receiveShadows;
+        p.mesh = &lastFilter->mesh;
+        p.model = lastModel;
+        p.bounds = lastBounds;
+        p.gpu = lastResident;
+    }
+    for (R::Entry& e : registry.Listed(engine, R::kLines))
+        if (R::Walked(e)) lines_.push_back(static_cast<LineRenderer*>(e.component));
+    for (R::Entry& e : registry.Listed(engine, R::kLights))
+        if (R::Walked(e)) foundLights_.push_back(static_cast<Light*>(e.component));
+    // An emitter switched off keeps drawing what it has emitted.
+    for (R::Entry& e : registry.Listed(engine, R::kEmitters))
+        if (auto* ps = static_cast<ParticleSystem*>(e.component);
+            !ps->particles().empty() && R::Walked(e, /*evenDisabled=*/true))
+            emitters_.push_back(ps);
+    for (R::Entry& e : registry.Listed(engine, R::kBlobs))
+        if (R::Walked(e)) blobs_.push_back(static_cast<ContactShadow*>(e.component));
+    for (R::Entry& e : registry.Listed(engine, R::kCameras))
+        if (R::Walked(e)) cameras_.push_back(static_cast<Camera*>(e.component));
+    for (R::Entry& e : registry.Listed(engine, R::kPost))
+        if (R::Walked(e)) {
+            post_ = static_cast<PostProcessing*>(e.component);
+            break;
         }
 }
 

@@ -218,16 +218,7 @@ class SceneRenderer {
     RenderTarget shadow_;                   // depth only
     bool shadowDrawn_ = false;
     std::vector<LightInfo> lights_;
-    // What the frame found in the scenes (Gather), and the kind of each component type seen.
-    enum class Kind { MeshRenderer, MeshFilter, Line, Renderer, Light, Emitter, Blob, Camera, Post, Other };
-    std::unordered_map<const std::type_info*, Kind> kinds_;
-    // In front of it, the kinds of the types met last, found without hashing.
-    struct KindSlot {
-        const std::type_info* type = nullptr;
-        Kind kind = Kind::Other;
-    };
-    static constexpr std::size_t kKindSlots = 64;
-    std::array<KindSlot, kKindSlots> kindSlots_{};
+    // What the frame found in the scenes' render lists (Gather).
     std::vector<LineRenderer*> lines_;
     std::vector<Prepared> prepared_;
     std::vector<Light*> foundLights_;
@@ -271,7 +262,7 @@ public:
     // Texels a side of the shadow map drawn last frame; 0 when the level has none.
     int shadowMapSize() const { return shadowDrawn_ ? shadow_.width : 0; }
     int particlesDrawn() const { return particlesDrawn_; }
-    // The enabled cameras and the lights found in the last drawn frame (the flares use them).
+    // The enabled cameras and lights of the last drawn frame, in scene order (the flares use them).
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return foundLights_; }
 

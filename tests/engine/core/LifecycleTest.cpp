@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "tests/support/TestWorld.h"
 
 using namespace eng;
@@ -149,6 +150,25 @@ TEST_F(LifecycleTest, AwakeWaitsForActivationAndStartRunsOnce) {
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "A.OnEnable"), 2);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "A.OnDisable"), 1);
+}
+
+TEST_F(LifecycleTest, ObjectsShownOrHiddenWhileACopyIsBuiltAreSwitchedAsAtAnyOtherTime) {
+    GameObject& shown = GameObject::Create("Shown");
+    shown.AddComponent<Recorder>();
+    GameObject& hidden = GameObject::Create("Hidden");
+    hidden.AddComponent<Recorder>();
+    hidden.SetActive(false);
+    world.RunFrames(1);
+    trace.clear();
+    auto prefab = MakePrefab("Switcher", [&](GameObject& root) {
+        root.AddComponent<Recorder>();
+        shown.SetActive(false);  // off at once
+        hidden.SetActive(true);  // on once the copy is built, with it
+        Trace(*root.GetComponent<Recorder>(), "built");
+    });
+    Instantiate(prefab);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Shown.OnDisable", "Switcher(Clone).built", "Switcher(Clone).Awake",
+                                               "Switcher(Clone).OnEnable", "Hidden.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, AnExceptionIsLoggedWithComponentAndHookAndPlayGoesOn) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiTree.h"
 #include "engine/vehicle/UIController.h"
 #include "tests/support/TestWorld.h"
 
@@ -319,6 +320,30 @@ TEST_F(UiFixture, CanvasesKeepTheSceneOrderAsTheyAreDisabledAndEnabledAgain) {
     // The pointer goes by the same order: "Canvas" was registered again last, yet "Below" is on top.
     Tap({200, 200});
     EXPECT_EQ(clicks_, (std::vector<std::string>{"OnBelow"}));
+}
+
+TEST_F(UiFixture, LayoutSeesComponentsAddedOrRemovedAfterItLastRan) {
+    auto& panel = Panel("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    std::vector<eng::UiElement> out;
+    auto element = [&](const std::string& name) -> const eng::UiElement* {
+        eng::CollectUi(engine(), out);
+        for (const eng::UiElement& e : out)
+            if (e.object->name() == name) return &e;
+        return nullptr;
+    };
+    ASSERT_NE(element("Panel"), nullptr);
+    EXPECT_EQ(element("Panel")->alpha, 1.0f);
+    panel.gameObject().AddComponent<eng::CanvasGroup>().alpha = 0.5f;
+    EXPECT_EQ(element("Panel")->alpha, 0.5f) << "a group added since";
+    eng::Destroy(*panel.gameObject().GetComponent<eng::CanvasGroup>());
+    EXPECT_EQ(element("Panel")->alpha, 1.0f) << "the group marked for destruction";
+    // Another object in the same place of the walk: its own rect, not the one found before.
+    eng::Destroy(panel.gameObject());
+    engine().RunFrames(1, 1.0 / 60);
+    auto& other = Panel("Other", nullptr, {0, 0}, {0, 0}, {50, 50}, {20, 20});
+    ASSERT_NE(element("Other"), nullptr);
+    EXPECT_EQ(element("Other")->rectTransform, &other);
+    ExpectRect(element("Other")->screen, 40, 40, 20, 20);
 }
 
 TEST_F(UiFixture, TextOnAButtonPassesTheClickToIt) {

@@ -97,8 +97,8 @@ TEST_F(ArenaSceneTest, ClearingTheArenaShowsItsWinPanelAndPaysOnce) {
     EXPECT_EQ(CoinWallet::Balance(), 40 + Arena::kWinReward);
 }
 
-// The opponents' engines are heard from where each truck is, in a voice of its own engine; the
-// player's truck sounds alike wherever the camera is.
+// The opponents' engines are heard from where each truck is, in a voice of its own engine and
+// under the player's own; the player's truck sounds alike wherever the camera is.
 TEST_F(ArenaSceneTest, EveryTruckIsHeardAndTheOpponentsFromWhereTheyAre) {
     Play(content::kArenaDayScene);
     world.Click("skipUIButton");
@@ -118,6 +118,7 @@ TEST_F(ArenaSceneTest, EveryTruckIsHeardAndTheOpponentsFromWhereTheyAre) {
         ASSERT_NE(engine, nullptr) << "an opponent without an engine sound";
         EXPECT_TRUE(engine->isPlaying());
         EXPECT_EQ(engine->spatialBlend, 1);
+        EXPECT_LE(engine->volume, TruckSounds::kOtherTruckLoudness) << "five at full loudness swamp the mix";
         ASSERT_TRUE(engine->clip);
         deepest = std::min(deepest, engine->clip->pitchHz);
         highest = std::max(highest, engine->clip->pitchHz);
