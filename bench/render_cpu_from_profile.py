@@ -7,7 +7,8 @@ Record one scene at a time (see the top of bench_render.cpp), then:
 The libraries here have no frame pointers, so call chains cannot be trusted: each sample of the
 main thread goes by the function it was taken in. The renderer's own code is ours by name (the
 GL renderer, its render lists, the UI's layout, painter and draw lists); the pose and box helpers
-it calls are shared with the rest of the game and counted apart. Prints milliseconds a frame for
+it calls, and the finds among an object's components and up its parents (the old way of
+gathering spent much of its time there), are shared with the rest of the game and counted apart. Prints milliseconds a frame for
 each share, from the samples' periods (cpu-clock: nanoseconds), and the renderer's top functions.
 """
 import re
@@ -18,6 +19,7 @@ RENDERER = ("eng::gl::", "SceneRenderer", "RenderRegistry", "UiPainter", "Window
             "CanvasRegistry", "(anonymous namespace)::Walk(eng::GameObject", "(anonymous namespace)::LookUp",
             "ImGui", "ImDraw", "ImFont", "ImGuiWindow", "Bounds::Transformed")
 SHARED = ("eng::Transform::", "glm::")
+OBJECTS = ("eng::GameObject::", "eng::Component::")
 OURS_DSO = ("bench_render", "libimgui")
 
 
@@ -49,13 +51,15 @@ def main():
                 top[sym[:90]] += period
             elif any(r in sym for r in SHARED):
                 totals["shared helpers"] += period
+            elif any(r in sym for r in OBJECTS):
+                totals["object lookups"] += period
             else:
                 totals["rest of the game"] += period
         elif "libc" in dso or "libstdc++" in dso or "libm" in dso:
             totals["C/C++ runtime"] += period
         else:
             totals["driver and system"] += period
-    for k in ("renderer", "shared helpers", "rest of the game", "C/C++ runtime", "driver and system",
+    for k in ("renderer", "shared helpers", "object lookups", "rest of the game", "C/C++ runtime", "driver and system",
               "main thread", "other threads"):
         print(f"{k:18s} {totals[k] / 1e6 / frames:8.3f} ms a frame")
     for sym, period in sorted(top.items(), key=lambda kv: -kv[1])[:12]:

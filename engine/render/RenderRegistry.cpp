@@ -40,6 +40,7 @@ void RenderRegistry::Add(Engine& engine, Component& component, Kind kind, Listin
     Entry e;
     e.key = KeyOf(engine, component);
     e.component = &component;
+    e.object = &component.gameObject();
     e.listing = &listing;
     // Mostly new objects, which come last: the search then ends at the back.
     auto at = !list.empty() && list.back().key < e.key ? list.end()
@@ -88,7 +89,7 @@ std::span<RenderRegistry::Entry> RenderRegistry::Listed(Engine& engine, Kind kin
 
 bool RenderRegistry::Walked(const Entry& e, bool evenDisabled) {
     const Component& c = *e.component;
-    const GameObject& go = c.gameObject();
+    const GameObject& go = *e.object;
     if (e.key.scene >= 2 || go.destroying()) return false;
     // An enabled component is listed only while its object is active; only a switched-off one
     // kept for what it left behind needs the look up its parents.
@@ -97,7 +98,7 @@ bool RenderRegistry::Walked(const Entry& e, bool evenDisabled) {
 }
 
 const MeshFilter* RenderRegistry::FilterOf(Entry& e) {
-    const GameObject& go = e.component->gameObject();
+    const GameObject& go = *e.object;
     if (e.filterFound && e.filterVersion == go.componentsVersion()) return e.filter;
     e.filter = nullptr;
     for (const auto& c : go.components())

@@ -18,6 +18,7 @@ namespace eng {
 
 class Engine;
 class Component;
+class GameObject;
 class MeshFilter;
 
 class RenderRegistry {
@@ -53,6 +54,7 @@ public:
     struct Entry {
         Key key;
         Component* component = nullptr;  // null: left since the lists were last tidied
+        GameObject* object = nullptr;     // the component's, kept here so both can be fetched ahead
         Listing* listing = nullptr;
         // Mesh renderers: their object's first mesh filter, found again only when the object's
         // components change.
