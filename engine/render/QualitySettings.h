@@ -22,6 +22,9 @@ struct QualityProfile {
     // the largest caster and covers the whole map, so it costs as much as all the others.
     bool groundCastsShadows = true;
     float drawDistance = 1500;  // m; the far plane of every camera is clamped to it
+    // Share of their reach at which meshes with levels of detail (the ground's tiles) give way to
+    // their coarser ones.
+    float lodReach = 1;
     float particleBudget = 1;   // share of each emitter's particles that are spawned, 0..1
     bool clouds = true;         // moving clouds in the sky
     bool terrainDetail = true;  // a second texture scale on the ground against visible tiling

@@ -61,6 +61,7 @@ constexpr float kMinRopeRadius = 0.02f;    // m; thinner ropes would flicker at 
 // Pixels of the picture a rope covers across at the least: thinner, a distant rope breaks into
 // dashes, worst in the reduced-size picture of the lower quality levels.
 constexpr float kMinRopePixels = 1.5f;
+constexpr float kRoundRopePixels = 3;  // radius in pixels from which a rope is shaded round
 
 int FogMode(const RenderEnvironment& env) {
     if (!env.fog) return 0;
@@ -1267,9 +1268,21 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
         }
         std::size_t count = points.size();
         glm::vec4 tint = line->material ? line->material->color : glm::vec4(1);
-        auto shade = [&](glm::vec4 c, glm::vec3 n) {
-            glm::vec3 lit = env.ambientLight * 1.3f + sunColor * std::max(glm::dot(n, light), 0.0f);
+        // A rope a pixel or two across would show its lit and its dark side by turns along its
+        // length, as it crosses the pixel rows: there it is lit as the side the camera sees, and
+        // only a rope several pixels across shows its roundness.
+        auto shade = [&](glm::vec4 c, glm::vec3 n, const glm::vec3& at, float radius, const glm::vec3& faced) {
+            const float pixels = radius / std::max(1e-6f, perPixel * glm::distance(at, eye));
+            const float flat = std::clamp((kRoundRopePixels - pixels) / (kRoundRopePixels - 1.0f), 0.0f, 1.0f);
+            const float sun = glm::mix(std::max(glm::dot(n, light), 0.0f), std::max(glm::dot(faced, light), 0.0f), flat);
+            glm::vec3 lit = env.ambientLight * 1.3f + sunColor * sun;
             return glm::vec4(glm::vec3(c) * lit, c.w);
+        };
+        // The side of the rope at `at` that faces the camera, square to the rope.
+        auto facing = [&](const glm::vec3& at, const glm::vec3& u, const glm::vec3& w) {
+            const glm::vec3 view = eye - at;
+            const glm::vec3 side = u * glm::dot(view, u) + w * glm::dot(view, w);
+            return glm::length(side) > 1e-6f ? glm::normalize(side) : u;
         };
         // One ring of the tube at each point, square to the rope's direction there (the mean of
         // the segments either side): neighbouring segments share their rings, so a hanging rope
@@ -1292,12 +1305,14 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
             float rb = radiusAt(b, glm::mix(line->startWidth, line->endWidth, tb));
             glm::vec4 ca = glm::mix(line->startColor, line->endColor, ta) * tint;
             glm::vec4 cb = glm::mix(line->startColor, line->endColor, tb) * tint;
+            const glm::vec3 fa = facing(a, ua, wa), fb = facing(b, ub, wb);
             for (int s = 0; s < kTubeSides; ++s) {
                 float a0 = 6.2831853f * float(s) / kTubeSides, a1 = 6.2831853f * float(s + 1) / kTubeSides;
                 glm::vec3 na0 = ua * std::cos(a0) + wa * std::sin(a0), na1 = ua * std::cos(a1) + wa * std::sin(a1);
                 glm::vec3 nb0 = ub * std::cos(a0) + wb * std::sin(a0), nb1 = ub * std::cos(a1) + wb * std::sin(a1);
                 glm::vec3 q[4] = {a + na0 * ra, a + na1 * ra, b + nb1 * rb, b + nb0 * rb};
-                glm::vec4 c[4] = {shade(ca, na0), shade(ca, na1), shade(cb, nb1), shade(cb, nb0)};
+                glm::vec4 c[4] = {shade(ca, na0, a, ra, fa), shade(ca, na1, a, ra, fa), shade(cb, nb1, b, rb, fb),
+                                  shade(cb, nb0, b, rb, fb)};
                 for (int k : {0, 1, 2, 0, 2, 3})
                     data.insert(data.end(), {q[k].x, q[k].y, q[k].z, c[k].x, c[k].y, c[k].z, c[k].w});
             }

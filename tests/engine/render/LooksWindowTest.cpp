@@ -181,4 +181,33 @@ TEST(LooksWindowTest, CheaperGroundKeepsEachLayersColourWhereItIsPainted) {
     }
 }
 
+// A rope far off stays a whole line at low (a 640x360 picture stretched to the window): no column
+// along it is left without rope, taut or hanging, and the hanging one is lower at its middle.
+TEST(LooksWindowTest, AFarRopeIsAnUnbrokenLineAtLowQuality) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    const std::string shot = (dir.path() / "rope.png").string();
+    Result r = RunSmoke("rope " + shot);
+    ASSERT_EQ(r.code, 0) << r.out;
+    Image img;
+    int n = 0;
+    img.data = stbi_load(shot.c_str(), &img.w, &img.h, &n, 3);
+    ASSERT_TRUE(img.data) << r.out;
+    // The lowest lit row of each rope in a column (taut above the middle, hanging below), -1: none.
+    auto lowest = [&](int x, int from, int to) {
+        int found = -1;
+        for (int y = from; y < to; ++y)
+            if (img.Lum(x, y) > 40) found = y;
+        return found;
+    };
+    int gapsTaut = 0, gapsHanging = 0;
+    for (int x = 500; x <= 780; ++x) {  // well inside both ropes' ends (about 433 to 847)
+        gapsTaut += lowest(x, 0, img.h / 2) < 0;
+        gapsHanging += lowest(x, img.h / 2, img.h) < 0;
+    }
+    EXPECT_EQ(gapsTaut, 0) << "columns without the taut rope";
+    EXPECT_EQ(gapsHanging, 0) << "columns without the hanging rope";
+    EXPECT_GT(lowest(640, img.h / 2, img.h), lowest(500, img.h / 2, img.h) + 5) << "it hangs lowest in the middle";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 //   looks_smoke scale                prints the 3D picture's size at each level, switched in play
 //   looks_smoke direct SHOT          offscreen targets refused: prints the size, captures low
 //   looks_smoke ground LOW MED       ground of two painted layers, captured at low and medium
+//   looks_smoke rope SHOT            a thin taut rope and a hanging one far off, captured at low
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -156,6 +157,37 @@ int Ground(eng::Engine& engine, eng::WindowSystem& ws, const char* low, const ch
     return 0;
 }
 
+// Two ropes 5 cm thick, 60 m off across the view on black: a taut one above the middle and one
+// hanging below it, in the sun.
+void BuildRopeScene(eng::Scene& scene) {
+    eng::GameObject& cam = scene.CreateGameObject("Main Camera");
+    cam.setTag("MainCamera");
+    auto& c = cam.AddComponent<eng::Camera>();
+    c.clearFlags = eng::Camera::ClearFlags::SolidColor;
+    c.backgroundColor = {0, 0, 0, 1};
+    eng::GameObject& sun = scene.CreateGameObject("Sun");
+    sun.transform().setLocalEulerAngles({50, 30, 0});
+    sun.AddComponent<eng::Light>().type = eng::Light::Type::Directional;
+    for (auto [y, sag] : {std::pair{4.0f, 0.0f}, {-4.0f, 0.05f}}) {
+        eng::GameObject& go = scene.CreateGameObject("Rope");
+        auto& line = go.AddComponent<eng::LineRenderer>();
+        line.SetPositions({{-20, y, 60}, {20, y, 60}});
+        line.startWidth = line.endWidth = 0.05f;
+        line.startColor = line.endColor = {1, 1, 1, 1};
+        line.sag = sag;
+    }
+}
+
+int Rope(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
+    engine.AddSceneToBuild("rope", BuildRopeScene);
+    engine.LoadSceneNow(0);
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kLow);
+    engine.RunFrames(2, 1.0 / 60);
+    ws.RequestScreenshot(shot);
+    engine.Frame(1.0 / 60);
+    return ws.screenshotError().empty() ? 0 : 1;
+}
+
 // The picture's size after a frame at each level, high to low and back to medium, in one run.
 int Scale(eng::Engine& engine, eng::WindowSystem& ws) {
     engine.AddSceneToBuild("shadows", BuildShadowScene);
@@ -188,11 +220,11 @@ int Direct(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
 
 int Run(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode != "shader" && mode != "scale" && !(mode == "direct" && argc == 3) &&
+    if (mode != "shader" && mode != "scale" && !((mode == "direct" || mode == "rope") && argc == 3) &&
         !((mode == "quality" || mode == "ground") && argc == 4)) {
         std::fprintf(stderr,
                      "usage: looks_smoke shader | quality HIGH.png LOW.png | scale | direct SHOT.png | "
-                     "ground LOW.png MEDIUM.png\n");
+                     "ground LOW.png MEDIUM.png | rope SHOT.png\n");
         return 2;
     }
     eng::Engine engine;
@@ -208,6 +240,7 @@ int Run(int argc, char** argv) {
     if (mode == "scale") return Scale(engine, ws);
     if (mode == "direct") return Direct(engine, ws, argv[2]);
     if (mode == "ground") return Ground(engine, ws, argv[2], argv[3]);
+    if (mode == "rope") return Rope(engine, ws, argv[2]);
     return Quality(engine, ws, argv[2], argv[3]);
 }
 
