@@ -9,8 +9,12 @@ BUILD := build/$(PRESET)
 setup:
 	bash scripts/setup
 
+# Ninja keeps every core busy across the libraries' boundaries (Make finishes one target before
+# starting the next). A build folder made before keeps the generator it was made with.
+GENERATOR := $(or $(shell sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(BUILD)/CMakeCache.txt 2>/dev/null),Ninja)
+
 configure: setup
-	cmake --preset $(PRESET) -G "Unix Makefiles" > /dev/null
+	cmake --preset $(PRESET) -G "$(GENERATOR)" > /dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

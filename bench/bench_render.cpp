@@ -16,6 +16,8 @@
 // switches it on for the measured frames of each scene through perf's control pipe.
 //   mkfifo /tmp/ctl; TOWLINE_PERF_CONTROL=/tmp/ctl xvfb-run -a ... taskset -c 0 perf record -D -1
 //     --control fifo:/tmp/ctl -g -- build/default/bench/bench_render --benchmark_filter=...
+// bench/render_cpu_from_profile.py then splits the main thread's time into the renderer's own
+// code, the helpers it shares with the game, the rest of the game and the driver, a frame each.
 //
 // A synthetic busy scene as well: 200 lit primitives and a HUD of 30 UI elements, in a window and
 // headless, where nothing may be drawn or wasted.

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -33,6 +34,14 @@ constexpr float kColliderStep = 5;    // m between the relief collider's samples
 constexpr float kUnderBox = 0.05f;    // m the relief collider keeps below the box in the flat parts
 constexpr float kTrackWidth = 4.5f;   // m of bare dirt along each route leg
 constexpr float kLaneHalfWidth = 16;  // m either side of the open lane ahead of every start
+constexpr int kTileCells = 30;        // mesh cells along a side of a ground tile: 180 m
+// The levels of detail of a tile: every mesh line, every second, every fourth (on the drivable
+// ground; the far hills' lines are wide apart already and all kept).
+constexpr int kLodSteps[] = {1, 2, 4};
+// m from the camera within which a tile draws its finer levels, at high quality (shorter at the
+// cheaper levels): up close every line, the middle distance every second.
+constexpr float kLodReach[] = {140, 360};
+constexpr float kSkirtSlack = 0.3f;  // m a tile's skirt reaches below the widest gap it may close
 
 const BiomeStyle kStyles[4] = {
     // Meadow: green swells under a clear blue sky.
@@ -272,16 +281,30 @@ float TerrainShape::Height(float x, float z) const {
     return (Relief(x, z) + outer) * open;
 }
 
-void BuildTerrain(eng::GameObject& ground, const TerrainShape& shape, bool night) {
+namespace {
+
+// The ground's look, worked out once over the whole grid: points, smooth normals and painted
+// layers. Every tile copies its points from here, so where tiles meet they share the same
+// heights, normals and paint exactly.
+struct GroundGrid {
+    std::vector<float> lines;  // the mesh lines, the same along x and z
+    std::size_t n = 0;
+    std::shared_ptr<eng::Mesh> mesh;  // the whole grid (points, normals, uv, splat), never drawn
+    std::size_t at(std::size_t i, std::size_t j) const { return j * n + i; }
+    float height(std::size_t i, std::size_t j) const { return mesh->vertices[at(i, j)].y; }
+};
+
+GroundGrid PaintedGrid(const TerrainShape& shape) {
     const BiomeStyle& style = StyleOf(shape.biome());
-    const std::vector<float> lines = Lines();
-    const auto n = std::uint32_t(lines.size());
+    GroundGrid g;
+    g.lines = Lines();
+    g.n = g.lines.size();
+    const auto n = std::uint32_t(g.n);
     auto mesh = std::make_shared<eng::Mesh>();
-    mesh->name = "Terrain";
     mesh->vertices.reserve(std::size_t(n) * n);
     for (std::uint32_t j = 0; j < n; ++j)
         for (std::uint32_t i = 0; i < n; ++i) {
-            float x = lines[i], z = lines[j];
+            float x = g.lines[i], z = g.lines[j];
             mesh->vertices.push_back({x, shape.Height(x, z), z});
             mesh->uv.push_back({x * 0.1f, z * 0.1f});
         }
@@ -305,13 +328,194 @@ void BuildTerrain(eng::GameObject& ground, const TerrainShape& shape, bool night
         float hollow = Smooth(0.6f, 0.8f, Fbm(v.x / 60 + 7, v.z / 60, 2, 10)) * (1 - rock) * (1 - dirt);
         mesh->splat.push_back({std::max(0.0f, 1 - rock - dirt - hollow), dirt, rock, hollow});
     }
+    g.mesh = std::move(mesh);
+    return g;
+}
+
+// A tile's stretch of grid lines along one axis: lines first..last. On the far hills the lines
+// are wide apart already, so every level of detail keeps them all.
+struct Span {
+    std::size_t first, last;
+    bool far;
+};
+
+// A tile: its spans along x and z, and whether it has coarser levels.
+struct Tile {
+    Span x, z;
+    bool coarser;
+};
+
+// The drivable ground in square tiles that draw coarser with distance; the far hills round it
+// in one tile a side and one a corner, every line kept (they are wide apart there already, and
+// each side meets its row of tiles point for point at their finest).
+std::vector<Tile> Tiles(const GroundGrid& g) {
+    std::size_t inner = 0;
+    while (inner < g.n && g.lines[inner] < -TerrainShape::kGroundHalf - 1e-3f) ++inner;
+    const std::size_t innerEnd = g.n - 1 - inner;  // the far hills mirror on the other side
+    std::vector<Span> spans;
+    for (std::size_t a = inner; a < innerEnd; a += std::size_t(kTileCells))
+        spans.push_back({a, std::min(a + std::size_t(kTileCells), innerEnd), false});
+    std::vector<Tile> tiles;
+    for (const Span& z : spans)
+        for (const Span& x : spans) tiles.push_back({x, z, true});
+    if (inner == 0) return tiles;
+    const Span ring[3] = {{0, inner, true}, {inner, innerEnd, true}, {innerEnd, g.n - 1, true}};
+    for (int z = 0; z < 3; ++z)
+        for (int x = 0; x < 3; ++x)
+            if (x != 1 || z != 1) tiles.push_back({ring[x], ring[z], false});
+    return tiles;
+}
+
+// The lines of a span a level of detail keeps: every `step`th and the last.
+std::vector<std::size_t> Kept(const Span& s, int step) {
+    const std::size_t by = s.far ? 1 : std::size_t(step);
+    std::vector<std::size_t> out;
+    for (std::size_t k = s.first; k < s.last; k += by) out.push_back(k);
+    out.push_back(s.last);
+    return out;
+}
+
+// The most a level's straight edge along kept lines strays from the full grid's edge, over the
+// four edges of a tile: two tiles drawn at different levels open a gap of at most their sum.
+float EdgeStray(const GroundGrid& g, const Span& sx, const Span& sz, int step) {
+    float worst = 0;
+    auto along = [&](const Span& s, auto height) {
+        const std::vector<std::size_t> kept = Kept(s, step);
+        for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+            const std::size_t a = kept[k], b = kept[k + 1];
+            for (std::size_t m = a + 1; m < b; ++m) {
+                const float t = (g.lines[m] - g.lines[a]) / (g.lines[b] - g.lines[a]);
+                worst = std::max(worst, std::abs(height(m) - glm::mix(height(a), height(b), t)));
+            }
+        }
+    };
+    for (std::size_t j : {sz.first, sz.last}) along(sx, [&](std::size_t i) { return g.height(i, j); });
+    for (std::size_t i : {sx.first, sx.last}) along(sz, [&](std::size_t j) { return g.height(i, j); });
+    return worst;
+}
+
+// The middle of a tile in x and z: its object stands there, so the renderer orders the tiles
+// near to far like everything else (what is hidden behind a near hill is then not shaded).
+glm::vec3 TileMiddle(const GroundGrid& g, const Span& sx, const Span& sz) {
+    return {(g.lines[sx.first] + g.lines[sx.last]) * 0.5f, 0, (g.lines[sz.first] + g.lines[sz.last]) * 0.5f};
+}
+
+// One level of a tile, about its middle: the kept lines' points copied from the grid, and a
+// skirt hanging from every edge shared with another tile, `skirt` metres deep (left, right,
+// near, far), facing out and shaded like the ground at its top, so that a neighbour drawn at
+// another level shows no gap between them.
+std::shared_ptr<eng::Mesh> TileMesh(const GroundGrid& g, const Span& sx, const Span& sz, int step,
+                                    const float skirt[4]) {
+    const std::vector<std::size_t> xs = Kept(sx, step), zs = Kept(sz, step);
+    const auto nx = std::uint32_t(xs.size()), nz = std::uint32_t(zs.size());
+    const glm::vec3 middle = TileMiddle(g, sx, sz);
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->name = "Terrain";
+    const eng::Mesh& src = *g.mesh;
+    auto copy = [&](std::size_t from, float drop) {
+        mesh->vertices.push_back(src.vertices[from] - middle - glm::vec3(0, drop, 0));
+        mesh->normals.push_back(src.normals[from]);
+        mesh->uv.push_back(src.uv[from]);
+        mesh->splat.push_back(src.splat[from]);
+        return std::uint32_t(mesh->vertices.size() - 1);
+    };
+    for (std::size_t j : zs)
+        for (std::size_t i : xs) copy(g.at(i, j), 0);
+    for (std::uint32_t j = 0; j + 1 < nz; ++j)
+        for (std::uint32_t i = 0; i + 1 < nx; ++i) {
+            std::uint32_t a = j * nx + i, b = a + 1, c = a + nx, d = c + 1;
+            mesh->indices.insert(mesh->indices.end(), {a, c, d, a, d, b});
+        }
+    // The edges as runs of the tile's own points, with the way out of the tile.
+    struct Edge {
+        std::vector<std::uint32_t> points;
+        glm::vec3 out;
+        bool shared;
+    };
+    Edge edges[4] = {{{}, {-1, 0, 0}, sx.first > 0},
+                     {{}, {1, 0, 0}, sx.last < g.n - 1},
+                     {{}, {0, 0, -1}, sz.first > 0},
+                     {{}, {0, 0, 1}, sz.last < g.n - 1}};
+    for (std::uint32_t j = 0; j < nz; ++j) {
+        edges[0].points.push_back(j * nx);
+        edges[1].points.push_back(j * nx + nx - 1);
+    }
+    for (std::uint32_t i = 0; i < nx; ++i) {
+        edges[2].points.push_back(i);
+        edges[3].points.push_back((nz - 1) * nx + i);
+    }
+    for (int e = 0; e < 4; ++e) {
+        if (!edges[e].shared) continue;
+        const std::vector<std::uint32_t>& top = edges[e].points;
+        std::vector<std::uint32_t> bottom;
+        for (std::uint32_t t : top) {
+            const std::size_t from = g.at(xs[t % nx], zs[t / nx]);
+            bottom.push_back(copy(from, skirt[e]));
+        }
+        for (std::size_t k = 0; k + 1 < top.size(); ++k) {
+            std::uint32_t p = top[k], q = top[k + 1], pb = bottom[k], qb = bottom[k + 1];
+            // Front faces wind so that their normal (the cross product of the first two sides)
+            // points out of the tile.
+            const glm::vec3 side = mesh->vertices[q] - mesh->vertices[p];
+            if (glm::dot(glm::cross(side, mesh->vertices[qb] - mesh->vertices[p]), edges[e].out) < 0)
+                std::swap(p, q), std::swap(pb, qb);
+            mesh->indices.insert(mesh->indices.end(), {p, q, qb, p, qb, pb});
+        }
+    }
     mesh->RecalculateBounds();
-    ground.AddComponent<eng::MeshFilter>().mesh = mesh;
+    return mesh;
+}
+
+}  // namespace
+
+void BuildTerrain(eng::GameObject& ground, const TerrainShape& shape, bool night) {
+    const BiomeStyle& style = StyleOf(shape.biome());
+    const GroundGrid grid = PaintedGrid(shape);
     auto material = eng::Material::Make("Terrain", eng::MaterialLook::Terrain, style.groundTint);
     for (int i = 0; i < 4; ++i) material->layers[std::size_t(i)] = eng::Texture::Procedural(style.layers[i]);
-    auto& renderer = ground.AddComponent<eng::MeshRenderer>();
-    renderer.material = material;
-    renderer.castShadows = true;
+
+    // The render mesh in tiles, each its own renderer with its own box: the renderer leaves out
+    // the tiles behind the camera, beyond the draw distance and outside the shadow map, and each
+    // tile draws coarser the further it is from the camera.
+    auto& lod = ground.AddComponent<eng::LodGroup>();
+    lod.reach.assign(std::begin(kLodReach), std::end(kLodReach));
+    const std::vector<Tile> tiles = Tiles(grid);
+    std::vector<float> stray(tiles.size(), 0);
+    for (std::size_t t = 0; t < tiles.size(); ++t)
+        for (int step : kLodSteps)
+            if (tiles[t].coarser) stray[t] = std::max(stray[t], EdgeStray(grid, tiles[t].x, tiles[t].z, step));
+    // The widest gap an edge may have to close: its own tile's stray and the most of any tile
+    // across it.
+    auto across = [&](std::size_t t, int edge) {
+        const Tile& a = tiles[t];
+        float most = 0;
+        for (std::size_t u = 0; u < tiles.size(); ++u) {
+            const Tile& b = tiles[u];
+            const bool alongZ = edge < 2;
+            const Span &mine = alongZ ? a.x : a.z, &theirs = alongZ ? b.x : b.z;
+            const Span &side = alongZ ? a.z : a.x, &other = alongZ ? b.z : b.x;
+            const bool meets = edge % 2 == 0 ? theirs.last == mine.first : theirs.first == mine.last;
+            if (meets && other.first < side.last && side.first < other.last) most = std::max(most, stray[u]);
+        }
+        return stray[t] + most + kSkirtSlack;
+    };
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+        const Tile& tile = tiles[t];
+        const float skirt[4] = {across(t, 0), across(t, 1), across(t, 2), across(t, 3)};
+        std::vector<eng::MeshRef> levels;
+        for (int step : kLodSteps) {
+            levels.push_back(TileMesh(grid, tile.x, tile.z, step, skirt));
+            if (!tile.coarser) break;
+        }
+        eng::GameObject& object = ground.scene().CreateGameObject("TerrainTile");
+        object.transform().SetParent(&ground.transform(), false);
+        object.transform().setLocalPosition(TileMiddle(grid, tile.x, tile.z));
+        auto& filter = object.AddComponent<eng::MeshFilter>();
+        auto& renderer = object.AddComponent<eng::MeshRenderer>();
+        renderer.material = material;
+        renderer.castShadows = true;
+        lod.Add(filter, std::move(levels));
+    }
 
     // The relief's collider: a grid over the drivable ground, kept just under the flat box.
     eng::GameObject& relief = ground.scene().CreateGameObject("TerrainRelief");

@@ -13,6 +13,10 @@ struct QualityProfile {
     // filtering to the window; the UI is drawn over it at full size. Most of a frame's cost on a
     // slow GPU is shading pixels, so this is the level's largest saving.
     float renderScale = 1;
+    // The reduced picture stretched with filtering (soft), or each of its pixels drawn as a block
+    // (at half the window's size a clean 2x2 block). The stretch covers every pixel of the
+    // window: blocks cost about half as much on a software rasteriser.
+    bool smoothUpscale = true;
     int pixelLights = 4;        // per object, the sun counts as one
     int vertexLights = 4;       // further lights lit per vertex, diffuse only
     int shadowMapSize = 2048;   // texels a side; 0: no shadow map (soft blobs under vehicles)
@@ -22,6 +26,9 @@ struct QualityProfile {
     // the largest caster and covers the whole map, so it costs as much as all the others.
     bool groundCastsShadows = true;
     float drawDistance = 1500;  // m; the far plane of every camera is clamped to it
+    // Share of their reach at which meshes with levels of detail (the ground's tiles) give way to
+    // their coarser ones.
+    float lodReach = 1;
     float particleBudget = 1;   // share of each emitter's particles that are spawned, 0..1
     bool clouds = true;         // moving clouds in the sky
     bool terrainDetail = true;  // a second texture scale on the ground against visible tiling

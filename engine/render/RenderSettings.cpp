@@ -17,7 +17,8 @@ struct QualityState {
     int level = QualitySettings::kHigh;
 };
 PerEngine<QualityState> g_quality;
-// Low is a phone without a fast GPU: the 3D picture at half the window's size, one pixel light,
+// Low is a phone without a fast GPU: the 3D picture at half the window's size in 2x2 blocks
+// (stretching it smoothly costs as much again as the blocks), one pixel light,
 // blob shadows, a short view hidden by the fog, a quarter of the particles, flat surfaces and the
 // ground's layers by colour under one texture's grain. Medium draws at 0.6 of the window with a
 // small filtered shadow map that the ground receives but does not cast into, grass and dirt
@@ -26,6 +27,7 @@ PerEngine<QualityState> g_quality;
 // frame on a software rasteriser is shading pixels: the picture's size is the largest saving.
 const QualityProfile kProfiles[3] = {
     {.renderScale = 0.5f,
+     .smoothUpscale = false,
      .pixelLights = 1,
      .vertexLights = 2,
      .shadowMapSize = 0,
@@ -33,6 +35,7 @@ const QualityProfile kProfiles[3] = {
      .shadowDistance = 0,
      .groundCastsShadows = false,
      .drawDistance = 320,
+     .lodReach = 0.4f,
      .particleBudget = 0.25f,
      .clouds = false,
      .terrainDetail = false,
@@ -47,6 +50,7 @@ const QualityProfile kProfiles[3] = {
      .shadowDistance = 50,
      .groundCastsShadows = false,
      .drawDistance = 700,
+     .lodReach = 0.7f,
      .particleBudget = 0.6f,
      .clouds = true,
      .terrainDetail = false,

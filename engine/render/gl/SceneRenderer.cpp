@@ -486,6 +486,7 @@ bool SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool
                  hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    t.filter = GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     state_.BindFramebuffer(t.fbo);
@@ -1447,6 +1448,14 @@ void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int h
 }
 
 void SceneRenderer::Upscale(const RenderTarget& from, int width, int height) {
+    // Smooth or in blocks, as the level asks; the texture keeps what it was last given.
+    const int filter = QualitySettings::profile().smoothUpscale ? GL_LINEAR : GL_NEAREST;
+    if (from.filter != filter) {
+        state_.BindTexture(0, from.color);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        from.filter = filter;
+    }
     state_.BindFramebuffer(0);
     state_.Viewport(0, 0, width, height);
     state_.DepthTest(false);

@@ -71,6 +71,7 @@ struct RenderTarget {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool hdr = false;  // half floats (the bloom's input), else 8 bits a channel
+    mutable int filter = 0;  // how its texture is sampled when stretched (GL_LINEAR, GL_NEAREST)
 };
 
 class SceneRenderer {

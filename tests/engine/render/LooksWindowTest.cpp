@@ -178,6 +178,17 @@ TEST(LooksWindowTest, CheaperGroundKeepsEachLayersColourWhereItIsPainted) {
         const auto sand = at(380, 360), dirt = at(900, 360);
         EXPECT_GT(sand[2], sand[0] + 60) << file << ": sand " << sand[0] << "," << sand[1] << "," << sand[2];
         EXPECT_GT(dirt[0], dirt[2] + 60) << file << ": dirt " << dirt[0] << "," << dirt[1] << "," << dirt[2];
+        // Low draws its half-size picture as 2x2 blocks of the window; medium stretches its
+        // 0.6 picture smoothly, so the textured ground varies inside such blocks.
+        int mixed = 0;
+        for (int y = 200; y < 520; y += 2)
+            for (int x = 200; x < 1080; x += 2)
+                mixed += at(x, y) != at(x + 1, y) || at(x, y) != at(x, y + 1) || at(x, y) != at(x + 1, y + 1);
+        if (file == low) {
+            EXPECT_EQ(mixed, 0) << "low: blocks of more than one colour";
+        } else {
+            EXPECT_GT(mixed, 1000) << "medium: stretched in blocks";
+        }
     }
 }
 

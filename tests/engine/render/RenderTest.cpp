@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightGlow.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -163,6 +164,60 @@ TEST_F(RenderFixture, WheelsRollWithTheDistanceAndSteerIntoTheTurn) {
     }
     EXPECT_GT(spin.steerAngle(), 5);
     EXPECT_LE(spin.steerAngle(), spin.maxSteerAngle);
+}
+
+// Parts of a large mesh draw finer near the main camera and coarser far from it, nearer to the
+// camera at the cheaper levels, switched in play; a part whose object is gone is skipped.
+TEST_F(RenderFixture, LevelsOfDetailFollowTheCameraAndTheQualityLevel) {
+    auto& cam = Make("Main Camera").AddComponent<eng::Camera>();
+    cam.gameObject().setTag("MainCamera");
+    eng::GameObject& root = Make("Ground");
+    auto& lod = root.AddComponent<eng::LodGroup>();
+    lod.reach = {100, 300};
+    std::vector<eng::MeshFilter*> filters;
+    std::vector<std::vector<eng::MeshRef>> meshes;
+    for (float x : {0.0f, 200.0f, 1000.0f}) {
+        eng::GameObject& part = Make("Part");
+        part.transform().SetParent(&root.transform(), false);
+        part.transform().setPosition({x, 0, 0});
+        auto& filter = part.AddComponent<eng::MeshFilter>();
+        meshes.push_back({eng::Mesh::Box({10, 1, 10}), eng::Mesh::Box({10, 1, 10}), eng::Mesh::Box({10, 1, 10})});
+        lod.Add(filter, meshes.back());
+        filters.push_back(&filter);
+        EXPECT_EQ(filter.mesh, meshes.back().back()) << "the coarsest until the first choice";
+    }
+    struct Case {
+        int quality;
+        float cameraX;
+        int levels[3];
+    };
+    // Parts 5 m either side of their middle: the box's near side counts.
+    const Case cases[] = {
+        {eng::QualitySettings::kHigh, 0, {0, 1, 2}},
+        {eng::QualitySettings::kHigh, 600, {2, 2, 2}},
+        {eng::QualitySettings::kHigh, 800, {2, 2, 1}},
+        {eng::QualitySettings::kHigh, 120, {1, 0, 2}},
+        {eng::QualitySettings::kHigh, 1100, {2, 2, 0}},
+        {eng::QualitySettings::kLow, 0, {0, 2, 2}},  // reaches of 40 and 120 m
+        {eng::QualitySettings::kLow, 170, {2, 0, 2}},
+        {eng::QualitySettings::kLow, 120, {1, 1, 2}},
+        {eng::QualitySettings::kMedium, 120, {1, 1, 2}},  // 70 and 210 m
+    };
+    for (const Case& c : cases) {
+        eng::QualitySettings::SetQualityLevel(c.quality);
+        cam.transform().setPosition({c.cameraX, 2, 0});
+        world_.RunFrames(1);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(lod.levelOf(i), c.levels[i]) << "quality " << c.quality << " camera at " << c.cameraX;
+            EXPECT_EQ(filters[std::size_t(i)]->mesh, meshes[std::size_t(i)][std::size_t(c.levels[i])]);
+        }
+    }
+    eng::Destroy(filters[1]->gameObject());
+    cam.transform().setPosition({0, 2, 0});
+    world_.RunFrames(1);
+    EXPECT_EQ(lod.levelOf(0), 0);
+    EXPECT_EQ(lod.levelOf(1), -1);
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kHigh);
 }
 
 TEST_F(RenderFixture, SceneLoadPutsSkyAndFogBackToDefaults) {

@@ -72,7 +72,7 @@ TEST_F(HighwaySceneTest, DrivingIntoTrafficEndsTheMatchWithTheGameOverPanel) {
     app::RegisterGameScriptSteps();
     std::string error;
     auto script = app::ScriptRunner::FromFile(
-        std::filesystem::path(__FILE__).parent_path() / "scripts" / "highway_crash.towline", error);
+        std::filesystem::path(TOWLINE_SOURCE_DIR) / "tests/game/match/scripts" / "highway_crash.towline", error);
     ASSERT_TRUE(script) << error;
     world.LoadScene(content::kHighwayDayScene);
     EXPECT_EQ(testing_support::RunScript(world, std::move(script), 60), "");

@@ -79,7 +79,7 @@ TEST_F(MatchScriptTest, MalformedStepsAreRejectedWhenRead) {
 
 TEST_F(MatchScriptTest, DrivePauseResumeRestartAndLeave) {
     std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / "scripts" / "match_round_trip.towline";
+        std::filesystem::path(TOWLINE_SOURCE_DIR) / "tests/game/match/scripts" / "match_round_trip.towline";
     std::string error;
     auto script = ScriptRunner::FromFile(file, error);
     ASSERT_TRUE(script) << error;

@@ -43,7 +43,7 @@ struct MenuScriptTest : ::testing::Test {
 
 TEST_F(MenuScriptTest, NewPlayerBuysSelectsAndStartsCareerLevelZero) {
     std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / "scripts" / "buy_select_start.towline";
+        std::filesystem::path(TOWLINE_SOURCE_DIR) / "tests/game/menu/scripts" / "buy_select_start.towline";
     std::string error;
     auto script = ScriptRunner::FromFile(file, error);
     ASSERT_TRUE(script) << error;
