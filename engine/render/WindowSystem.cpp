@@ -238,6 +238,9 @@ const RenderStats& WindowSystem::renderStats() const {
 int WindowSystem::shadowMapSize() const {
     return impl_->scene ? impl_->scene->shadowMapSize() : 0;
 }
+std::size_t WindowSystem::renderTargetBytes() const {
+    return impl_->scene ? impl_->scene->targetBytes() : 0;
+}
 int WindowSystem::sceneWidth() const {
     return impl_->scene ? impl_->scene->sceneWidth() : 0;
 }

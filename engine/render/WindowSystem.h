@@ -3,6 +3,7 @@
 // the phone's screen. At the start of each frame it polls the window (keys into the input state,
 // the mouse as the finger into the UI, focus and minimising as the app's pause); after LateUpdate
 // it draws the scene, the UI and any overlays, takes a requested screenshot and shows the frame.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ public:
     const RenderStats& renderStats() const;
     // Texels a side of the sun's shadow map in the last frame (0: none at this quality level).
     int shadowMapSize() const;
+    // Bytes of offscreen targets and shadow map the renderer holds after the last frame.
+    std::size_t renderTargetBytes() const;
     // Pixels of the 3D picture of the last frame: the window's times the level's render scale,
     // or the window's own when drawn straight to it.
     int sceneWidth() const;

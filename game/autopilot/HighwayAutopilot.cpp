@@ -227,10 +227,23 @@ HighwayAutopilot::Choice HighwayAutopilot::Decide(const Self& self, const std::v
     return best;
 }
 
+// A find over every object costs more than the rest of the step on a full road, so the player is
+// kept between frames. A scene load or a respawn destroys it, which the reference sees; a hidden
+// one is not driven, as the find would not see it either.
+KDX_PlayerHandler* HighwayAutopilot::Player() {
+    KDX_PlayerHandler* player = player_.get();
+    if (player && !player->destroying() && !player->gameObject().destroying() &&
+        player->gameObject().activeInHierarchy())
+        return player;
+    player = eng::FindObjectOfType<KDX_PlayerHandler>();
+    player_ = player;
+    return player;
+}
+
 void HighwayAutopilot::Update() {
     // What it writes reaches the game when its Update is over, as part of the run's record.
     eng::PublishInputOnExit publish;
-    KDX_PlayerHandler* player = eng::FindObjectOfType<KDX_PlayerHandler>();
+    KDX_PlayerHandler* player = Player();
     eng::CarController* car = player ? player->GetComponent<eng::CarController>() : nullptr;
     if (!car) return;
     const double now = eng::Time::time();

@@ -17,6 +17,7 @@
 namespace eng {
 class CarController;
 }
+class KDX_PlayerHandler;
 
 class HighwayAutopilot : public eng::Component {
 public:
@@ -76,11 +77,15 @@ public:
                         const std::vector<Pickup>& pickups, float x, int shaving, float cruise);
 
     float targetX() const { return target_; }
+    // The player it drives: the one found last while that one stays shown, else found again.
+    KDX_PlayerHandler* Player();
 
 private:
     void Drive(eng::CarController& car, const Self& self, const Choice& choice);
     void Release();
 
+    // The player found last; looked for again only once it is gone, hidden or being destroyed.
+    eng::Ref<KDX_PlayerHandler> player_;
     bool steering_ = false;
     float target_ = 0;
     bool haveTarget_ = false;

@@ -210,13 +210,7 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &sh->ibo);
     }
     for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-    for (RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_, &reduced_}) {
-        if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
-        if (t->color) glDeleteTextures(1, &t->color);
-        if (t->depth) glDeleteRenderbuffers(1, &t->depth);
-    }
-    if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
-    if (shadow_.depth) glDeleteTextures(1, &shadow_.depth);
+    for (RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_, &reduced_, &shadow_}) FreeTarget(*t);
     for (Program* p :
          {&sky_[0], &sky_[1], &color_, &sprite_, &shadowProgram_, &bright_, &blur_, &composite_, &upscale_})
         if (p->id) glDeleteProgram(p->id);
@@ -472,7 +466,7 @@ bool SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool
     w = std::max(w, 1);
     h = std::max(h, 1);
     hdr = hdr && hdrTargets_;
-    if (t.fbo && t.width == w && t.height == h && t.hdr == hdr) return true;
+    if (t.fbo && t.width == w && t.height == h && t.hdr == hdr) return t.used = true;
     if (failTargetsForTest_) return false;
     if (!t.fbo) {
         glGenFramebuffers(1, &t.fbo);
@@ -499,7 +493,7 @@ bool SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool
     }
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     state_.BindFramebuffer(0);
-    if (complete) return true;
+    if (complete) return t.used = true;
     t.width = 0;  // tried again when next asked for
     if (!hdr) return false;
     // No float targets here: fall back to 8 bits (the bloom then only sees clipped colour).
@@ -509,7 +503,7 @@ bool SceneRenderer::EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool
 }
 
 bool SceneRenderer::EnsureShadowMap(int size) {
-    if (shadow_.fbo && shadow_.width == size) return true;
+    if (shadow_.fbo && shadow_.width == size) return shadow_.used = true;
     if (!shadow_.fbo) {
         glGenFramebuffers(1, &shadow_.fbo);
         glGenTextures(1, &shadow_.depth);
@@ -535,7 +529,42 @@ bool SceneRenderer::EnsureShadowMap(int size) {
         Log::warning("Renderer: no depth texture for the shadow map; drawing without sun shadows");
         shadow_.width = 0;
     }
+    shadow_.used = ok;
     return ok;
+}
+
+void SceneRenderer::FreeTarget(RenderTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) {
+        // The shadow map's depth is a texture, the others' a renderbuffer.
+        if (&t == &shadow_)
+            glDeleteTextures(1, &t.depth);
+        else
+            glDeleteRenderbuffers(1, &t.depth);
+    }
+    t = RenderTarget{};
+}
+
+// A lower quality level stops asking for the bloom's targets, the full-size picture or the shadow
+// map; lowering the level is how a player saves memory and heat, so what no frame draws into is
+// given back at once (made again, at its cost, when a frame asks for it).
+void SceneRenderer::FreeUnusedTargets() {
+    for (RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_, &reduced_, &shadow_}) {
+        if (!t->used && t->fbo) FreeTarget(*t);
+        t->used = false;
+    }
+}
+
+std::size_t SceneRenderer::targetBytes() const {
+    std::size_t bytes = 0;
+    for (const RenderTarget* t : {&scene_, &half_, &blurA_, &blurB_, &reduced_}) {
+        if (!t->fbo) continue;
+        const std::size_t texels = std::size_t(t->width) * std::size_t(t->height);
+        bytes += texels * (t->hdr ? 8 : 4) + (t->depth ? texels * 4 : 0);
+    }
+    if (shadow_.fbo) bytes += std::size_t(shadow_.width) * std::size_t(shadow_.height) * 4;
+    return bytes;
 }
 
 glm::mat4 SceneRenderer::Projection(const Camera& cam) const {
@@ -819,6 +848,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     state_.Viewport(0, 0, width, height);
     state_.DepthTest(false);
     state_.ScissorTest(false);
+    FreeUnusedTargets();
 }
 
 void SceneRenderer::DrawShadowMap(Camera& cam) {

@@ -72,6 +72,7 @@ struct RenderTarget {
     int width = 0, height = 0;
     bool hdr = false;  // half floats (the bloom's input), else 8 bits a channel
     mutable int filter = 0;  // how its texture is sampled when stretched (GL_LINEAR, GL_NEAREST)
+    bool used = false;       // asked for by the frame being drawn; kept only while frames use it
 };
 
 class SceneRenderer {
@@ -262,6 +263,8 @@ public:
     void FailTargetsForTest() { failTargetsForTest_ = true; }
     // Texels a side of the shadow map drawn last frame; 0 when the level has none.
     int shadowMapSize() const { return shadowDrawn_ ? shadow_.width : 0; }
+    // Bytes held by the offscreen targets and the shadow map after the last frame.
+    std::size_t targetBytes() const;
     int particlesDrawn() const { return particlesDrawn_; }
     // The enabled cameras and lights of the last drawn frame, in scene order (the flares use them).
     const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -295,6 +298,8 @@ private:
     // False when the driver will not draw into it (the target is left unusable).
     bool EnsureTarget(RenderTarget& t, int w, int h, bool depth, bool hdr);
     bool EnsureShadowMap(int size);
+    void FreeTarget(RenderTarget& t);
+    void FreeUnusedTargets();
     // The bloom over scene_, tone-mapped and stretched to the width x height window.
     void PostProcess(const PostProcessing& settings, int width, int height);
     // A reduced picture stretched with filtering to the width x height window.

@@ -123,12 +123,18 @@ TEST(LooksWindowTest, QualitySwitchedAtRunTimeChangesTheShadowsOnTheNextFrame) {
 }
 
 // The 3D picture follows the level's render scale from the next frame on, down and back up,
-// and keeps the window's shape.
-TEST(LooksWindowTest, QualitySwitchedAtRunTimeResizesTheScenePicture) {
+// and keeps the window's shape. What a level no longer draws into is given back on that frame:
+// the scene has no bloom, so high holds only its 2048 shadow map, low only its half-size picture
+// (8-bit colour and 24-bit depth, 4 bytes a texel each), medium its picture and a 1024 map.
+TEST(LooksWindowTest, QualitySwitchedAtRunTimeResizesTheScenePictureAndFreesWhatItNoLongerUses) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     Result r = RunSmoke("scale");
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("level 2 scene 1280x720\nlevel 0 scene 640x360\nlevel 1 scene 768x432\n"),
+    const std::string high = std::to_string(2048 * 2048 * 4), low = std::to_string(640 * 360 * 8),
+                      medium = std::to_string(768 * 432 * 8 + 1024 * 1024 * 4);
+    EXPECT_NE(r.out.find("level 2 scene 1280x720 targets " + high + "\nlevel 0 scene 640x360 targets " + low +
+                         "\nlevel 1 scene 768x432 targets " + medium + "\nlevel 2 scene 1280x720 targets " +
+                         high + "\n"),
               std::string::npos)
         << r.out;
 }

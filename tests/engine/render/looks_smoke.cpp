@@ -188,14 +188,17 @@ int Rope(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
     return ws.screenshotError().empty() ? 0 : 1;
 }
 
-// The picture's size after a frame at each level, high to low and back to medium, in one run.
+// The picture's size and the bytes of targets held after a frame at each level, high to low, back
+// to medium and up to high again, in one run.
 int Scale(eng::Engine& engine, eng::WindowSystem& ws) {
     engine.AddSceneToBuild("shadows", BuildShadowScene);
     engine.LoadSceneNow(0);
-    for (int level : {eng::QualitySettings::kHigh, eng::QualitySettings::kLow, eng::QualitySettings::kMedium}) {
+    for (int level : {eng::QualitySettings::kHigh, eng::QualitySettings::kLow, eng::QualitySettings::kMedium,
+                      eng::QualitySettings::kHigh}) {
         eng::QualitySettings::SetQualityLevel(level);
         engine.Frame(1.0 / 60);
-        std::printf("level %d scene %dx%d\n", level, ws.sceneWidth(), ws.sceneHeight());
+        std::printf("level %d scene %dx%d targets %zu\n", level, ws.sceneWidth(), ws.sceneHeight(),
+                    ws.renderTargetBytes());
     }
     return 0;
 }

@@ -6,7 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "game/autopilot/HighwayAutopilot.h"
+#include "game/match/KDX_PlayerHandler.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -68,6 +73,36 @@ TEST(HighwayAutopilot, ABatteryIsWorthLessTheFartherItLiesFromTheLine) {
     EXPECT_GT(score(1.3f), none) << "fades, does not drop at once";
     EXPECT_EQ(score(1.6f), none) << "out of reach";
     EXPECT_NEAR(score(1.29f), score(1.3f), 0.05f * (score(0) - none)) << "a centimetre changes little";
+}
+
+// The player is kept between frames; a kept one that is hidden, destroyed or gone with its scene
+// must not be driven on (a scene load destroys it like any other).
+TEST(HighwayAutopilot, TheKeptPlayerIsDroppedOnceHiddenDestroyedOrUnloaded) {
+    testing_support::TestWorld world{testing_support::WorldOptions{.registerContent = false}};
+    eng::Engine& engine = world.engine();
+    engine.AddSceneToBuild("road", [](eng::Scene& scene) {
+        scene.CreateGameObject("First").AddComponent<KDX_PlayerHandler>();
+        scene.CreateGameObject("Second").AddComponent<KDX_PlayerHandler>();
+        scene.CreateGameObject("Bot").AddComponent<Bot>();
+    });
+    world.LoadScene(0);
+    auto named = [&](const char* name) { return engine.FindByName(name)->GetComponent<KDX_PlayerHandler>(); };
+    Bot& bot = *engine.FindObjectOfType<Bot>();
+    KDX_PlayerHandler* first = named("First");
+    KDX_PlayerHandler* second = named("Second");
+    EXPECT_EQ(bot.Player(), first);
+    first->gameObject().SetActive(false);
+    EXPECT_EQ(bot.Player(), second) << "hidden";
+    first->gameObject().SetActive(true);
+    EXPECT_EQ(bot.Player(), second) << "kept while it stays shown";
+    eng::Destroy(second->gameObject());
+    EXPECT_EQ(bot.Player(), first) << "being destroyed";
+    world.RunFrames(1);
+    EXPECT_EQ(bot.Player(), first);
+
+    eng::Destroy(first->gameObject());
+    world.RunFrames(1);
+    EXPECT_EQ(bot.Player(), nullptr) << "none left";
 }
 
 }  // namespace
