@@ -19,6 +19,10 @@
 // bench/render_cpu_from_profile.py then splits the main thread's time into the renderer's own
 // code, the helpers it shares with the game, the rest of the game and the driver, a frame each.
 //
+// With TOWLINE_RENDER_SHOTS=DIR each scene's last measured frame is also written to
+// DIR/SCENE_QUALITY.png: the frames are stepped at a fixed rate, so two builds can be compared
+// pixel for pixel.
+//
 // A synthetic busy scene as well: 200 lit primitives and a HUD of 30 UI elements, in a window and
 // headless, where nothing may be drawn or wasted.
 #include <benchmark/benchmark.h>
@@ -244,8 +248,19 @@ bool RunScene(eng::Engine& engine, SceneKind kind, const content::FrameStep& ste
     return false;
 }
 
+const char* SceneName(SceneKind kind) {
+    switch (kind) {
+        case SceneKind::Menu: return "menu";
+        case SceneKind::Career: return "level14";
+        case SceneKind::Forest: return "forest";
+        case SceneKind::Highway: return "highway";
+    }
+    return "scene";
+}
+
 void BM_Scene(benchmark::State& state, SceneKind kind) {
     const int quality = int(state.range(0));
+    const char* shots = std::getenv("TOWLINE_RENDER_SHOTS");
     std::random_device rd;
     const fs::path dir = fs::temp_directory_path() / ("towline-render-" + std::to_string(rd()));
     fs::create_directories(dir);
@@ -284,6 +299,9 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
                 triangles.push_back(double(s.triangles));
                 instances.push_back(s.instances);
             }
+            if (shots && *shots && frame == kWarmUpFrames + kMeasuredFrames - 2)
+                ws->RequestScreenshot(fs::path(shots) /
+                                      (std::string(SceneName(kind)) + "_" + std::to_string(quality) + ".png"));
             if (++frame < kWarmUpFrames + kMeasuredFrames) return true;
             PerfControl("disable");
             return false;

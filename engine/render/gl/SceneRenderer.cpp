@@ -1034,6 +1034,11 @@ SceneRenderer::LightPick SceneRenderer::ChooseLights(const Bounds& b, int layer)
     int vertexBudget = QualitySettings::vertexLightCount();
     for (int i = 0; i < np && n < kMaxLights && n - pixel < vertexBudget; ++i)
         if (picks[i].info) add(*picks[i].info);
+    // Each group is summed alike in the shaders whatever its order, so each is kept in the order
+    // of lights_: neighbours that pick the same lights by different distances then share a key,
+    // and a draw (lamps along a road light the rocks and ground tiles between them in turn).
+    std::sort(set.index, set.index + pixel);
+    std::sort(set.index + pixel, set.index + n);
     set.count = std::uint8_t(n);
     set.pixel = std::uint8_t(pixel);
     set.sun = sun ? int(sun - lights_.data()) : -1;

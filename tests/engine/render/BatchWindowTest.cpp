@@ -1,6 +1,7 @@
 // Instanced drawing in a real window, under a virtual display: props that differ only in size
 // share one shape and one draw, each keeps its own size on screen, and a mesh rebuilt in place
-// leaves the shared shape without changing the others.
+// leaves the shared shape without changing the others; props lit by the same lamps share the draw
+// whichever lamp is nearer.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -77,7 +78,7 @@ TEST(BatchWindowTest, PostsOfManySizesShareOneDrawAndKeepTheirOwnSize) {
                       edited = (dir.path() / "edited.png").string();
     Smoke r = RunBatchSmoke(shared + " " + edited);
     ASSERT_EQ(r.code, 0) << r.out;
-    ASSERT_EQ(r.frames.size(), 2u) << r.out;
+    ASSERT_EQ(r.frames.size(), 3u) << r.out;
     constexpr int kPosts = 20, kTriangles = 64;
     // Twenty posts, twenty meshes, one shape: one draw of twenty instances.
     EXPECT_EQ(r.frames[0].draws, 1) << r.out;
@@ -86,6 +87,9 @@ TEST(BatchWindowTest, PostsOfManySizesShareOneDrawAndKeepTheirOwnSize) {
     // The rebuilt post is a box now (12 triangles) drawn apart from the nineteen others.
     EXPECT_EQ(r.frames[1].draws, 2) << r.out;
     EXPECT_EQ(r.frames[1].triangles, (kPosts - 1) * kTriangles + 12);
+    // Lit by the same two lamps, nearer the one or the other, the nineteen still share a draw.
+    EXPECT_EQ(r.frames[2].draws, 2) << r.out;
+    EXPECT_EQ(r.frames[2].instances, kPosts);
 
     Image a, b;
     int n = 0;

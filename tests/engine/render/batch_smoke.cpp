@@ -1,7 +1,8 @@
 // Draws rows of props that share shapes in a window and prints what the frame asked of the driver;
 // BatchWindowTest runs it under a virtual display. Usage: batch_smoke SHARED.png EDITED.png
 //   draws N instances N triangles N   the figures of a frame, first with every post sharing one
-//                                      shape, then after one post's mesh was rebuilt as a box
+//                                      shape, then after one post's mesh was rebuilt as a box, then
+//                                      with a lamp at each end of the row lighting every post
 //   probe NAME X Y                     screen points (top-left origin) the test reads in the PNGs
 #include <cstdio>
 #include <string>
@@ -48,7 +49,7 @@ void BuildPosts(eng::Scene& scene) {
 }
 
 bool Shot(eng::Engine& engine, eng::WindowSystem& ws, const char* file) {
-    ws.RequestScreenshot(file);
+    if (file) ws.RequestScreenshot(file);
     engine.Frame(1.0 / 60);
     const eng::RenderStats& s = ws.renderStats();
     std::printf("draws %d instances %d triangles %lld\n", s.drawCalls, s.instances, (long long)s.triangles);
@@ -100,7 +101,16 @@ int Run(int argc, char** argv) {
     edited.indices = box->indices;
     edited.RecalculateBounds();
     edited.MarkChanged();
-    return Shot(engine, ws, argv[2]) ? 0 : 1;
+    if (!Shot(engine, ws, argv[2])) return 1;
+    // Two lamps reaching the whole row: each post picks both, the nearer one first.
+    for (float x : {X(0) - kSpacing, X(last) + kSpacing}) {
+        eng::GameObject& lamp = engine.activeScene().CreateGameObject("Lamp");
+        lamp.transform().setPosition({x, 2, -1});
+        auto& l = lamp.AddComponent<eng::Light>();
+        l.type = eng::Light::Type::Point;
+        l.range = 40;
+    }
+    return Shot(engine, ws, nullptr) ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
