@@ -265,6 +265,7 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
     const fs::path dir = fs::temp_directory_path() / ("towline-render-" + std::to_string(rd()));
     fs::create_directories(dir);
     std::vector<double> frameMs, processMs, cpuMs, driverMs, draws, changes, triangles, instances;
+    double targetMiB = 0;  // offscreen targets and shadow map held after the last frame
     for (auto _ : state) {
         eng::EngineConfig config;
         config.dataDir = dir;
@@ -310,6 +311,7 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
             state.SkipWithError("scene not in the build");
             break;
         }
+        targetMiB = double(ws->renderTargetBytes()) / (1024.0 * 1024.0);
         state.SetIterationTime(Median(frameMs) / 1000);
     }
     eng::ShutdownPlatform();
@@ -325,6 +327,7 @@ void BM_Scene(benchmark::State& state, SceneKind kind) {
     state.counters["triangles"] = Median(triangles);
     state.counters["instances"] = Median(instances);
     state.counters["frames"] = double(frameMs.size());
+    state.counters["target_mib"] = targetMiB;
 }
 
 void BM_MainMenu(benchmark::State& state) {
