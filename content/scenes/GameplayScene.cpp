@@ -46,6 +46,7 @@
 #include "game/levels/GoalMarker.h"
 #include "game/levels/HintBanner.h"
 #include "game/levels/LevelCard.h"
+#include "game/levels/NightLevel.h"
 #include "game/levels/LevelScore.h"
 #include "game/levels/cointext.h"
 #include "game/match/CrashJolt.h"
@@ -147,6 +148,10 @@ void BuildWorld(B& b, Handler& handler, bool night) {
     light.intensity = night ? 0.25f : 1.1f;
     light.shadows = !night;
     if (!night) light.flare = std::make_shared<eng::Flare>();
+    // The night scene's sky, haze and moonlight are the night level's: a dim sun alone under a
+    // day sky looked like an overcast afternoon.
+    // The match handler switches the truck's lights on in this scene.
+    if (night) b.Object("NightSky", nullptr).AddComponent<NightLevel>().lightTheTruck = false;
 
     eng::GameObject& points = b.Object("spawnPoint", nullptr);
     std::vector<glm::vec3> starts;

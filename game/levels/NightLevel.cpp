@@ -30,7 +30,7 @@ void NightLevel::Update() {
         if (eng::Transform* root = transform().parent())
             if (eng::Transform* lamps = root->Find("finishLamps")) lamps->gameObject().SetActive(true);
     }
-    if (lit_) return;
+    if (lit_ || !lightTheTruck) return;
     if (eng::CarController* car = eng::CarController::PlayerCar()) {
         car->gameObject().BroadcastMessage("EnableLights");
         lit_ = true;

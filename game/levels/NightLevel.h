@@ -8,6 +8,9 @@ class NightLevel : public eng::Component {
 public:
     static constexpr float kMoon = 0.08f;  // intensity of every directional light at night
 
+    // Off where the scene itself switches the truck's lights on (the night gameplay scene).
+    bool lightTheTruck = true;
+
     void Update() override;
 
 private:

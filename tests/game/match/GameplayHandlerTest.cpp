@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "game/match/KDX_VehicleCamera.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -91,6 +92,11 @@ TEST_F(MatchTest, NightSceneSwitchesTheVehicleLightsOn) {
     Play("NightGamePlay");
     EXPECT_EQ(messages().Count("EnableLights"), 1);
     EXPECT_EQ(handler()._dayType, Handler::DayType::night);
+    // And the sky is a night sky, not a day sky over a dimmed sun.
+    world.RunFrames(2);
+    const eng::RenderEnvironment& env = eng::RenderSettings::current();
+    EXPECT_FALSE(env.sunDisc);
+    EXPECT_LT(env.skyTopColor.x + env.skyTopColor.y + env.skyTopColor.z, 0.3f);
 }
 
 TEST_F(MatchTest, CreationSetsTheSharedGameSpeed) {
