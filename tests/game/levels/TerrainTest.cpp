@@ -54,7 +54,8 @@ TEST(TerrainTest, EveryBogLiesAlongTheRouteThroughIt) {
             if (p.kind != "mud" && p.kind != "stuck") continue;
             ++bogs;
             turned += p.yaw != 0;
-            const std::string name = level.title + ", bog " + p.id + " (yaw " + std::to_string(int(std::lround(p.yaw))) + ")";
+            const std::string name =
+                level.title + ", bog " + p.id + " (yaw " + std::to_string(int(std::lround(p.yaw))) + ")";
             const float yaw = glm::radians(p.yaw);
             const glm::vec2 along{std::sin(yaw), std::cos(yaw)}, across{along.y, -along.x};
             const glm::vec2 centre{p.position.x, p.position.z};
