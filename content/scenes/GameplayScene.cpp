@@ -168,7 +168,8 @@ void BuildWorld(B& b, Handler& handler, bool night) {
 
     // The ground: flat where the chosen level lays out and drives, the biome's relief round it.
     eng::GameObject& ground = b.Object("Terrain", nullptr);
-    BuildTerrain(ground, ChosenTerrain(starts), night);
+    // The biome's sky and haze by night too: the night sky darkens them from the first frame.
+    BuildTerrain(ground, ChosenTerrain(starts), /*night=*/false);
     MakeDrivableGround(ground, {kGroundSize, kGroundDepth, kGroundSize});
     ground.setTag("OffRoad");  // drivable ground: a cab that meets it has rolled
 
