@@ -119,7 +119,7 @@ std::uint64_t g_rendererSerial = 0;
 
 SceneRenderer::SceneRenderer() : serial_(++g_rendererSerial) {}
 
-SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
+SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights, int fogMode) {
     const QualityProfile& q = QualitySettings::profile();
     int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 2 : vertexLights <= 4 ? 4 : 8;
     int taps = q.shadowMapSize > 0 ? q.shadowTaps : 0;
@@ -129,7 +129,10 @@ SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int ver
     // Relief only where a material may ask for it: plain (rock, bark) and metal (paint) looks.
     int surface = look == int(MaterialLook::Plain) || look == int(MaterialLook::Metal) ? q.surfaceDetail : 0;
     // Found by a number on every draw; the defines text is only made for a program not seen yet.
-    const std::uint32_t key = std::uint32_t(look & 0xFF) | std::uint32_t(pixelLights & 0xF) << 8 |
+    // The fog's formula is one per program: a software rasteriser works out every branch of a
+    // choice made at run time for every pixel, and the ground covers most of the picture.
+    const int fog = std::clamp(fogMode, 0, 3);
+    const std::uint32_t key = std::uint32_t(look & 0x3F) | std::uint32_t(fog) << 6 | std::uint32_t(pixelLights & 0xF) << 8 |
                               std::uint32_t(bucket & 0xF) << 12 | std::uint32_t(taps & 0xFF) << 16 |
                               std::uint32_t(detail & 1) << 24 | std::uint32_t(surface & 0x7) << 25 |
                               std::uint32_t(ground & 0x7) << 28;
@@ -141,7 +144,8 @@ SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int ver
                           std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " + std::to_string(bucket) +
                           "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TERRAIN_DETAIL " +
                           std::to_string(detail) + "\n#define SURFACE_DETAIL " + std::to_string(surface) +
-                          "\n#define GROUND_LAYERS " + std::to_string(ground) + "\n";
+                          "\n#define GROUND_LAYERS " + std::to_string(ground) + "\n#define FOG_MODE " +
+                          std::to_string(fog) + "\n";
     Program& p = lit_[defines];
     lp.program = &p;
     if (p.id || litFailed_.count(defines)) return lp;
@@ -157,7 +161,7 @@ SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int ver
     for (int i = 0; i < 4; ++i) glUniform1i(p.Loc(("uLayer" + std::to_string(i)).c_str()), kUnitLayer0 + i);
     glUniform1i(p.Loc("uShadowMap"), kUnitShadow);
     static const char* const kNames[kLitUniforms] = {
-        "uViewProj",   "uCamPos",    "uAmbient",      "uSky",          "uGround",   "uFog",
+        "uViewProj",   "uCamPos",    "uAmbient",      "uSky",          "uGround",
         "uFogColor",   "uFogParams", "uHazeSunDir",   "uHazeSunColor", "uHdr",      "uShadowMatrix",
         "uTime",       "uEmission",  "uSmooth",       "uPattern",      "uMeshUv",   "uBump",
         "uFine",       "uHasSplat",  "uShadowParams", "uHasTex",       "uSunDir",   "uSunColor",
@@ -224,7 +228,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     // The plain look with the sun alone proves the lit shader compiles here.
-    if (!Lit(0, 0, 0).program->id) {
+    if (!Lit(0, 0, 0, 0).program->id) {
         error = "shader: " + litError_;
         return false;
     }
@@ -1098,7 +1102,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     const int pass = ++cameraPass_;
     LitProgram* current = nullptr;
     auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
-        LitProgram& p = Lit(look, pixelLights, vertexLights);
+        LitProgram& p = Lit(look, pixelLights, vertexLights, fogMode);
         if (!p.program->id) return false;
         if (current != &p) state_.UseProgram(p.program->id);
         current = &p;
@@ -1110,7 +1114,6 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         SetUniform(p, kAmbient, glm::value_ptr(env.ambientLight), 3);
         SetUniform(p, kSky, glm::value_ptr(env.skyHorizonColor), 3);
         SetUniform(p, kGround, glm::value_ptr(env.groundColor), 3);
-        SetUniform(p, kFog, fogMode);
         SetUniform(p, kFogColor, glm::value_ptr(env.fogColor), 3);
         SetUniform(p, kFogParams, glm::value_ptr(fogParams), 3);
         SetUniform(p, kHazeSunDir, glm::value_ptr(frame_.sunDir), 3);
@@ -1326,20 +1329,35 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
         };
         // One ring of the tube at each point, square to the rope's direction there (the mean of
         // the segments either side): neighbouring segments share their rings, so a hanging rope
-        // shows no seams or dark inner faces at its bends.
-        auto ringAt = [&](std::size_t i, glm::vec3& u, glm::vec3& w) {
+        // shows no seams or dark inner faces at its bends. Each ring is turned as little as it can
+        // be from the one before: set up afresh from a fixed axis, a ring turns round by up to
+        // half a turn where the rope passes the steep, twisting that segment to a waist.
+        auto ringAt = [&](std::size_t i, const glm::vec3* before, glm::vec3& u, glm::vec3& w) {
             glm::vec3 along = points[std::min(i + 1, count - 1)] - points[i == 0 ? 0 : i - 1];
             if (glm::length(along) < 1e-5f) return false;
             along = glm::normalize(along);
-            glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            u = glm::normalize(glm::cross(along, side));
+            const glm::vec3 kept = before ? *before - along * glm::dot(*before, along) : glm::vec3(0);
+            if (glm::length(kept) > 1e-3f) {
+                u = glm::normalize(kept);
+            } else {
+                glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+                u = glm::normalize(glm::cross(along, side));
+            }
             w = glm::cross(along, u);
             return true;
         };
+        glm::vec3 ua{0.0f}, wa{0.0f};  // the ring at point i, as the segment before ended there
+        bool ringA = false;
+        glm::vec3 lastU{0.0f};   // the last ring made, that the next one is turned from
+        bool haveLast = false;
         for (std::size_t i = 0; i + 1 < count; ++i) {
             glm::vec3 a = points[i], b = points[i + 1];
-            glm::vec3 ua, wa, ub, wb;
-            if (glm::length(b - a) < 1e-5f || !ringAt(i, ua, wa) || !ringAt(i + 1, ub, wb)) continue;
+            glm::vec3 ub, wb;
+            if (glm::length(b - a) < 1e-5f || (!ringA && !ringAt(i, haveLast ? &lastU : nullptr, ua, wa)) ||
+                !ringAt(i + 1, &ua, ub, wb)) {
+                ringA = false;
+                continue;
+            }
             float ta = float(i) / float(count - 1), tb = float(i + 1) / float(count - 1);
             float ra = radiusAt(a, glm::mix(line->startWidth, line->endWidth, ta));
             float rb = radiusAt(b, glm::mix(line->startWidth, line->endWidth, tb));
@@ -1356,6 +1374,8 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
                 for (int k : {0, 1, 2, 0, 2, 3})
                     data.insert(data.end(), {q[k].x, q[k].y, q[k].z, c[k].x, c[k].y, c[k].z, c[k].w});
             }
+            ua = ub, wa = wb, ringA = true;
+            lastU = ub, haveLast = true;
         }
     }
     if (data.empty()) return;
