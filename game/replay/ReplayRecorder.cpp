@@ -214,7 +214,8 @@ std::string ReplayRecorder::EndingNow() {
     if (replay_.mode == ReplayMode::Arena) {
         // The arena's match is won once every opponent is out, and lost when it stops with the
         // truck still about, as `towline play` tells them.
-        const KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance();
+        if (!arena_) arena_ = KDX_ArenaHandler::Instance();
+        const KDX_ArenaHandler* arena = arena_.get();
         const KDX_GameplayHandler* m = match.get();
         if (!arena || !m || !m->playerVehicle()) return {};
         if (arena->won()) return "win";
