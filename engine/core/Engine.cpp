@@ -227,7 +227,14 @@ void Engine::Deactivate(Component& c) {
 }
 
 void Engine::OnEnabledChanged(Component& c) {
-    if (constructionDepth_ > 0 || !c.awoken_ || !c.gameObject().activeInHierarchy()) return;
+    // One not yet woken is in a construction queue, or waits for its object to come active.
+    if (!c.awoken_ || !c.gameObject().activeInHierarchy()) return;
+    // An older component switched while a copy is being built: on with the copy once it is
+    // built (the queue checks it is still on then), off at once, as objects shown or hidden.
+    if (constructionDepth_ > 0 && c.enabled_) {
+        constructionQueue_.emplace_back(&c);
+        return;
+    }
     if (c.enabled_)
         Activate(c);
     else

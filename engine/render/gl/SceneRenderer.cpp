@@ -1322,20 +1322,35 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
         };
         // One ring of the tube at each point, square to the rope's direction there (the mean of
         // the segments either side): neighbouring segments share their rings, so a hanging rope
-        // shows no seams or dark inner faces at its bends.
-        auto ringAt = [&](std::size_t i, glm::vec3& u, glm::vec3& w) {
+        // shows no seams or dark inner faces at its bends. Each ring is turned as little as it can
+        // be from the one before: set up afresh from a fixed axis, a ring turns round by up to
+        // half a turn where the rope passes the steep, twisting that segment to a waist.
+        auto ringAt = [&](std::size_t i, const glm::vec3* before, glm::vec3& u, glm::vec3& w) {
             glm::vec3 along = points[std::min(i + 1, count - 1)] - points[i == 0 ? 0 : i - 1];
             if (glm::length(along) < 1e-5f) return false;
             along = glm::normalize(along);
-            glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            u = glm::normalize(glm::cross(along, side));
+            const glm::vec3 kept = before ? *before - along * glm::dot(*before, along) : glm::vec3(0);
+            if (glm::length(kept) > 1e-3f) {
+                u = glm::normalize(kept);
+            } else {
+                glm::vec3 side = glm::abs(along.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+                u = glm::normalize(glm::cross(along, side));
+            }
             w = glm::cross(along, u);
             return true;
         };
+        glm::vec3 ua{0.0f}, wa{0.0f};  // the ring at point i, as the segment before ended there
+        bool ringA = false;
+        glm::vec3 lastU{0.0f};   // the last ring made, that the next one is turned from
+        bool haveLast = false;
         for (std::size_t i = 0; i + 1 < count; ++i) {
             glm::vec3 a = points[i], b = points[i + 1];
-            glm::vec3 ua, wa, ub, wb;
-            if (glm::length(b - a) < 1e-5f || !ringAt(i, ua, wa) || !ringAt(i + 1, ub, wb)) continue;
+            glm::vec3 ub, wb;
+            if (glm::length(b - a) < 1e-5f || (!ringA && !ringAt(i, haveLast ? &lastU : nullptr, ua, wa)) ||
+                !ringAt(i + 1, &ua, ub, wb)) {
+                ringA = false;
+                continue;
+            }
             float ta = float(i) / float(count - 1), tb = float(i + 1) / float(count - 1);
             float ra = radiusAt(a, glm::mix(line->startWidth, line->endWidth, ta));
             float rb = radiusAt(b, glm::mix(line->startWidth, line->endWidth, tb));
@@ -1352,6 +1367,8 @@ void SceneRenderer::DrawLines(Camera& cam, const glm::mat4& viewProj) {
                 for (int k : {0, 1, 2, 0, 2, 3})
                     data.insert(data.end(), {q[k].x, q[k].y, q[k].z, c[k].x, c[k].y, c[k].z, c[k].w});
             }
+            ua = ub, wa = wb, ringA = true;
+            lastU = ub, haveLast = true;
         }
     }
     if (data.empty()) return;

@@ -171,6 +171,29 @@ TEST_F(LifecycleTest, ObjectsShownOrHiddenWhileACopyIsBuiltAreSwitchedAsAtAnyOth
                                                "Switcher(Clone).OnEnable", "Hidden.OnEnable"}));
 }
 
+// The same for components of objects made before the copy: one switched on while it is built
+// comes on with it, one switched off goes off at once, and each keeps its Update to match.
+TEST_F(LifecycleTest, ComponentsSwitchedWhileACopyIsBuiltAreSwitchedAsAtAnyOtherTime) {
+    Recorder& on = GameObject::Create("On").AddComponent<Recorder>();
+    Recorder& off = GameObject::Create("Off").AddComponent<Recorder>();
+    off.setEnabled(false);
+    world.RunFrames(1);
+    trace.clear();
+    auto prefab = MakePrefab("Switcher", [&](GameObject& root) {
+        root.AddComponent<Recorder>();
+        on.setEnabled(false);
+        off.setEnabled(true);
+        Trace(*root.GetComponent<Recorder>(), "built");
+    });
+    Instantiate(prefab);
+    EXPECT_EQ(trace, (std::vector<std::string>{"On.OnDisable", "Switcher(Clone).built", "Switcher(Clone).Awake",
+                                               "Switcher(Clone).OnEnable", "Off.OnEnable"}));
+    trace.clear();
+    world.RunFrames(1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "On.Update"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Off.Update"), 1);
+}
+
 TEST_F(LifecycleTest, AnExceptionIsLoggedWithComponentAndHookAndPlayGoesOn) {
     Thrower& t = GameObject::Create("Bad").AddComponent<Thrower>();
     Counter& c = GameObject::Create("Good").AddComponent<Counter>();

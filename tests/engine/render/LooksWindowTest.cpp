@@ -227,4 +227,29 @@ TEST(LooksWindowTest, AFarRopeIsAnUnbrokenLineAtLowQuality) {
     EXPECT_GT(lowest(640, img.h / 2, img.h), lowest(500, img.h / 2, img.h) + 5) << "it hangs lowest in the middle";
 }
 
+// A thick rope close by keeps its thickness where it comes down steeply: its tube does not turn
+// round on itself from one point to the next, which would pinch a segment to a point.
+TEST(LooksWindowTest, ARopeKeepsItsThicknessWhereItBendsFromSteepToLevel) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    const std::string shot = (dir.path() / "bend.png").string();
+    Result r = RunSmoke("bend " + shot);
+    ASSERT_EQ(r.code, 0) << r.out;
+    Image img;
+    int n = 0;
+    img.data = stbi_load(shot.c_str(), &img.w, &img.h, &n, 3);
+    ASSERT_TRUE(img.data) << r.out;
+    // The steep segment alone crosses the rows about a third of the way down, right of the middle:
+    // the rope's width across each of them, well inside the segment's ends.
+    int thinnest = img.w, thickest = 0;
+    for (int y = 220; y <= 330; ++y) {
+        int width = 0;
+        for (int x = img.w / 2; x < img.w; ++x) width += img.Lum(x, y) > 30;
+        thinnest = std::min(thinnest, width);
+        thickest = std::max(thickest, width);
+    }
+    ASSERT_GT(thickest, 8) << "the rope is not where it was put";
+    EXPECT_GT(thinnest, thickest * 8 / 10) << "pinched: " << thinnest << " of " << thickest << " pixels";
+}
+
 }  // namespace

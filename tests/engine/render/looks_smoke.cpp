@@ -6,6 +6,7 @@
 //   looks_smoke direct SHOT          offscreen targets refused: prints the size, captures low
 //   looks_smoke ground LOW MED       ground of two painted layers, captured at low and medium
 //   looks_smoke rope SHOT            a thin taut rope and a hanging one far off, captured at low
+//   looks_smoke bend SHOT            a thick rope close by, bending from steep to level, at high
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -188,6 +189,28 @@ int Rope(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
     return ws.screenshotError().empty() ? 0 : 1;
 }
 
+// A rope 20 cm thick 6 m ahead on black, coming down steeply and levelling out: its direction
+// swings through the steep and the level on the way.
+void BuildBendScene(eng::Scene& scene) {
+    BuildRopeScene(scene);
+    for (const auto& go : scene.objects())
+        if (auto* line = go->GetComponent<eng::LineRenderer>()) line->setEnabled(false);
+    auto& line = scene.CreateGameObject("Bend").AddComponent<eng::LineRenderer>();
+    line.SetPositions({{1.2f, 1.6f, 6}, {0.8f, 0, 6}, {0, -0.8f, 6}, {-1.2f, -0.8f, 6}});
+    line.startWidth = line.endWidth = 0.2f;
+    line.startColor = line.endColor = {1, 1, 1, 1};
+}
+
+int Bend(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
+    engine.AddSceneToBuild("bend", BuildBendScene);
+    engine.LoadSceneNow(0);
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kHigh);
+    engine.RunFrames(2, 1.0 / 60);
+    ws.RequestScreenshot(shot);
+    engine.Frame(1.0 / 60);
+    return ws.screenshotError().empty() ? 0 : 1;
+}
+
 // The picture's size and the bytes of targets held after a frame at each level, high to low, back
 // to medium and up to high again, in one run.
 int Scale(eng::Engine& engine, eng::WindowSystem& ws) {
@@ -223,11 +246,11 @@ int Direct(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
 
 int Run(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode != "shader" && mode != "scale" && !((mode == "direct" || mode == "rope") && argc == 3) &&
+    if (mode != "shader" && mode != "scale" && !((mode == "direct" || mode == "rope" || mode == "bend") && argc == 3) &&
         !((mode == "quality" || mode == "ground") && argc == 4)) {
         std::fprintf(stderr,
                      "usage: looks_smoke shader | quality HIGH.png LOW.png | scale | direct SHOT.png | "
-                     "ground LOW.png MEDIUM.png | rope SHOT.png\n");
+                     "ground LOW.png MEDIUM.png | rope SHOT.png | bend SHOT.png\n");
         return 2;
     }
     eng::Engine engine;
@@ -244,6 +267,7 @@ int Run(int argc, char** argv) {
     if (mode == "direct") return Direct(engine, ws, argv[2]);
     if (mode == "ground") return Ground(engine, ws, argv[2], argv[3]);
     if (mode == "rope") return Rope(engine, ws, argv[2]);
+    if (mode == "bend") return Bend(engine, ws, argv[2]);
     return Quality(engine, ws, argv[2], argv[3]);
 }
 
