@@ -58,7 +58,8 @@ private:
     // The truck's pose now, as the run's final one.
     void TakeFinalPose();
     void KeepHeld(const eng::InputFrame& frame);
-    std::string EndingNow();
+    // The run's end as it stands, or empty while it goes on; `leaving`: the scene is going.
+    std::string EndingNow(bool leaving = false);
     void FindEnds();
     void Stop(const std::string& ending, double time, int coins);
     void StopWatchingTheWallet();

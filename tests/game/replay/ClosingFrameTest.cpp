@@ -1,6 +1,7 @@
 // A match decided in the very frame the game closes is filed with the end it had, not as a run
 // left half-way: the close comes before the next input step, which is where the recorder reads a
-// run's end while the scene is live.
+// run's end while the scene is live. An arena cleared but left during its win show is won, and
+// paid, all the same.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "game/match/KDX_ArenaHandler.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/replay/ReplayFile.h"
+#include "game/shell/CoinWallet.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -37,6 +39,7 @@ struct Case {
     // Plays up to the end of the frame that decides the match.
     bool (*decide)(TestWorld& world);
     const char* ending;
+    int arenaReward;  // coins the arena pays for it; -1: not an arena match
 };
 
 const Case kCases[] = {
@@ -48,7 +51,17 @@ const Case kCases[] = {
              car->GetComponent<ArenaOpponent>()->KnockOut(ArenaOpponent::Out::Wrecked);
          return w.RunUntil([] { return Arena().won(); }, 6);
      },
-     "win"},
+     "win", KDX_ArenaHandler::kWinReward},
+    {"arena_left_during_win_show", content::kArenaDayScene,
+     [](TestWorld& w) {
+         w.Click("skipUIButton");
+         w.RunFrames(2);
+         for (const auto& car : Arena().allAiCars)
+             car->GetComponent<ArenaOpponent>()->KnockOut(ArenaOpponent::Out::Wrecked);
+         w.RunFrames(3);
+         return Arena().gameOver && !Arena().won();
+     },
+     "win", KDX_ArenaHandler::kWinReward},
     {"arena_fell_off", content::kArenaDayScene,
      [](TestWorld& w) {
          w.Click("skipUIButton");
@@ -56,14 +69,14 @@ const Case kCases[] = {
          Truck().transform().setPosition({content::kArenaDeckHalfSize + 10, 4, 0});
          return w.RunUntil([] { return !Match().gameStarted; }, 5);
      },
-     "fail"},
+     "fail", 0},
     {"highway_crashed", content::kHighwayDayScene,
      [](TestWorld& w) {
          w.RunSeconds(0.5);
          Match().GameOver(KDX_GameplayHandler::GameOverState::GameOver);
          return !Match().gameStarted;
      },
-     "crashed"},
+     "crashed", -1},
 };
 
 class ClosingFrame : public ::testing::TestWithParam<Case> {};
@@ -73,8 +86,10 @@ TEST_P(ClosingFrame, TheRunIsFiledWithItsRealEnd) {
     TestWorld world;
     world.LoadScene(c.scene);
     world.RunFrames(1);
+    const int coinsBefore = CoinWallet::Balance();
     ASSERT_TRUE(c.decide(world));
     world.Restart();  // the game closes at once
+    if (c.arenaReward >= 0) EXPECT_EQ(CoinWallet::Balance() - coinsBefore, c.arenaReward);
 
     std::vector<std::filesystem::path> files;
     for (const auto& f : std::filesystem::directory_iterator(world.dataDir() / "replays/recent"))
