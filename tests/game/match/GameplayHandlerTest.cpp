@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "game/match/KDX_VehicleCamera.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -87,6 +88,8 @@ TEST_F(MatchTest, HighwaySceneSetsTheChaseCameraWhateverTheEditorSet) {
 }
 
 TEST_F(MatchTest, NightSceneSwitchesTheVehicleLightsOn) {
+    // Each scene starts from the default sky, as in the game, not from the last scene's.
+    world.engine().AddSystem<eng::RenderSystem>(std::make_unique<eng::RenderSystem>());
     Play("gameplay");
     EXPECT_EQ(messages().Count("EnableLights"), 0);
     Play("NightGamePlay");
@@ -97,6 +100,9 @@ TEST_F(MatchTest, NightSceneSwitchesTheVehicleLightsOn) {
     const eng::RenderEnvironment& env = eng::RenderSettings::current();
     EXPECT_FALSE(env.sunDisc);
     EXPECT_LT(env.skyTopColor.x + env.skyTopColor.y + env.skyTopColor.z, 0.3f);
+    // The far hills fade into a dark haze, as in a career level at night.
+    EXPECT_TRUE(env.fog);
+    EXPECT_EQ(env.fogColor, env.skyHorizonColor);
 }
 
 TEST_F(MatchTest, CreationSetsTheSharedGameSpeed) {
