@@ -33,6 +33,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/DashboardReadout.h"
@@ -520,8 +521,11 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
 
     gph.brakebutton = &BuildDrivingControls(b, hud, kDashboardPedals);
 
-    // The horn, between the pedals and the gear selector, once the engine runs.
-    eng::GameObject& horn = b.Ui("Horn", &controls, {1, 0}, {1, 0}, {-545, 300}, {96, 96}).gameObject();
+    // The horn, once the engine runs: above the gap between the accelerator and the gear
+    // selector, within reach of the right thumb and clear of the truck, whose front (where the
+    // tow line meets it) the chase view shows just over the middle of the screen.
+    eng::GameObject& horn =
+        b.Ui("Horn", &controls, {1, 0}, {1, 0}, {-kDashboardPedals + 70, 375}, {96, 96}).gameObject();
     auto& hornDisc = horn.AddComponent<eng::Image>();
     hornDisc.sprite = eng::MakeSprite("horn", eng::SpriteShape::Circle);
     hornDisc.color = {0.16f, 0.18f, 0.22f, 0.85f};
@@ -565,10 +569,12 @@ void BuildGuidance(B& b, eng::GameObject& hud) {
     distancePlate.color = {0.08f, 0.1f, 0.12f, 0.6f};
     distancePlate.raycastTarget = false;
     guide.distanceText = &Label(b, "distanceText", &marker, "", {0, 0}, {1, 0}, {0, 18}, {40, 36}, 26);
-    // Built before the marker: the controls it keeps off when pinned to an edge.
-    for (const char* control : {"leftbutton", "rightbutton", "brakebutton", "gasbutton", "startenginebutton", "hookbutton"})
-        if (eng::Transform* t = hud.transform().Find(control))
-            guide.keepClearOf.emplace_back(t->gameObject().GetComponent<eng::RectTransform>());
+    // Built before the marker: every control it keeps off when pinned to an edge, shown yet or
+    // not (the horn, the gear selector and the power lever come up with the engine, the hook
+    // button at a bog), the pause and camera buttons as well as what a thumb drives with.
+    for (eng::RectTransform* control : hud.GetComponentsInChildren<eng::RectTransform>(true))
+        if (control->GetComponent<eng::Selectable>() || control->GetComponent<eng::UIController>())
+            guide.keepClearOf.emplace_back(control);
 
     eng::GameObject& strip =
         b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();

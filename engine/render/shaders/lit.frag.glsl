@@ -5,6 +5,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vSplat;
 in vec2 vPattern;
+in float vAcross;
 in vec3 vVertexLight;
 in vec3 vShadow;
 out vec4 fragColor;
@@ -25,7 +26,7 @@ uniform vec4 uLightPos[8];    // xyz position (or direction towards the light), 
 uniform vec4 uLightColor[8];  // rgb colour x intensity, a range
 uniform vec4 uLightDir[8];    // spot: xyz axis, w cosine of the half angle
 uniform vec3 uFogColor;
-uniform int uFog;             // 0 off, 1 linear, 2 exp, 3 exp2
+const int uFog = FOG_MODE;    // 0 off, 1 linear, 2 exp, 3 exp2: one program each
 uniform vec3 uFogParams;      // density, start, end
 uniform int uHdr;             // 1: linear out for the post pass
 uniform int uHasTex;
@@ -142,10 +143,10 @@ void main() {
         gloss = 0.04;
     } else if (uLook == 2) {  // mud: dark clods, wet shining puddles and ruts
         float m = vPattern.y;
-        // Ruts along the track. Their edges are widened by what one pixel spans of the stripe, and
+        // Ruts along the track (see vAcross). Their edges are widened by what one pixel spans of the stripe, and
         // stripes finer than a few pixels give way to their average (0.28), so they neither
         // staircase in a reduced-size picture nor shimmer in the distance.
-        float phase = vWorld.x * 1.4 + vPattern.x * 4.0;
+        float phase = vAcross * 1.4 + vPattern.x * 4.0;
         float perPixel = fwidth(phase);
         float rut = smoothstep(0.8 - min(perPixel * 0.8, 0.4), 1.0, abs(sin(phase)));
         rut = mix(rut, 0.28, smoothstep(0.4, 1.2, perPixel));

@@ -26,6 +26,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vSplat;        // grass, dirt, rock, sand
 out vec2 vPattern;      // the broad variation, per vertex (cheap on slow rasterisers)
+out float vAcross;      // mud: m across the track through it, which its ruts run along
 out vec3 vVertexLight;  // the vertex lights' diffuse light
 out vec3 vShadow;       // shadow map coordinates and depth
 flat out vec4 vColor;
@@ -44,6 +45,13 @@ void main() {
     // Only what the look reads: ground the broad one, road the fine one, mud both (each is
     // twelve noise lookups a vertex, and the ground is the largest mesh).
     vPattern = vec2(uLook == 1 || uLook == 2 ? fbm(p * 0.045) : 0.5, uLook == 2 || uLook == 3 ? fbm(p * 0.6 + 3.0) : 0.5);
+    // A bog's ruts run along its look's own z axis, the way its track goes through it however
+    // the bog is turned; measured in the world, so they stay put as a truck churns over them.
+    vAcross = w.x;
+    if (uLook == 2) {
+        vec2 across = (aModel * vec4(1.0, 0.0, 0.0, 0.0)).xz;
+        if (dot(across, across) > 1e-8) vAcross = dot(w.xz, normalize(across));
+    }
     if (uLook >= 1 && uLook <= 3 || uLook == 7) {
         // Ground, mud, road and water belong to the world: their texture stays put under a truck.
         vUv = p;

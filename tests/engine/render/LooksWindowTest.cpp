@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestWorld.h"
 
@@ -250,6 +252,58 @@ TEST(LooksWindowTest, ARopeKeepsItsThicknessWhereItBendsFromSteepToLevel) {
     }
     ASSERT_GT(thickest, 8) << "the rope is not where it was put";
     EXPECT_GT(thinnest, thickest * 8 / 10) << "pinched: " << thinnest << " of " << thickest << " pixels";
+}
+
+// A bog's ruts run along its own z axis (the way its track goes through it), however it is
+// turned: seen from above, the brightness changes least along that direction in each bog.
+TEST(LooksWindowTest, MudRutsRunAlongEachBogsOwnDirection) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    const std::string shot = (dir.path() / "ruts.png").string();
+    const float yaws[] = {0, 60, -45, 90, 150};
+    std::string args = "ruts " + shot;
+    for (float yaw : yaws) args += " " + std::to_string(yaw);
+    Result r = RunSmoke(args);
+    ASSERT_EQ(r.code, 0) << r.out;
+    Image img;
+    int n = 0;
+    img.data = stbi_load(shot.c_str(), &img.w, &img.h, &n, 3);
+    ASSERT_TRUE(img.data) << r.out;
+    std::vector<glm::vec2> centres;
+    for (std::size_t at = r.out.find("bog "); at != std::string::npos; at = r.out.find("bog ", at + 1)) {
+        float x = 0, y = 0;
+        if (std::sscanf(r.out.c_str() + at, "bog %f %f", &x, &y) == 2) centres.emplace_back(x, y);
+    }
+    ASSERT_EQ(centres.size(), std::size(yaws)) << r.out;
+    constexpr int kRadius = 55;  // px: inside each bog whatever its turn
+    constexpr int kStep = 8;     // px between the two pixels compared
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        // The direction (picture x right, y down) along which neighbours differ least.
+        float best = 0, bestDiff = 1e9f;
+        for (int deg = 0; deg < 180; deg += 3) {
+            const float a = glm::radians(float(deg));
+            const int dx = int(std::lround(std::cos(a) * kStep)), dy = int(std::lround(std::sin(a) * kStep));
+            double sum = 0;
+            int count = 0;
+            for (int y = -kRadius; y <= kRadius; y += 2)
+                for (int x = -kRadius; x <= kRadius; x += 2) {
+                    if (x * x + y * y > kRadius * kRadius) continue;
+                    const int px = int(centres[i].x) + x, py = int(centres[i].y) + y;
+                    sum += std::abs(img.Lum(px + dx, py + dy) - img.Lum(px, py));
+                    ++count;
+                }
+            if (float(sum / count) < bestDiff) {
+                bestDiff = float(sum / count);
+                best = a;
+            }
+        }
+        // The bog's z axis seen from above: world +x to the right, +z up the picture.
+        const float yaw = glm::radians(yaws[i]);
+        const glm::vec2 along{std::sin(yaw), -std::cos(yaw)};
+        const float agreement = std::abs(glm::dot(along, glm::vec2(std::cos(best), std::sin(best))));
+        EXPECT_GT(agreement, std::cos(glm::radians(10.0f)))
+            << "yaw " << yaws[i] << ": the ruts run at " << glm::degrees(best) << " degrees in the picture";
+    }
 }
 
 }  // namespace

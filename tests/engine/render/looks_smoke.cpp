@@ -7,10 +7,14 @@
 //   looks_smoke ground LOW MED       ground of two painted layers, captured at low and medium
 //   looks_smoke rope SHOT            a thin taut rope and a hanging one far off, captured at low
 //   looks_smoke bend SHOT            a thick rope close by, bending from steep to level, at high
+//   looks_smoke ruts SHOT YAW...     bogs turned by each YAW seen from above; prints each one's
+//                                    centre in the picture's pixels (y from the top)
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -211,6 +215,50 @@ int Bend(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
     return ws.screenshotError().empty() ? 0 : 1;
 }
 
+// Bogs turned by the given yaws in a row across the view, seen from straight above in a high sun.
+std::vector<float> gRutYaws;
+constexpr float kRutBogSize = 10;     // m square
+constexpr float kRutBogSpacing = 14;  // m between their centres
+
+void BuildRutScene(eng::Scene& scene) {
+    eng::GameObject& cam = scene.CreateGameObject("Main Camera");
+    cam.setTag("MainCamera");
+    auto& c = cam.AddComponent<eng::Camera>();
+    c.clearFlags = eng::Camera::ClearFlags::SolidColor;
+    c.backgroundColor = {0, 0, 0, 1};
+    cam.transform().setPosition({0, 30, -0.01f});
+    cam.transform().LookAt({0, 0, 0});
+    const float first = -0.5f * kRutBogSpacing * float(gRutYaws.size() - 1);
+    for (std::size_t i = 0; i < gRutYaws.size(); ++i) {
+        eng::GameObject& bog = scene.CreateGameObject("Bog");
+        bog.transform().setPosition({first + kRutBogSpacing * float(i), 0, 0});
+        bog.transform().setLocalEulerAngles({0, gRutYaws[i], 0});
+        bog.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Box({kRutBogSize, 0.04f, kRutBogSize});
+        bog.AddComponent<eng::MeshRenderer>().material =
+            eng::Material::Make("Mud", eng::MaterialLook::Mud, {0.6f, 0.45f, 0.3f, 1});
+    }
+    eng::GameObject& sun = scene.CreateGameObject("Sun");
+    sun.transform().setLocalEulerAngles({89.9f, 0, 0});
+    sun.AddComponent<eng::Light>().type = eng::Light::Type::Directional;
+}
+
+int Ruts(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
+    engine.AddSceneToBuild("ruts", BuildRutScene);
+    engine.LoadSceneNow(0);
+    eng::QualitySettings::SetQualityLevel(eng::QualitySettings::kHigh);
+    engine.RunFrames(2, 1.0 / 60);
+    ws.RequestScreenshot(shot);
+    engine.Frame(1.0 / 60);
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return 1;
+    const float first = -0.5f * kRutBogSpacing * float(gRutYaws.size() - 1);
+    for (std::size_t i = 0; i < gRutYaws.size(); ++i) {
+        const glm::vec3 p = cam->WorldToScreenPoint({first + kRutBogSpacing * float(i), 0, 0});
+        std::printf("bog %.0f %.0f\n", p.x, float(eng::WindowSystem::Options{}.height) - p.y);
+    }
+    return ws.screenshotError().empty() ? 0 : 1;
+}
+
 // The picture's size and the bytes of targets held after a frame at each level, high to low, back
 // to medium and up to high again, in one run.
 int Scale(eng::Engine& engine, eng::WindowSystem& ws) {
@@ -247,10 +295,10 @@ int Direct(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
 int Run(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "shader" && mode != "scale" && !((mode == "direct" || mode == "rope" || mode == "bend") && argc == 3) &&
-        !((mode == "quality" || mode == "ground") && argc == 4)) {
+        !(mode == "ruts" && argc >= 4) && !((mode == "quality" || mode == "ground") && argc == 4)) {
         std::fprintf(stderr,
                      "usage: looks_smoke shader | quality HIGH.png LOW.png | scale | direct SHOT.png | "
-                     "ground LOW.png MEDIUM.png | rope SHOT.png | bend SHOT.png\n");
+                     "ground LOW.png MEDIUM.png | rope SHOT.png | bend SHOT.png | ruts SHOT.png YAW...\n");
         return 2;
     }
     eng::Engine engine;
@@ -268,6 +316,10 @@ int Run(int argc, char** argv) {
     if (mode == "ground") return Ground(engine, ws, argv[2], argv[3]);
     if (mode == "rope") return Rope(engine, ws, argv[2]);
     if (mode == "bend") return Bend(engine, ws, argv[2]);
+    if (mode == "ruts") {
+        for (int i = 3; i < argc; ++i) gRutYaws.push_back(std::strtof(argv[i], nullptr));
+        return Ruts(engine, ws, argv[2]);
+    }
     return Quality(engine, ws, argv[2], argv[3]);
 }
 

@@ -3,12 +3,18 @@
 // shows once when the truck drives into its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/UIController.h"
 #include "game/levels/GoalMarker.h"
 #include "game/levels/HintBanner.h"
 #include "game/levels/LevelHint.h"
@@ -137,6 +143,45 @@ TEST_F(GuidanceTest, TheMarkerGoesToTheEdgeForAGoalBehindAndHidesWithNoGoalLeft)
     DriveInto(eng::Deref(eng::FindObjectOfType<LevelObjective>()).gameObject());
     world.RunFrames(2);
     EXPECT_FALSE(Active("goalMarker"));
+}
+
+// Pinned to any edge, the marker covers none of the controls shown: the pedals and steering, the
+// horn, the gear selector and the power lever, the hook button, the pause and camera buttons.
+TEST_F(GuidanceTest, PinnedAnywhereRoundTheEdgeTheMarkerCoversNoControl) {
+    PlayLevel(2);
+    world.Click("startenginebutton");
+    world.RunFrames(2);
+    Named("hookbutton").SetActive(true);
+    eng::GameObject& goal = eng::Deref(guide().Target());
+    eng::RectTransform& marker =
+        eng::Deref(eng::Deref(world.engine().FindByName("goalMarker")).GetComponent<eng::RectTransform>());
+    std::vector<eng::RectTransform*> controls;
+    world.engine().ForEachObject([&](eng::GameObject& go) {
+        if ((go.GetComponent<eng::Selectable>() || go.GetComponent<eng::UIController>()) &&
+            go.activeInHierarchy())
+            controls.push_back(go.GetComponent<eng::RectTransform>());
+    });
+    for (const char* name : {"Horn", "gearSlider", "wheel_power", "hookbutton", "gasbutton", "OptionsMenu"})
+        ASSERT_TRUE(std::any_of(controls.begin(), controls.end(),
+                                [&](eng::RectTransform* c) { return c && c->gameObject().name() == name; }))
+            << name << " is one of the controls shown";
+    auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+    };
+    // The goal moved far off the screen all the way round, in steps of a few degrees.
+    for (int deg = 0; deg < 360; deg += 4) {
+        const eng::Transform& cam = eng::Deref(eng::Camera::main()).transform();
+        const float a = glm::radians(float(deg));
+        goal.transform().setPosition(cam.position() + cam.forward() * 5.0f +
+                                     (cam.right() * std::cos(a) + cam.up() * std::sin(a)) * 400.0f);
+        world.RunFrames(1);
+        ASSERT_TRUE(marker.gameObject().activeInHierarchy());
+        const eng::Rect at = marker.screenRect();
+        for (eng::RectTransform* c : controls)
+            if (c && c->gameObject().activeInHierarchy())
+                EXPECT_FALSE(overlap(at, c->screenRect()))
+                    << "at " << deg << " degrees the marker covers " << c->gameObject().name();
+    }
 }
 
 TEST_F(GuidanceTest, FreeRoamPointsAtTheNearestCoinStillLying) {

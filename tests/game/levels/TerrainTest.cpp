@@ -43,6 +43,46 @@ std::vector<content::CareerLevel> EveryLevelAndMap() {
     return all;
 }
 
+// A bog's ruts and its far side lie along its own z axis: the route through each bog of every
+// level and map crosses it that way, so a bog turned with the trail is turned with its route too.
+TEST(TerrainTest, EveryBogLiesAlongTheRouteThroughIt) {
+    TestWorld world;
+    constexpr float kMaxTurn = 10;  // degrees between the route and the bog's z axis
+    int bogs = 0, turned = 0;
+    for (const content::CareerLevel& level : EveryLevelAndMap())
+        for (const content::CareerProp& p : level.props) {
+            if (p.kind != "mud" && p.kind != "stuck") continue;
+            ++bogs;
+            turned += p.yaw != 0;
+            const std::string name =
+                level.title + ", bog " + p.id + " (yaw " + std::to_string(int(std::lround(p.yaw))) + ")";
+            const float yaw = glm::radians(p.yaw);
+            const glm::vec2 along{std::sin(yaw), std::cos(yaw)}, across{along.y, -along.x};
+            const glm::vec2 centre{p.position.x, p.position.z};
+            // Each leg whose line runs over the bog's middle, looked at where it first does.
+            int crossings = 0;
+            glm::vec2 from{0, 0};
+            for (const content::RouteLeg& leg : level.route) {
+                const glm::vec2 way = leg.to - from;
+                const float length = glm::length(way);
+                for (float d = 0; length > 0 && d <= length; d += 0.5f) {
+                    const glm::vec2 q = from + way * (d / length) - centre;
+                    if (std::abs(glm::dot(q, across)) > p.size.x * 0.25f ||
+                        std::abs(glm::dot(q, along)) > p.size.z * 0.5f)
+                        continue;
+                    ++crossings;
+                    EXPECT_GT(glm::dot(way / length, along), std::cos(glm::radians(kMaxTurn)))
+                        << name << ": the route crosses it turned";
+                    break;
+                }
+                from = leg.to;
+            }
+            EXPECT_GT(crossings, 0) << name << ": no route through its middle";
+        }
+    EXPECT_GE(bogs, 4);
+    EXPECT_GE(turned, 2) << "the turned bogs are part of the table";
+}
+
 TEST(TerrainTest, EveryRouteAndPieceStandsOnTheFlatGroundItWasLaidOutOn) {
     TestWorld world;
     std::vector<content::CareerLevel> all = EveryLevelAndMap();
