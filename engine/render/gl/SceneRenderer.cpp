@@ -119,7 +119,7 @@ std::uint64_t g_rendererSerial = 0;
 
 SceneRenderer::SceneRenderer() : serial_(++g_rendererSerial) {}
 
-SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights) {
+SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights, int fogMode) {
     const QualityProfile& q = QualitySettings::profile();
     int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 2 : vertexLights <= 4 ? 4 : 8;
     int taps = q.shadowMapSize > 0 ? q.shadowTaps : 0;
@@ -129,7 +129,10 @@ SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int ver
     // Relief only where a material may ask for it: plain (rock, bark) and metal (paint) looks.
     int surface = look == int(MaterialLook::Plain) || look == int(MaterialLook::Metal) ? q.surfaceDetail : 0;
     // Found by a number on every draw; the defines text is only made for a program not seen yet.
-    const std::uint32_t key = std::uint32_t(look & 0xFF) | std::uint32_t(pixelLights & 0xF) << 8 |
+    // The fog's formula is one per program: a software rasteriser works out every branch of a
+    // choice made at run time for every pixel, and the ground covers most of the picture.
+    const int fog = std::clamp(fogMode, 0, 3);
+    const std::uint32_t key = std::uint32_t(look & 0x3F) | std::uint32_t(fog) << 6 | std::uint32_t(pixelLights & 0xF) << 8 |
                               std::uint32_t(bucket & 0xF) << 12 | std::uint32_t(taps & 0xFF) << 16 |
                               std::uint32_t(detail & 1) << 24 | std::uint32_t(surface & 0x7) << 25 |
                               std::uint32_t(ground & 0x7) << 28;
@@ -141,7 +144,8 @@ SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int ver
                           std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " + std::to_string(bucket) +
                           "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TERRAIN_DETAIL " +
                           std::to_string(detail) + "\n#define SURFACE_DETAIL " + std::to_string(surface) +
-                          "\n#define GROUND_LAYERS " + std::to_string(ground) + "\n";
+                          "\n#define GROUND_LAYERS " + std::to_string(ground) + "\n#define FOG_MODE " +
+                          std::to_string(fog) + "\n";
     Program& p = lit_[defines];
     lp.program = &p;
     if (p.id || litFailed_.count(defines)) return lp;
@@ -157,7 +161,7 @@ SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int ver
     for (int i = 0; i < 4; ++i) glUniform1i(p.Loc(("uLayer" + std::to_string(i)).c_str()), kUnitLayer0 + i);
     glUniform1i(p.Loc("uShadowMap"), kUnitShadow);
     static const char* const kNames[kLitUniforms] = {
-        "uViewProj",   "uCamPos",    "uAmbient",      "uSky",          "uGround",   "uFog",
+        "uViewProj",   "uCamPos",    "uAmbient",      "uSky",          "uGround",
         "uFogColor",   "uFogParams", "uHazeSunDir",   "uHazeSunColor", "uHdr",      "uShadowMatrix",
         "uTime",       "uEmission",  "uSmooth",       "uPattern",      "uMeshUv",   "uBump",
         "uFine",       "uHasSplat",  "uShadowParams", "uHasTex",       "uSunDir",   "uSunColor",
@@ -224,7 +228,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     // The plain look with the sun alone proves the lit shader compiles here.
-    if (!Lit(0, 0, 0).program->id) {
+    if (!Lit(0, 0, 0, 0).program->id) {
         error = "shader: " + litError_;
         return false;
     }
@@ -243,6 +247,10 @@ bool SceneRenderer::Init(std::string& error) {
         error = "shader: " + error;
         return false;
     }
+    GLint alphaBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
+    windowAlpha_ = alphaBits > 0;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &lineVao_);
@@ -1094,7 +1102,7 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     const int pass = ++cameraPass_;
     LitProgram* current = nullptr;
     auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
-        LitProgram& p = Lit(look, pixelLights, vertexLights);
+        LitProgram& p = Lit(look, pixelLights, vertexLights, fogMode);
         if (!p.program->id) return false;
         if (current != &p) state_.UseProgram(p.program->id);
         current = &p;
@@ -1106,7 +1114,6 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         SetUniform(p, kAmbient, glm::value_ptr(env.ambientLight), 3);
         SetUniform(p, kSky, glm::value_ptr(env.skyHorizonColor), 3);
         SetUniform(p, kGround, glm::value_ptr(env.groundColor), 3);
-        SetUniform(p, kFog, fogMode);
         SetUniform(p, kFogColor, glm::value_ptr(env.fogColor), 3);
         SetUniform(p, kFogParams, glm::value_ptr(fogParams), 3);
         SetUniform(p, kHazeSunDir, glm::value_ptr(frame_.sunDir), 3);
@@ -1528,20 +1535,34 @@ void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int h
 }
 
 void SceneRenderer::Upscale(const RenderTarget& from, int width, int height) {
+    const bool smooth = QualitySettings::profile().smoothUpscale;
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    state_.ScissorTest(false);  // a blit is clipped by the scissor too
+    // An 8-bit picture onto a window without alpha is a blit: the driver's own stretch skips the
+    // shader stage (on the software rasteriser a quarter of the pass's time at low). A float
+    // picture or a window with alpha goes through the shader, which writes every pixel opaque.
+    if (!from.hdr && !windowAlpha_) {
+        GlState::DriverScope driver(state_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+        glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          smooth ? GL_LINEAR : GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        ++state_.stats().drawCalls;
+        state_.stats().stateChanges += 2;
+        return;
+    }
     // Smooth or in blocks, as the level asks; the texture keeps what it was last given.
-    const int filter = QualitySettings::profile().smoothUpscale ? GL_LINEAR : GL_NEAREST;
+    const int filter = smooth ? GL_LINEAR : GL_NEAREST;
     if (from.filter != filter) {
         state_.BindTexture(0, from.color);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         from.filter = filter;
     }
-    state_.BindFramebuffer(0);
-    state_.Viewport(0, 0, width, height);
     state_.DepthTest(false);
     state_.Blend(false);
     state_.Cull(false);
-    state_.ScissorTest(false);
     state_.UseProgram(upscale_.id);
     state_.BindTexture(0, from.color);
     glUniform1i(upscale_.Loc("uScene"), 0);

@@ -158,7 +158,6 @@ class SceneRenderer {
         kAmbient,
         kSky,
         kGround,
-        kFog,
         kFogColor,
         kFogParams,
         kHazeSunDir,
@@ -194,7 +193,7 @@ class SceneRenderer {
         Sent sent[kLitUniforms];
         int primedPass = -1;  // the camera pass its per-camera uniforms were checked in
     };
-    // By the defines that make them: look, light counts, shadow taps, detail switches.
+    // By the defines that make them: look, light counts, shadow taps, detail switches, fog mode.
     std::unordered_map<std::uint32_t, LitProgram> litByKey_;
     int cameraPass_ = 0;
     std::string litError_;
@@ -241,6 +240,8 @@ class SceneRenderer {
     int frameCount_ = 0;
     int particlesDrawn_ = 0;
     bool hdrTargets_ = true;
+    // The window's picture keeps alpha bits: a blit would carry the 3D picture's alpha into it.
+    bool windowAlpha_ = false;
 
 public:
     SceneRenderer();
@@ -309,7 +310,8 @@ private:
     // The fog the renderer draws with: the scene's, thickened where the quality level's draw
     // distance would otherwise show the far plane.
     void EffectiveFog(const RenderEnvironment& env, int& mode, glm::vec3& params) const;
-    LitProgram& Lit(int look, int pixelLights, int vertexLights);
+    // The lit program for a look, its light counts and the fog mode (EffectiveFog's 0..3).
+    LitProgram& Lit(int look, int pixelLights, int vertexLights, int fogMode);
     // Sends a lit program's uniform unless it holds that value already (`n` floats or ints).
     void SetUniform(LitProgram& p, LitUniform u, const float* v, int n, int arrayCount = 1);
     void SetUniform(LitProgram& p, LitUniform u, int v);

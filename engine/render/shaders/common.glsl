@@ -47,6 +47,10 @@ float lightTerm(vec3 world, vec3 n, vec4 pos, vec4 color, vec4 dir) {
 // The colour of the haze along a view direction: the fog colour, warmed towards the sun, so the
 // sky's horizon and the distant ground fade into the same light.
 vec3 hazeColor(vec3 fogColor, vec3 viewDir, vec3 sunDir, vec3 sunColor) {
-    float towards = pow(max(dot(viewDir, sunDir), 0.0), 6.0);
+    // The sixth power multiplied out: pow is a logarithm and an exponential on a software
+    // rasteriser, and this runs for every pixel of the picture.
+    float t = max(dot(viewDir, sunDir), 0.0);
+    float t2 = t * t;
+    float towards = t2 * t2 * t2;
     return fogColor + sunColor * towards * 0.35;
 }

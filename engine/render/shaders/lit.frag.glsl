@@ -26,7 +26,7 @@ uniform vec4 uLightPos[8];    // xyz position (or direction towards the light), 
 uniform vec4 uLightColor[8];  // rgb colour x intensity, a range
 uniform vec4 uLightDir[8];    // spot: xyz axis, w cosine of the half angle
 uniform vec3 uFogColor;
-uniform int uFog;             // 0 off, 1 linear, 2 exp, 3 exp2
+const int uFog = FOG_MODE;    // 0 off, 1 linear, 2 exp, 3 exp2: one program each
 uniform vec3 uFogParams;      // density, start, end
 uniform int uHdr;             // 1: linear out for the post pass
 uniform int uHasTex;

@@ -30,8 +30,13 @@ void main() {
     float y = dir.y;
     vec3 col = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.35));
     float toSun = max(dot(dir, uSunDir), 0.0);
-    // Glow round the sun, then the disc itself.
-    col += uSunColor * (pow(toSun, 12.0) * 0.22 + pow(toSun, 200.0) * 0.6);
+    // Glow round the sun, then the disc itself. The powers are multiplied out: pow is a
+    // logarithm and an exponential on a software rasteriser, for every pixel of the sky.
+    float t2 = toSun * toSun, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16;
+    float t64 = t32 * t32, t128 = t64 * t64;
+    float t12 = t8 * t4;
+    float t200 = t128 * t64 * t8;
+    col += uSunColor * (t12 * 0.22 + t200 * 0.6);
     col += uSunColor * smoothstep(0.9994, 0.9997, toSun) * 4.0;
 #if CLOUD_OCTAVES > 0
     if (y > 0.0 && uClouds.x > 0.0) {
@@ -41,7 +46,7 @@ void main() {
         float cover = smoothstep(1.0 - uClouds.x, 1.0 - uClouds.x + 0.28, c);
         float thick = smoothstep(0.55, 0.95, c);
         vec3 cloud = mix(vec3(1.0), vec3(0.62, 0.66, 0.72), thick) * (0.75 + 0.25 * length(uSunColor));
-        cloud += uSunColor * pow(toSun, 6.0) * 0.5;
+        cloud += uSunColor * (t4 * t2) * 0.5;
         col = mix(col, cloud, cover * smoothstep(0.0, 0.12, y) * 0.92);
     }
 #endif
