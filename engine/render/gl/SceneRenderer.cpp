@@ -1413,22 +1413,42 @@ void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
                                 t.TransformPoint({hx, s->lift, hz}), t.TransformPoint({-hx, s->lift, hz})};
         quad(corners, {0, 0, 0, s->opacity});
     }
-    glm::vec3 right = cam.transform().right(), up = cam.transform().up();
-    // Particles take the scene's light: bright in the sun, dim at night.
-    glm::vec3 light = glm::min(env.ambientLight * 1.5f + frame_.sunColor * 0.6f, glm::vec3(1.3f));
-    for (ParticleSystem* e : emitters_) {
-        for (const Particle& p : e->particles()) {
-            float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
-            float size = glm::mix(p.size, e->endSize * p.size / std::max(e->startSize, 1e-3f), t) * 0.5f;
-            glm::vec4 c = glm::mix(e->startColor, e->endColor, t);
-            c = glm::vec4(glm::vec3(c) * light, c.w);
-            glm::vec3 corners[4] = {
-                p.position - right * size - up * size, p.position + right * size - up * size,
-                p.position + right * size + up * size, p.position - right * size + up * size};
-            quad(corners, c);
-            ++particlesDrawn_;
+    const glm::vec3 right = cam.transform().right(), up = cam.transform().up();
+    const glm::vec3 eye = cam.transform().position();
+    // Particles take the scene's light: bright in the sun, dim at night; glowing ones their own.
+    const glm::vec3 light = glm::min(env.ambientLight * 1.5f + frame_.sunColor * 0.6f, glm::vec3(1.3f));
+    auto particles = [&](bool glowing) {
+        for (ParticleSystem* e : emitters_) {
+            if (e->glows != glowing) continue;
+            for (const Particle& p : e->particles()) {
+                float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
+                float size = glm::mix(p.size, e->endSize * p.size / std::max(e->startSize, 1e-3f), t) * 0.5f;
+                glm::vec4 c = glm::mix(e->startColor, e->endColor, t);
+                if (!glowing) c = glm::vec4(glm::vec3(c) * light, c.w);
+                // A streak lies along the motion seen across the view, from where the particle
+                // was `streak` seconds ago; a round puff faces the camera.
+                glm::vec3 along = up * size, across = right * size, centre = p.position;
+                if (e->streak > 0) {
+                    const glm::vec3 toEye = glm::normalize(eye - p.position);
+                    const glm::vec3 seen = p.velocity - toEye * glm::dot(p.velocity, toEye);
+                    const float length = glm::length(seen) * e->streak;
+                    if (length > size * 2) {
+                        const glm::vec3 dir = seen / glm::length(seen);
+                        along = dir * (length * 0.5f);
+                        across = glm::normalize(glm::cross(dir, toEye)) * size;
+                        centre = p.position - dir * (length * 0.5f);
+                    }
+                }
+                glm::vec3 corners[4] = {centre - across - along, centre + across - along,
+                                        centre + across + along, centre - across + along};
+                quad(corners, c);
+                ++particlesDrawn_;
+            }
         }
-    }
+    };
+    particles(false);
+    const std::size_t blended = data.size() / 9;
+    particles(true);
     if (data.empty()) return;
     int fogMode = 0;
     glm::vec3 fogParams{0};
@@ -1448,7 +1468,15 @@ void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(),
                       GL_STREAM_DRAW);
-    state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+    glUniform1i(sprite_.Loc("uGlow"), 0);
+    if (blended > 0) state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(blended));
+    if (const std::size_t glowing = data.size() / 9 - blended; glowing > 0) {
+        // Added light: over the puffs drawn before, in any order among themselves.
+        state_.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glUniform1i(sprite_.Loc("uGlow"), 1);
+        state_.DrawArrays(GL_TRIANGLES, GLint(blended), GLsizei(glowing));
+        state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     state_.BindVertexArray(0);
     state_.Blend(false);
     state_.DepthMask(true);
