@@ -119,32 +119,38 @@ void AddEffects(eng::GameObject& look, const Shape& s, float halfL) {
     dust.endColor = glm::vec4(ground * 1.1f, 0);
     effects.dust = &dust;
 
+    // Exhaust out of the tail pipe on the left, back, up and out to that side (where the chase
+    // view shows it beside the pedals), swelling into a grey plume that rises clear of the
+    // tailgate and thins out: a truck pulling hard leaves a trail of it.
     eng::ParticleSystem& smoke =
         Emitter(look, "exhaust", {-s.width * 0.3f, s.clearance + 0.1f, -halfL - 0.15f});
     smoke.maxParticles = 60;
-    smoke.lifetime = 1.8f;
-    smoke.startSize = 0.15f;
-    smoke.endSize = 1.4f;
-    smoke.speed = 1.2f;
-    smoke.direction = {0, 0.6f, -1};
-    smoke.spread = 0.3f;
-    smoke.gravity = {0, 0.6f, 0};  // warm smoke rises
-    smoke.drag = 1.2f;
-    smoke.startColor = {0.22f, 0.22f, 0.22f, 0.45f};
-    smoke.endColor = {0.5f, 0.5f, 0.5f, 0};
+    smoke.lifetime = 2.2f;
+    smoke.startSize = 0.25f;
+    smoke.endSize = 2.2f;
+    smoke.speed = 2.5f;
+    smoke.direction = {-0.35f, 0.5f, -1};
+    smoke.spread = 0.35f;
+    smoke.gravity = {0, 1.2f, 0};  // warm smoke rises
+    smoke.drag = 1.5f;
+    smoke.startColor = {0.34f, 0.34f, 0.35f, 0.7f};
+    smoke.endColor = {0.7f, 0.7f, 0.72f, 0};
     effects.exhaust = &smoke;
 
+    // Sparks: thin white-hot streaks that cool to orange as they fall, shining by their own light.
     eng::ParticleSystem& sparks = Emitter(look, "sparks", {0, s.clearance + s.height * 0.5f, 0});
     sparks.maxParticles = 48;
-    sparks.lifetime = 0.45f;
-    sparks.startSize = 0.12f;
+    sparks.lifetime = 0.6f;
+    sparks.startSize = 0.1f;
     sparks.endSize = 0.04f;
-    sparks.speed = 7;
-    sparks.spread = 1;
+    sparks.speed = 11;
+    sparks.spread = 0.8f;
     sparks.gravity = {0, -9.81f, 0};
     sparks.drag = 0.5f;
-    sparks.startColor = {3.0f, 2.0f, 0.6f, 1};
-    sparks.endColor = {2.0f, 0.6f, 0.1f, 0};
+    sparks.startColor = {3.0f, 2.4f, 1.2f, 1};
+    sparks.endColor = {2.0f, 0.6f, 0.1f, 0.2f};
+    sparks.glows = true;
+    sparks.streak = 0.045f;
     effects.sparks = &sparks;
 
     // Spray from the wheels in water: thrown up and out, falling back within a second.

@@ -24,10 +24,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/AIWaypointsContainer.h"
 #include "engine/vehicle/UIController.h"
 #include "game/match/KDX_ArenaHandler.h"
+#include "game/match/KDX_ButtonSiren.h"
 #include "game/match/KDX_ButtonSkip.h"
 #include "game/match/KDX_GameplayHandler.h"
 #include "game/match/KDX_MenuHandlerGameplay.h"
@@ -61,6 +63,13 @@ constexpr float kMastHeight = 7;                 // m
 constexpr float kMastRise = 3;                   // m the masts rise when the platform engages
 constexpr float kMastRiseTime = 1.2f;            // s
 constexpr glm::vec4 kDeckColour{0.32f, 0.33f, 0.36f, 1};
+// The horn's centre from the HUD's bottom-right corner: over the gap between the pedals, where
+// the right thumb rests, and below the pause and camera buttons.
+constexpr glm::vec2 kHornAt{-310, 400};
+// The win panel's reward and buttons, from its centre: under the title, a button's step apart.
+constexpr glm::vec2 kWinRewardAt{0, 130};
+constexpr glm::vec2 kWinRestartAt{0, 30};
+constexpr glm::vec2 kWinMainMenuAt{0, -50};
 
 eng::GameObject& Object(eng::Scene& s, const std::string& name, eng::GameObject* parent, glm::vec3 at) {
     eng::GameObject& go = s.CreateGameObject(name);
@@ -199,6 +208,23 @@ eng::GameObject& SteerButton(eng::Scene& s, const std::string& name, eng::GameOb
     return disc.gameObject();
 }
 
+// The horn, as on the other modes' HUDs: a disc with the speaker and its caption. It tells the
+// player's truck to sound its horn; a truck without one does not answer.
+void HornButton(eng::Scene& s, eng::GameObject& hud, glm::vec2 centre) {
+    constexpr float kSize = 104;
+    constexpr glm::vec4 kDisc{0.16f, 0.18f, 0.22f, 0.85f};
+    const Place at{{1, 0}, {1, 0}, {0.5f, 0.5f}, centre, {kSize, kSize}};
+    eng::GameObject& horn = ui::Panel(s, "hornbutton", &hud, at, kDisc, eng::SpriteShape::Circle).gameObject();
+    ui::Icon(s, "Icon", &horn, {{0.22f, 0.3f}, {0.78f, 0.86f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+             eng::SpriteShape::SpeakerOn);
+    ui::Label(s, "Caption", &horn, {{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 18}, {0, 24}}, "HORN", {.fontSize = 18});
+    auto& button = horn.AddComponent<eng::Button>();
+    eng::Ref<KDX_ButtonSiren> siren = &horn.AddComponent<KDX_ButtonSiren>();
+    button.onClick.Subscribe([siren] {
+        if (KDX_ButtonSiren* live = siren.get()) live->Horn();
+    });
+}
+
 void BuildHud(eng::Scene& s, KDX_ArenaHandler& arena, KDX_MenuHandlerGameplay& menu) {
     eng::GameObject& hud = eng::Deref(menu.gameplayCanvas.get());
     // No battery and no points in the arena: the counter of cars left takes the top.
@@ -216,6 +242,7 @@ void BuildHud(eng::Scene& s, KDX_ArenaHandler& arena, KDX_MenuHandlerGameplay& m
     auto& touch = hud.AddComponent<TouchControls>();
     touch.leftbutton = &SteerButton(s, "leftbutton", hud, eng::UIController::Kind::Left, {100, 110});
     touch.rightbutton = &SteerButton(s, "rightbutton", hud, eng::UIController::Kind::Right, {270, 110});
+    HornButton(s, hud, kHornAt);
     hud.AddComponent<KeyboardControls>();
 
     // The intro's own elements sit beside the HUD, which the intro hides.
@@ -240,8 +267,16 @@ void BuildHud(eng::Scene& s, KDX_ArenaHandler& arena, KDX_MenuHandlerGameplay& m
     eng::GameObject& win = eng::Deref(menu.gamewinCanvas.get());
     if (eng::Transform* t = win.transform().Find("title"))
         if (auto* text = t->gameObject().GetComponent<eng::Text>()) text->text = "Arena cleared!";
-    if (eng::Transform* t = win.transform().Find("NextClick")) t->gameObject().SetActive(false);
-    ui::Label(s, "rewardText", &win, Place::Centre({0, 120}, {500, 50}),
+    // With no Next button, Restart and Main menu move up under the reward rather than leave a
+    // hole in the panel where it was.
+    auto rectOf = [&win](const char* name) -> eng::RectTransform* {
+        eng::Transform* t = win.transform().Find(name);
+        return t ? t->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+    };
+    if (eng::RectTransform* next = rectOf("NextClick")) next->gameObject().SetActive(false);
+    if (eng::RectTransform* restart = rectOf("RestartScene")) restart->anchoredPosition = kWinRestartAt;
+    if (eng::RectTransform* home = rectOf("MainMenu")) home->anchoredPosition = kWinMainMenuAt;
+    ui::Label(s, "rewardText", &win, Place::Centre(kWinRewardAt, {500, 50}),
               "+" + std::to_string(KDX_ArenaHandler::kWinReward) + " coins", {.fontSize = 36})
         .color = ui::palette::kGold;
 }

@@ -365,16 +365,27 @@ eng::AudioSource& Sound(B& b, const std::string& name, eng::GameObject* parent, 
 
 // A hint arrow pointing at a control; hidden until the controller or a control shows it.
 eng::GameObject& Hint(B& b, const std::string& name, eng::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                      bool active) {
+                      bool active, bool pointsDown) {
     eng::GameObject& go = b.Ui(name, parent, anchor, anchor, pos, {70, 70}, active).gameObject();
     auto& img = go.AddComponent<eng::Image>();
-    img.sprite = eng::MakeSprite("hintArrow", eng::SpriteShape::Play);
+    img.sprite = pointsDown ? eng::MakeSprite("hintArrowDown", eng::SpriteShape::ArrowDown)
+                            : eng::MakeSprite("hintArrow", eng::SpriteShape::Play);
     img.color = {1, 0.83f, 0.26f, 1};
     img.raycastTarget = false;
     auto& anim = go.AddComponent<eng::Animation>();
     anim.clip = "hint";
     anim.clips["hint"] = eng::Motion::Pulse(1.25f, 0.8f);
     return go;
+}
+
+// A dim plate under a caption that lies over the world, so that it reads on bright sand and
+// snow-white sky as well as on grass. Made before its caption, so drawn under it.
+void CaptionPlate(B& b, const std::string& name, eng::GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                  glm::vec2 size) {
+    auto& plate = b.Ui(name, parent, anchor, anchor, pos, size).gameObject().AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("captionPlate", eng::SpriteShape::RoundedRectangle);
+    plate.color = {0.08f, 0.1f, 0.12f, 0.55f};
+    plate.raycastTarget = false;
 }
 
 // A pedal as a foot sees it: a tall plate with grip ribs, held while a finger stays on it.
@@ -497,6 +508,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
         *field = &t.gameObject();
     }
     ThreeWay(b, "wheel_power", &controls, {-120, 170}, eng::DashboardButton::ButtonType::wheelpower, 0);
+    CaptionPlate(b, "powerPlate", &controls, {1, 0}, {-120, 340}, {150, 32});
     eng::Text& powerCaption =
         Label(b, "powerCaption", &controls, "Power OFF", {1, 0}, {1, 0}, {-120, 340}, {160, 30}, 22);
 
@@ -513,6 +525,7 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
     readout.speedText = &Label(b, "speedText", &dial, "0 km/h", {0, 0}, {0.72f, 1}, {0, 0}, {0, 0}, 34);
     readout.gearText = &Label(b, "gearText", &dial, "N", {0.72f, 0}, {1, 1}, {0, 0}, {0, 0}, 38);
     readout.gearText->color = {1, 0.83f, 0.26f, 1};
+    CaptionPlate(b, "runCoinsPlate", &hud, {1, 1}, {-140, -190}, {190, 40});
     readout.coinsText = &Label(b, "runCoins", &hud, "Coins +0", {1, 1}, {1, 1}, {-140, -190}, {240, 44}, 28);
     readout.coinsText->color = {1, 0.83f, 0.26f, 1};
     // The big points counter is the highway's score: offroad the run earns coins, shown above,
@@ -542,9 +555,11 @@ void BuildDashboard(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
 
 // The arrows that point the player at the start button, the gear selector and the hook.
 void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
-    gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true);
-    gph.geardirection = &Hint(b, "geardirection", &hud, {1, 0}, {-300, 330}, false);
-    gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false);
+    // Above the start button and the gear selector, pointing down at them; left of the hook
+    // button, pointing right at it.
+    gph.startbutton_direction = &Hint(b, "startbutton_direction", &hud, {1, 0}, {-200, 270}, true, true);
+    gph.geardirection = &Hint(b, "geardirection", &hud, {1, 0}, {-300, 330}, false, true);
+    gph.hookdirection = &Hint(b, "hookdirection", &hud, {1, 0.5f}, {-200, 110}, false, false);
 }
 
 // Where to go and what to mind: the marker over the next gate or the finish (in free roam the

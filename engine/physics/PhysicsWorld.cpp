@@ -65,8 +65,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // Bullet's world with two shortcuts. A step with no contact point and no joint gives the solver
 // nothing to solve: all it would do is add each body's forces of the step to its velocity, after
 // a round trip through its own copy of every object in the world (a good share of a wheeled
-// car's step). That is done here directly, summed as the solver sums it, so the bodies end the
-// step exactly as the solver would leave them.
+// car's step). That is done here directly, summed as the solver sums it, so the dynamic bodies end
+// the step exactly as the solver would leave them, to the bit. Kinematic bodies go through the
+// same sum, which the solver would not give them (a kinematic body out of contact is in no
+// island): with no inverse mass or inertia it adds zero, which keeps each velocity's value but
+// turns a -0 into +0, a difference only a bitwise comparison of those velocities would see.
 class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;

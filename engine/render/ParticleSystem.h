@@ -36,6 +36,10 @@ public:
     glm::vec4 startColor{0.4f, 0.32f, 0.22f, 0.8f};
     glm::vec4 endColor{0.45f, 0.38f, 0.3f, 0};
     glm::vec3 inheritVelocity{0};  // m/s added to every new particle (the truck's own motion)
+    // Lit by itself, not by the scene (sparks, embers): its light is added to what lies behind
+    // it, so it shines by day and more so at night, and the haze fades it out rather than over.
+    bool glows = false;
+    float streak = 0;  // s of its motion drawn behind each particle as a streak; 0: round puffs
 
 private:
     std::vector<Particle> particles_;

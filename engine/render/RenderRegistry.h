@@ -81,8 +81,7 @@ public:
 
     // Whether the walk over the scenes meets it now: in a drawn scene, its object active and not
     // being destroyed, and (unless `evenDisabled`) itself enabled. The lifecycle hooks keep the
-    // lists to active objects; a component switched off while a copy is being built hears of it
-    // only when the building ends, and one being destroyed stays until the end of the frame.
+    // lists to active objects; one being destroyed stays until the end of the frame.
     static bool Walked(const Entry& e, bool evenDisabled = false);
     // The mesh filter a mesh renderer's entry draws: its object's first one not being destroyed.
     static const MeshFilter* FilterOf(Entry& e);

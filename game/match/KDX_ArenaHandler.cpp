@@ -84,6 +84,16 @@ void KDX_ArenaHandler::Update() {
     StartCoroutine(WinRoutine());
 }
 
+// Every opponent out is the win; the show after it only presents it. A player who leaves during
+// the show (the game closed, or Restart or Main menu from the pause menu) has won all the same and
+// is paid as the show's end would have paid.
+void KDX_ArenaHandler::OnDestroy() {
+    if (!gameOver || won_) return;
+    won_ = true;
+    CoinWallet::Earn(kWinReward, CoinReason::ArenaWin);
+    eng::Log::info("Arena won (left during the win show)");
+}
+
 void KDX_ArenaHandler::SpawnAI() {
     // Fisher-Yates: every order of the positions equally likely.
     const int n = int(aiSpawnPositions.size());

@@ -48,6 +48,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void SpawnAI();
     void SkipIntro();

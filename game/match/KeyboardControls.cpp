@@ -7,7 +7,11 @@
 #include "game/levels/DashboardButton.h"
 
 namespace {
-constexpr float kGearValues[] = {0.0f, 0.5f, 1.0f};  // drive, neutral, reverse on the selector
+// The selector's ends: drive at 0, reverse at 1, neutral between. The key goes where a driver
+// goes next: out of neutral into drive (the truck waits in neutral when its engine starts), then
+// between drive and reverse to rock a stuck truck out, as the power key goes between its ends.
+constexpr float kDriveValue = 0;
+constexpr float kReverseValue = 1;
 constexpr float kPowerOffValue = 0;
 constexpr float kPowerOnValue = 1;
 }  // namespace
@@ -38,7 +42,7 @@ bool KeyboardControls::Run(const Shortcut& s) {
             if (!slider || !slider->IsInteractable()) return false;
             const int at = DashboardButton::PositionOf(slider->value());
             if (s.action == Action::NextGear)
-                slider->setValue(kGearValues[(at + 1) % 3]);
+                slider->setValue(at == DashboardButton::kDrive ? kReverseValue : kDriveValue);
             else
                 slider->setValue(at == DashboardButton::kPowerOnPosition ? kPowerOffValue : kPowerOnValue);
             return true;

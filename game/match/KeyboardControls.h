@@ -9,7 +9,7 @@ class KeyboardControls : public eng::Component {
 public:
     enum class Action {
         Click,        // clicks the control's button
-        NextGear,     // the gear selector one step on: drive, neutral, reverse, drive...
+        NextGear,     // the gear selector from neutral to drive, then between drive and reverse
         TogglePower,  // the power lever between off and on
         Horn,         // sounds the player vehicle's horn
     };

@@ -15,7 +15,8 @@
 namespace {
 constexpr float kKmhToMs = 1.0f / 3.6f;
 constexpr float kPullAcceleration = 2;  // m/s2 that counts as pulling hard
-constexpr int kSparksPerKnock = 24;
+constexpr int kSparksPerKnock = 32;
+constexpr float kSparkLift = 1.2f;  // how much more up than back the sparks fly
 // Slack for the rounding of a frame's length: a 1/60 s frame is one tick exactly.
 constexpr float kTickSlack = 1e-4f;
 
@@ -41,13 +42,18 @@ void VehicleEffects::Update() {
     eng::CarController* car = car_.get();
     const float speed = car ? car->speed() * kKmhToMs : 0;
     const float accel = started_ ? (std::abs(speed) - std::abs(lastSpeed_)) / dt : 0;
+    const bool running = car && car->engineRunning;
+    // A cold engine coughs out a cloud as it catches; one already running when the vehicle
+    // comes into play (the highway's) does not.
+    const bool caught = started_ && running && !wasRunning_;
     lastSpeed_ = speed;
     started_ = true;
+    wasRunning_ = running;
 
     if (eng::ParticleSystem* smoke = exhaust.get()) {
-        const bool running = car && car->engineRunning;
         const float pull = std::clamp(accel / kPullAcceleration, 0.0f, 1.0f);
         smoke->rate = running ? kIdleSmoke + kPullSmoke * pull : 0;
+        if (caught) smoke->Emit(kStartPuffs);
     }
 
     eng::ParticleSystem* thrown = dust.get();
@@ -105,6 +111,13 @@ int VehicleEffects::SplashDrops(float speed, bool spinning) {
 void VehicleEffects::OnCollisionEnter(const eng::Collision& collision) {
     eng::ParticleSystem* burst = sparks.get();
     if (!burst || glm::length(collision.relativeVelocity) < kSparkSpeed || collision.contacts.empty()) return;
-    burst->transform().setPosition(collision.contacts.front().point);
+    const glm::vec3 at = collision.contacts.front().point;
+    // Struck off what was hit, up and back over the vehicle: into a wall or the rock they would
+    // vanish, and the chase view sees them fly up past the cab and out to the sides.
+    glm::vec3 away = transform().position() - at;
+    away.y = 0;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) : glm::vec3(0);
+    burst->direction = burst->transform().InverseTransformDirection(away + glm::vec3(0, kSparkLift, 0));
+    burst->transform().setPosition(at);
     burst->Emit(kSparksPerKnock);
 }

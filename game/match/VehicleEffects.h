@@ -3,7 +3,7 @@
 // wheel rolling fast over dry ground), exhaust smoke while the engine runs, thicker when it pulls,
 // sparks when the body hits something hard, and a splash from every wheel that runs through
 // water. It drives the vehicle's particle emitters from what its wheels, engine and collisions
-// do; the look builder places the emitters. What the wheels throw is counted per tick of time
+// do (a cough of smoke as the engine catches); the look builder places the emitters. What the wheels throw is counted per tick of time
 // (kWheelTicks a second), not per frame, so a slow window shows as much as a fast phone.
 #include <glm/glm.hpp>
 #include <vector>
@@ -25,6 +25,7 @@ public:
     static constexpr float kSparkSpeed = 6;             // m/s of impact that strikes sparks
     static constexpr float kIdleSmoke = 5;              // puffs a second with the engine idling
     static constexpr float kPullSmoke = 25;             // more puffs a second while speeding up hard
+    static constexpr int kStartPuffs = 12;              // puffs at once as the engine catches
     static constexpr int kSprayPerWheel = 2;            // particles a tick from a spinning wheel
     static constexpr int kDustPerWheel = 1;             // particles a tick from a wheel rolling fast on dry ground
     static constexpr float kSplashSpeed = 1.0f;         // m/s through water that throws a splash
@@ -41,6 +42,7 @@ public:
 private:
     float lastSpeed_ = 0;
     bool started_ = false;
+    bool wasRunning_ = false;
     // Looked up once: a vehicle keeps its wheels and its controller (a search per frame cost
     // as much as the physics step with a few vehicles about).
     eng::Ref<eng::CarController> car_;

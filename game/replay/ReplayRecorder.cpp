@@ -195,7 +195,7 @@ void ReplayRecorder::FindEnds() {
     });
 }
 
-std::string ReplayRecorder::EndingNow() {
+std::string ReplayRecorder::EndingNow(bool leaving) {
     auto showing = [](const eng::Ref<eng::GameObject>& r) {
         const eng::GameObject* go = r.get();
         return go && go->activeInHierarchy();
@@ -213,11 +213,13 @@ std::string ReplayRecorder::EndingNow() {
     }
     if (replay_.mode == ReplayMode::Arena) {
         // The arena's match is won once every opponent is out, and lost when it stops with the
-        // truck still about, as `towline play` tells them.
-        const KDX_ArenaHandler* arena = KDX_ArenaHandler::Instance();
+        // truck still about, as `towline play` tells them. While the scene is live the win is
+        // read when its panel comes up; a run left during the win show before it was won too.
+        if (!arena_) arena_ = KDX_ArenaHandler::Instance();
+        const KDX_ArenaHandler* arena = arena_.get();
         const KDX_GameplayHandler* m = match.get();
         if (!arena || !m || !m->playerVehicle()) return {};
-        if (arena->won()) return "win";
+        if (arena->won() || (leaving && arena->gameOver)) return "win";
         return m->gameStarted ? std::string() : "fail";
     }
     FindEnds();
@@ -293,7 +295,7 @@ void ReplayRecorder::OnDestroy() {
     TakeFinalPose();
     // The level may have ended in the frame just run (the game closed as the win panel came
     // up): the next input step would have seen it, and a replay sees it after that frame.
-    std::string ending = frames_.empty() ? std::string() : EndingNow();
+    std::string ending = frames_.empty() ? std::string() : EndingNow(true);
     if (ending.empty()) ending = "quit";
     Stop(ending, e->time().time - start_, liveCoins_);
     File();

@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "game/replay/ReplayFile.h"
 
+class KDX_ArenaHandler;
 class KDX_GameplayHandler;
 class KDX_PlayerHandler;
 namespace eng {
@@ -57,7 +58,8 @@ private:
     // The truck's pose now, as the run's final one.
     void TakeFinalPose();
     void KeepHeld(const eng::InputFrame& frame);
-    std::string EndingNow();
+    // The run's end as it stands, or empty while it goes on; `leaving`: the scene is going.
+    std::string EndingNow(bool leaving = false);
     void FindEnds();
     void Stop(const std::string& ending, double time, int coins);
     void StopWatchingTheWallet();
@@ -97,6 +99,9 @@ private:
     static constexpr int kLookEvery = 60;  // frames between two looks for a panel not yet found
     eng::Ref<eng::GameObject> player_;
     eng::Ref<KDX_PlayerHandler> playerHandler_;
+    // Held, not looked up at the end: as the scene goes, finds skip its objects, and a match
+    // decided in the closing frame would read as left.
+    eng::Ref<KDX_ArenaHandler> arena_;
     eng::Ref<eng::GameObject> win_, over_, fail_;
     int lookFrames_ = 0;
 };

@@ -253,6 +253,10 @@ bool SceneRenderer::Init(std::string& error) {
         error = "shader: " + error;
         return false;
     }
+    GLint alphaBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
+    windowAlpha_ = alphaBits > 0;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &lineVao_);
@@ -1425,22 +1429,42 @@ void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
                                 t.TransformPoint({hx, s->lift, hz}), t.TransformPoint({-hx, s->lift, hz})};
         quad(corners, {0, 0, 0, s->opacity});
     }
-    glm::vec3 right = cam.transform().right(), up = cam.transform().up();
-    // Particles take the scene's light: bright in the sun, dim at night.
-    glm::vec3 light = glm::min(env.ambientLight * 1.5f + frame_.sunColor * 0.6f, glm::vec3(1.3f));
-    for (ParticleSystem* e : emitters_) {
-        for (const Particle& p : e->particles()) {
-            float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
-            float size = glm::mix(p.size, e->endSize * p.size / std::max(e->startSize, 1e-3f), t) * 0.5f;
-            glm::vec4 c = glm::mix(e->startColor, e->endColor, t);
-            c = glm::vec4(glm::vec3(c) * light, c.w);
-            glm::vec3 corners[4] = {
-                p.position - right * size - up * size, p.position + right * size - up * size,
-                p.position + right * size + up * size, p.position - right * size + up * size};
-            quad(corners, c);
-            ++particlesDrawn_;
+    const glm::vec3 right = cam.transform().right(), up = cam.transform().up();
+    const glm::vec3 eye = cam.transform().position();
+    // Particles take the scene's light: bright in the sun, dim at night; glowing ones their own.
+    const glm::vec3 light = glm::min(env.ambientLight * 1.5f + frame_.sunColor * 0.6f, glm::vec3(1.3f));
+    auto particles = [&](bool glowing) {
+        for (ParticleSystem* e : emitters_) {
+            if (e->glows != glowing) continue;
+            for (const Particle& p : e->particles()) {
+                float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
+                float size = glm::mix(p.size, e->endSize * p.size / std::max(e->startSize, 1e-3f), t) * 0.5f;
+                glm::vec4 c = glm::mix(e->startColor, e->endColor, t);
+                if (!glowing) c = glm::vec4(glm::vec3(c) * light, c.w);
+                // A streak lies along the motion seen across the view, from where the particle
+                // was `streak` seconds ago; a round puff faces the camera.
+                glm::vec3 along = up * size, across = right * size, centre = p.position;
+                if (e->streak > 0) {
+                    const glm::vec3 toEye = glm::normalize(eye - p.position);
+                    const glm::vec3 seen = p.velocity - toEye * glm::dot(p.velocity, toEye);
+                    const float length = glm::length(seen) * e->streak;
+                    if (length > size * 2) {
+                        const glm::vec3 dir = seen / glm::length(seen);
+                        along = dir * (length * 0.5f);
+                        across = glm::normalize(glm::cross(dir, toEye)) * size;
+                        centre = p.position - dir * (length * 0.5f);
+                    }
+                }
+                glm::vec3 corners[4] = {centre - across - along, centre + across - along,
+                                        centre + across + along, centre - across + along};
+                quad(corners, c);
+                ++particlesDrawn_;
+            }
         }
-    }
+    };
+    particles(false);
+    const std::size_t blended = data.size() / 9;
+    particles(true);
     if (data.empty()) return;
     int fogMode = 0;
     glm::vec3 fogParams{0};
@@ -1460,7 +1484,15 @@ void SceneRenderer::DrawSprites(Camera& cam, const glm::mat4& viewProj) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     state_.BufferData(GL_ARRAY_BUFFER, std::int64_t(data.size() * sizeof(float)), data.data(),
                       GL_STREAM_DRAW);
-    state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 9));
+    glUniform1i(sprite_.Loc("uGlow"), 0);
+    if (blended > 0) state_.DrawArrays(GL_TRIANGLES, 0, GLsizei(blended));
+    if (const std::size_t glowing = data.size() / 9 - blended; glowing > 0) {
+        // Added light: over the puffs drawn before, in any order among themselves.
+        state_.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glUniform1i(sprite_.Loc("uGlow"), 1);
+        state_.DrawArrays(GL_TRIANGLES, GLint(blended), GLsizei(glowing));
+        state_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     state_.BindVertexArray(0);
     state_.Blend(false);
     state_.DepthMask(true);
@@ -1519,20 +1551,34 @@ void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int h
 }
 
 void SceneRenderer::Upscale(const RenderTarget& from, int width, int height) {
+    const bool smooth = QualitySettings::profile().smoothUpscale;
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    state_.ScissorTest(false);  // a blit is clipped by the scissor too
+    // An 8-bit picture onto a window without alpha is a blit: the driver's own stretch skips the
+    // shader stage (on the software rasteriser a quarter of the pass's time at low). A float
+    // picture or a window with alpha goes through the shader, which writes every pixel opaque.
+    if (!from.hdr && !windowAlpha_) {
+        GlState::DriverScope driver(state_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+        glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          smooth ? GL_LINEAR : GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        ++state_.stats().drawCalls;
+        state_.stats().stateChanges += 2;
+        return;
+    }
     // Smooth or in blocks, as the level asks; the texture keeps what it was last given.
-    const int filter = QualitySettings::profile().smoothUpscale ? GL_LINEAR : GL_NEAREST;
+    const int filter = smooth ? GL_LINEAR : GL_NEAREST;
     if (from.filter != filter) {
         state_.BindTexture(0, from.color);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         from.filter = filter;
     }
-    state_.BindFramebuffer(0);
-    state_.Viewport(0, 0, width, height);
     state_.DepthTest(false);
     state_.Blend(false);
     state_.Cull(false);
-    state_.ScissorTest(false);
     state_.UseProgram(upscale_.id);
     state_.BindTexture(0, from.color);
     glUniform1i(upscale_.Loc("uScene"), 0);

@@ -196,9 +196,9 @@ TEST_F(LevelScriptStepsTest, KeysWorkTheDashboardAndEscapePausesAndResumes) {
     ASSERT_EQ(RunText("key g\n"), "");  // the selector is hidden before the engine runs
     ASSERT_EQ(RunText("key e\nwait 0.1\n"), "");
     EXPECT_TRUE(car().engineRunning);
-    const int before = gear();
+    ASSERT_EQ(gear(), DashboardButton::kNeutral);
     ASSERT_EQ(RunText("key g\nwait 0.1\n"), "");
-    EXPECT_EQ(gear(), (before + 1) % 3);
+    EXPECT_EQ(gear(), DashboardButton::kDrive);
     ASSERT_EQ(RunText("key p\nwait 0.1\n"), "");
     auto* power = eng::Deref(world.engine().FindByName("wheel_power")).GetComponent<eng::Slider>();
     EXPECT_EQ(DashboardButton::PositionOf(power->value()), DashboardButton::kPowerOnPosition);

@@ -4,7 +4,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/services/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiTree.h"
 #include "engine/vehicle/CarController.h"
 #include "game/match/ArenaOpponent.h"
 #include "game/match/KDX_ArenaHandler.h"
@@ -88,6 +93,14 @@ TEST_F(ArenaSceneTest, ClearingTheArenaShowsItsWinPanelAndPaysOnce) {
     ASSERT_TRUE(world.RunUntil([&] { return Active("gamewinCanvas"); }, 6));
     EXPECT_EQ(TextOf("title"), "Arena cleared!");
     EXPECT_FALSE(Active("NextClick"));
+    // Restart comes right under the reward, not a button's height or more below it.
+    auto rectIn = [&](const char* name) {
+        eng::Transform* t = eng::Deref(menu().gamewinCanvas.get()).transform().Find(name);
+        return eng::Deref(eng::Deref(t).gameObject().GetComponent<eng::RectTransform>()).screenRect();
+    };
+    const eng::Rect reward = rectIn("rewardText"), restart = rectIn("RestartScene");
+    EXPECT_LT(restart.yMax(), reward.y) << "below it (screen y grows upwards)";
+    EXPECT_LT(reward.y - restart.yMax(), restart.height);
     EXPECT_TRUE(Active("vehicleCamera"));
     world.RunSeconds(3);
     EXPECT_EQ(CoinWallet::Balance(), 40 + Arena::kWinReward);
@@ -95,6 +108,55 @@ TEST_F(ArenaSceneTest, ClearingTheArenaShowsItsWinPanelAndPaysOnce) {
     world.Click("MainMenu");
     world.RunFrames(3);
     EXPECT_EQ(CoinWallet::Balance(), 40 + Arena::kWinReward);
+}
+
+// The arena's HUD has the horn the other modes have: on its own, clear of the pedals, the steering,
+// the counter and the pause and camera buttons; a tap on it and the H key both sound the truck's.
+TEST_F(ArenaSceneTest, AHornClearOfTheOtherControlsSoundsByTapAndByKey) {
+    Play(content::kArenaDayScene);
+    world.Click("skipUIButton");
+    world.RunFrames(2);
+    auto rect = [&](const char* name) {
+        eng::GameObject* go = world.engine().FindByName(name);
+        EXPECT_TRUE(go && go->activeInHierarchy()) << name;
+        return go ? eng::Deref(go->GetComponent<eng::RectTransform>()).screenRect() : eng::Rect{};
+    };
+    const eng::Rect horn = rect("hornbutton");
+    for (const char* other :
+         {"gasbutton", "brakebutton", "leftbutton", "rightbutton", "remainingText", "OptionsMenu", "CameraView"}) {
+        const eng::Rect r = rect(other);
+        EXPECT_FALSE(horn.x < r.xMax() && r.x < horn.xMax() && horn.y < r.yMax() && r.y < horn.yMax()) << other;
+    }
+    EXPECT_GE(horn.x, 0);
+    EXPECT_LE(horn.xMax(), float(eng::Screen::width()));
+    EXPECT_GE(horn.y, 0);
+    EXPECT_LE(horn.yMax(), float(eng::Screen::height()));
+
+    const eng::AudioClipRef clip = eng::Deref(vehicle().GetComponent<eng::CarController>()).hornClip;
+    ASSERT_TRUE(clip);
+    auto honking = [&] {
+        eng::Transform* source = vehicle().transform().Find(clip->name);
+        return source && eng::Deref(source->gameObject().GetComponent<eng::AudioSource>()).isPlaying();
+    };
+    ASSERT_FALSE(honking());
+    // A finger's press and release on it, through the pointer.
+    std::vector<eng::UiElement> ui;
+    eng::CollectUi(world.engine(), ui);
+    ASSERT_EQ(eng::UiEventSystem::Raycast(ui, horn.center()).control,
+              world.engine().FindByName("hornbutton")->GetComponent<eng::Button>());
+    eng::UiEventSystem events;
+    events.Process(world.engine(), {horn.center(), true});
+    world.RunFrames(1);
+    events.Process(world.engine(), {horn.center(), false});
+    world.RunFrames(1);
+    EXPECT_TRUE(honking());
+
+    world.RunSeconds(1);
+    ASSERT_FALSE(honking()) << "the horn is a short blast";
+    world.engine().input().SetKey("h", true);
+    world.RunFrames(1);
+    world.engine().input().SetKey("h", false);
+    EXPECT_TRUE(honking());
 }
 
 // The opponents' engines are heard from where each truck is, in a voice of its own engine and

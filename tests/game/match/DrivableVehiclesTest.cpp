@@ -214,4 +214,45 @@ TEST_F(DrivableTest, DustIsAsThickAtFifteenFramesASecondAsAtSixty) {
     EXPECT_GT(thrownIn(1.0 / 15), atSixty * 6 / 10) << "at 60 fps: " << atSixty;
 }
 
+// The engine coughs a cloud of smoke as it catches, then idles; a knock strikes sparks only
+// when it is hard, and they fly off what was hit and up over the truck, mostly, not into the wall.
+TEST_F(DrivableTest, SmokeAsTheEngineCatchesAndSparksOffAHardKnockOnly) {
+    Play();
+    world.RunSeconds(0.8);
+    auto* effects = vehicle().GetComponent<VehicleEffects>();
+    eng::ParticleSystem* smoke = Emitter(vehicle(), "exhaust");
+    eng::ParticleSystem* sparks = Emitter(vehicle(), "sparks");
+    ASSERT_TRUE(effects && smoke && sparks);
+    EXPECT_TRUE(smoke->particles().empty()) << "no smoke before the start";
+    StartAndSelectDrive();
+    world.RunFrames(1);
+    EXPECT_GE(smoke->particles().size(), std::size_t(VehicleEffects::kStartPuffs)) << "a cough as it catches";
+    world.RunSeconds(3);  // the cough has cleared: the idle's own puffs are left
+    EXPECT_LT(smoke->particles().size(), std::size_t(VehicleEffects::kStartPuffs));
+    EXPECT_FALSE(smoke->particles().empty());
+
+    const glm::vec3 centre = vehicle().transform().position();
+    const glm::vec3 nose = centre + vehicle().transform().forward() * 2.5f;
+    auto knock = [&](float speed) {
+        eng::Collision hit;
+        hit.relativeVelocity = -vehicle().transform().forward() * speed;
+        hit.contacts.push_back({nose, -vehicle().transform().forward()});
+        effects->OnCollisionEnter(hit);
+    };
+    knock(VehicleEffects::kSparkSpeed * 0.8f);
+    EXPECT_TRUE(sparks->particles().empty()) << "a soft knock";
+    knock(VehicleEffects::kSparkSpeed * 1.5f);
+    ASSERT_GT(sparks->particles().size(), 10u) << "a hard knock";
+    int back = 0, up = 0;
+    for (const eng::Particle& p : sparks->particles()) {
+        back += glm::dot(p.velocity, centre - nose) > 0;
+        up += p.velocity.y > 0;
+    }
+    const int n = int(sparks->particles().size());
+    // Scattered, but most of them off the wall, back over the truck and up (sparks flung any
+    // way at all would go back no more often than forward).
+    EXPECT_GT(back, n * 2 / 3);
+    EXPECT_GT(up, n * 3 / 4);
+}
+
 }  // namespace
