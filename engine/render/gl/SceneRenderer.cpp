@@ -41,6 +41,11 @@ constexpr float kShadowDepth = 600;
 constexpr float kMinRenderScale = 0.25f;
 // Fog this thick at the draw distance hides the far plane: visibility e^-(1.9^2) is under 3%.
 constexpr float kFogAtDrawDistance = 1.9f;
+// The sun's shadow fades out between these shares of the quality level's shadow distance from the
+// camera, so that the map's far edge is no line on the ground.
+constexpr float kShadowFadeStart = 0.5f;
+constexpr float kShadowFadeEnd = 0.62f;
+constexpr float kShadowReachSlack = 0.5f;  // m past the fade's end still drawn with the taps
 // Per-instance vertex input of the lit and shadow programs: a pose (four columns), a normal
 // matrix (three), a colour, and the offset and scale from the shared shape to the mesh's own
 // space, 35 floats an instance.
@@ -119,10 +124,11 @@ std::uint64_t g_rendererSerial = 0;
 
 SceneRenderer::SceneRenderer() : serial_(++g_rendererSerial) {}
 
-SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights, int fogMode) {
+SceneRenderer::LitProgram& SceneRenderer::Lit(int look, int pixelLights, int vertexLights, int fogMode,
+                                              bool shadowed) {
     const QualityProfile& q = QualitySettings::profile();
     int bucket = vertexLights == 0 ? 0 : vertexLights <= 2 ? 2 : vertexLights <= 4 ? 4 : 8;
-    int taps = q.shadowMapSize > 0 ? q.shadowTaps : 0;
+    int taps = shadowed && q.shadowMapSize > 0 ? q.shadowTaps : 0;
     const bool terrain = look == int(MaterialLook::Terrain);
     int detail = q.terrainDetail && terrain ? 1 : 0;
     int ground = terrain ? (q.groundLayers >= 4 ? 4 : q.groundLayers >= 2 ? 2 : 1) : 4;
@@ -228,7 +234,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     // The plain look with the sun alone proves the lit shader compiles here.
-    if (!Lit(0, 0, 0, 0).program->id) {
+    if (!Lit(0, 0, 0, 0, false).program->id) {
         error = "shader: " + litError_;
         return false;
     }
@@ -1092,13 +1098,22 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
     Frustum frustum(viewProj);
     state_.BindTexture(kUnitShadow, shadowDrawn_ ? shadow_.depth : 0);
     glm::vec4 shadowParams{shadowDrawn_ ? 1.0f / float(shadow_.width) : 0.0f,
-                           shadowDrawn_ ? frame_.shadowStrength : 0.0f, quality.shadowDistance * 0.5f,
-                           quality.shadowDistance * 0.62f};
+                           shadowDrawn_ ? frame_.shadowStrength : 0.0f, quality.shadowDistance * kShadowFadeStart,
+                           quality.shadowDistance * kShadowFadeEnd};
+    // The shadow has faded out altogether beyond the fade's end: whatever lies wholly further from
+    // the camera (most of the ground's tiles, the far props) is drawn without the shadow taps and
+    // looks the same.
+    const float shadowReach = shadowParams.w + kShadowReachSlack;
+    auto shadowed = [&](const Prepared& p) {
+        if (!shadowDrawn_ || !p.receiveShadows) return false;
+        const glm::vec3 out = glm::max(glm::abs(camPos - p.bounds.center) - p.bounds.extents, glm::vec3(0));
+        return glm::length(out) <= shadowReach;
+    };
     // The per-camera uniforms go to each program the first time it draws for this camera.
     const int pass = ++cameraPass_;
     LitProgram* current = nullptr;
-    auto use = [&](int look, int pixelLights, int vertexLights) -> bool {
-        LitProgram& p = Lit(look, pixelLights, vertexLights, fogMode);
+    auto use = [&](int look, int pixelLights, int vertexLights, bool shadowed) -> bool {
+        LitProgram& p = Lit(look, pixelLights, vertexLights, fogMode, shadowed);
         if (!p.program->id) return false;
         if (current != &p) state_.UseProgram(p.program->id);
         current = &p;
@@ -1132,13 +1147,14 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         UploadPrepared(p);
         if (!p.gpu) continue;
         DescribePrepared(p);
-        const Item it{&p, glm::length(glm::vec3((*p.model)[3]) - camPos)};
+        const Item it{&p, glm::length(glm::vec3((*p.model)[3]) - camPos), shadowed(p)};
         (p.clear ? clear : opaque).push_back(it);
     }
-    auto sameKey = [](const Item& a, const Item& b) { return a.p->key == b.p->key; };
+    auto sameKey = [](const Item& a, const Item& b) { return a.p->key == b.p->key && a.shadowed == b.shadowed; };
     // Opaque: batches drawn near to far by their nearest member (hidden pixels are not shaded).
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.p->key != b.p->key) return a.p->key < b.p->key;
+        if (a.shadowed != b.shadowed) return a.shadowed;
         return a.distance < b.distance;
     });
     // See-through: far to near for blending, so only neighbours in that order share a draw.
@@ -1185,10 +1201,10 @@ void SceneRenderer::DrawRenderers(Camera& cam, const glm::mat4& viewProj, bool h
         const Material& m = *it.material;
         LightSet lights = Resolve(it.lights);
         int look = std::clamp(int(m.look), 0, kLooks - 1);
-        if (!use(look, lights.pixel, lights.count - lights.pixel)) return;
+        if (!use(look, lights.pixel, lights.count - lights.pixel, b.first->shadowed)) return;
         LitProgram& p = *current;
         glm::vec4 sp = shadowParams;
-        if (!it.receiveShadows) sp.y = 0;
+        if (!b.first->shadowed) sp.y = 0;
         if (it.detail) bind(kUnitDetail, it.detail, boundDetail);
         glm::vec3 layerMean[4];
         if (m.look == MaterialLook::Terrain)

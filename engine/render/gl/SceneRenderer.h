@@ -126,6 +126,9 @@ class SceneRenderer {
     struct Item {
         const Prepared* p = nullptr;
         float distance = 0;
+        // Some of it lies near enough for the sun's shadow map to darken it: drawn by a program
+        // with the shadow taps (which every pixel would run, used or not).
+        bool shadowed = false;
     };
     // A run of items drawn as the instances of one draw.
     struct Batch {
@@ -308,8 +311,9 @@ private:
     // The fog the renderer draws with: the scene's, thickened where the quality level's draw
     // distance would otherwise show the far plane.
     void EffectiveFog(const RenderEnvironment& env, int& mode, glm::vec3& params) const;
-    // The lit program for a look, its light counts and the fog mode (EffectiveFog's 0..3).
-    LitProgram& Lit(int look, int pixelLights, int vertexLights, int fogMode);
+    // The lit program for a look, its light counts, the fog mode (EffectiveFog's 0..3) and whether
+    // it reads the shadow map.
+    LitProgram& Lit(int look, int pixelLights, int vertexLights, int fogMode, bool shadowed);
     // Sends a lit program's uniform unless it holds that value already (`n` floats or ints).
     void SetUniform(LitProgram& p, LitUniform u, const float* v, int n, int arrayCount = 1);
     void SetUniform(LitProgram& p, LitUniform u, int v);

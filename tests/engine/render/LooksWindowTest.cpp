@@ -124,6 +124,29 @@ TEST(LooksWindowTest, QualitySwitchedAtRunTimeChangesTheShadowsOnTheNextFrame) {
     EXPECT_GT(b.CountMagenta(), 500);
 }
 
+// Whatever lies wholly beyond the shadow's fade is drawn without reading the shadow map, judged by
+// its box and not its middle: a ground strip reaching from under the camera to far off still
+// takes the slab's shadow where it passes beneath it.
+TEST(LooksWindowTest, AShadowFallsOnAGroundWhoseMiddleIsFarBeyondTheShadowsReach) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempDir dir;
+    const std::string high = (dir.path() / "high.png").string(), low = (dir.path() / "low.png").string();
+    Result r = RunSmoke("reach " + high + " " + low);
+    ASSERT_EQ(r.code, 0) << r.out;
+    Image a, b;
+    int n = 0;
+    a.data = stbi_load(high.c_str(), &a.w, &a.h, &n, 3);
+    b.data = stbi_load(low.c_str(), &b.w, &b.h, &n, 3);
+    ASSERT_TRUE(a.data && b.data) << r.out;
+    int darkest = 255, brightAtLow = 0;
+    for (int y = 380; y < 600; y += 4)
+        if (a.Lum(640, y) < darkest) {
+            darkest = a.Lum(640, y);
+            brightAtLow = b.Lum(640, y);
+        }
+    EXPECT_LT(darkest + 25, brightAtLow) << "no shadow on the long ground under the slab";
+}
+
 // The 3D picture follows the level's render scale from the next frame on, down and back up,
 // and keeps the window's shape. What a level no longer draws into is given back on that frame:
 // the scene has no bloom, so high holds only its 2048 shadow map, low only its half-size picture

@@ -2,6 +2,8 @@
 // under a virtual display.
 //   looks_smoke shader               compiles a shader with an error, prints what was reported
 //   looks_smoke quality HIGH LOW     draws one scene at high, switches to low, captures both
+//   looks_smoke reach HIGH LOW       the same with the ground a long strip running off far ahead,
+//                                    its middle well beyond the reach of the shadow
 //   looks_smoke scale                prints the 3D picture's size at each level, switched in play
 //   looks_smoke direct SHOT          offscreen targets refused: prints the size, captures low
 //   looks_smoke ground LOW MED       ground of two painted layers, captured at low and medium
@@ -51,6 +53,8 @@ int BrokenShader() {
     return 0;
 }
 
+bool gLongGround = false;  // reach: the ground runs 600 m ahead of the camera
+
 void BuildShadowScene(eng::Scene& scene) {
     eng::GameObject& cam = scene.CreateGameObject("Main Camera");
     cam.setTag("MainCamera");
@@ -61,7 +65,8 @@ void BuildShadowScene(eng::Scene& scene) {
     cam.transform().LookAt({0, 0, 0});
 
     eng::GameObject& ground = scene.CreateGameObject("Ground");
-    ground.AddComponent<eng::MeshFilter>().mesh = eng::Mesh::Plane(40, 40);
+    ground.AddComponent<eng::MeshFilter>().mesh = gLongGround ? eng::Mesh::Plane(40, 600) : eng::Mesh::Plane(40, 40);
+    if (gLongGround) ground.transform().setPosition({0, 0, 280});
     ground.AddComponent<eng::MeshRenderer>().material =
         eng::Material::Make("Grey", eng::MaterialLook::Plain, {0.7f, 0.7f, 0.7f, 1});
     // A slab held over the middle of the ground by the sun straight above: its shadow falls on
@@ -295,9 +300,10 @@ int Direct(eng::Engine& engine, eng::WindowSystem& ws, const char* shot) {
 int Run(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "shader" && mode != "scale" && !((mode == "direct" || mode == "rope" || mode == "bend") && argc == 3) &&
-        !(mode == "ruts" && argc >= 4) && !((mode == "quality" || mode == "ground") && argc == 4)) {
+        !(mode == "ruts" && argc >= 4) && !((mode == "quality" || mode == "reach" || mode == "ground") && argc == 4)) {
         std::fprintf(stderr,
-                     "usage: looks_smoke shader | quality HIGH.png LOW.png | scale | direct SHOT.png | "
+                     "usage: looks_smoke shader | quality HIGH.png LOW.png | reach HIGH.png LOW.png | scale | "
+                     "direct SHOT.png | "
                      "ground LOW.png MEDIUM.png | rope SHOT.png | bend SHOT.png | ruts SHOT.png YAW...\n");
         return 2;
     }
@@ -320,6 +326,7 @@ int Run(int argc, char** argv) {
         for (int i = 3; i < argc; ++i) gRutYaws.push_back(std::strtof(argv[i], nullptr));
         return Ruts(engine, ws, argv[2]);
     }
+    gLongGround = mode == "reach";
     return Quality(engine, ws, argv[2], argv[3]);
 }
 
