@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -32,7 +31,6 @@ const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.tt
                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 // Touch fingers get pointer ids from here up, clear of the mouse's.
 constexpr int kFirstTouchPointer = 1;
-constexpr int kSolidTexels = 4;  // a side of the UI's white texture
 
 std::string KeyName(SDL_Keycode key) {
     std::string n = SDL_GetKeyName(key);
@@ -65,7 +63,6 @@ struct WindowSystem::Impl {
     std::string shotError;
     int width = 0, height = 0;  // window size (the UI's pixels)
     bool imguiSdl = false, imguiGl = false;
-    unsigned solidTexture = 0;  // white, unfiltered: what the UI's filled shapes are drawn with
 
     glm::vec2 FingerPixel(const SDL_TouchFingerEvent& f) const {
         return {f.x * float(width), (1 - f.y) * float(height)};
@@ -186,17 +183,7 @@ std::unique_ptr<WindowSystem> WindowSystem::Create(Engine& engine, const Options
         error = "the UI renderer did not start";
         return nullptr;
     }
-    // A few texels rather than one: no driver rounds the size of so small a texture up or down.
-    const std::vector<unsigned char> white(kSolidTexels * kSolidTexels * 4, 255);
-    glGenTextures(1, &m.solidTexture);
-    glBindTexture(GL_TEXTURE_2D, m.solidTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSolidTexels, kSolidTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 white.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    m.scene->state().Invalidate();
-    m.painter = std::make_unique<gl::UiPainter>(font, reinterpret_cast<void*>(std::intptr_t(m.solidTexture)));
+    m.painter = std::make_unique<gl::UiPainter>(font);
     // A gamepad is optional: without the subsystem the game plays on with mouse, touch and keys.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::warning(std::string("Input: no gamepad support (") + SDL_GetError() + ")");
@@ -216,7 +203,6 @@ WindowSystem::~WindowSystem() {
     Impl& m = *impl_;
     if (m.context) SDL_GL_MakeCurrent(m.window, m.context);
     m.scene.reset();
-    if (m.solidTexture) glDeleteTextures(1, &m.solidTexture);
     if (m.imguiGl) ImGui_ImplOpenGL3_Shutdown();
     if (m.imguiSdl) ImGui_ImplSDL2_Shutdown();
     if (m.imgui) ImGui::DestroyContext(m.imgui);

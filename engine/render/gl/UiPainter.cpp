@@ -174,52 +174,13 @@ void Shape(ImDrawList& dl, SpriteShape shape, const Box& b, ImU32 c) {
     }
 }
 
-// Shapes made of fills alone: each pixel reads the white texel, never a baked line of the atlas.
-bool FillsOnly(SpriteShape shape) {
-    switch (shape) {
-        case SpriteShape::Rectangle:
-        case SpriteShape::RoundedRectangle:
-        case SpriteShape::Circle:
-        case SpriteShape::Star:
-        case SpriteShape::ArrowLeft:
-        case SpriteShape::ArrowRight:
-        case SpriteShape::ArrowUp:
-        case SpriteShape::ArrowDown:
-        case SpriteShape::Pause:
-        case SpriteShape::Play:
-        case SpriteShape::Flare:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Draws what follows with the solid texture while it lives (nothing when there is none). ImGui
-// starts a new draw command at each change and merges neighbours that share a texture, so a run
-// of plates stays one draw.
-class Solid {
-    ImDrawList& dl_;
-    bool pushed_;
-
-public:
-    Solid(ImDrawList& dl, void* texture, bool wanted = true) : dl_(dl), pushed_(texture && wanted) {
-        if (pushed_) dl_.PushTextureID(texture);
-    }
-    ~Solid() {
-        if (pushed_) dl_.PopTextureID();
-    }
-    Solid(const Solid&) = delete;
-    Solid& operator=(const Solid&) = delete;
-};
-
-void PaintImage(ImDrawList& dl, const Image& img, Box b, glm::vec4 color, void* solid) {
+void PaintImage(ImDrawList& dl, const Image& img, Box b, glm::vec4 color) {
     if (img.sprite) color *= img.sprite->tint;
     SpriteShape shape = img.sprite ? img.sprite->shape : SpriteShape::Rectangle;
     if (img.type == Image::Type::Filled) {
         float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
         if (f <= 0) return;
         if (img.fillMethod == Image::FillMethod::Radial360) {
-            Solid fill(dl, solid);
             ImVec2 m = b.center();
             float r = std::min(b.w(), b.h()) * 0.5f;
             dl.PathLineTo(m);
@@ -241,14 +202,10 @@ void PaintImage(ImDrawList& dl, const Image& img, Box b, glm::vec4 color, void* 
                 clip.min.y = b.max.y - b.h() * f;
         }
         dl.PushClipRect(clip.min, clip.max, true);
-        {
-            Solid fill(dl, solid, FillsOnly(shape));
-            Shape(dl, shape, b, Col(color));
-        }
+        Shape(dl, shape, b, Col(color));
         dl.PopClipRect();
         return;
     }
-    Solid fill(dl, solid, FillsOnly(shape));
     Shape(dl, shape, b, Col(color));
 }
 
@@ -301,7 +258,7 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
             if (!e.interactable) tint *= sel->colors.disabledColor;
         }
         for (Image* img : images_)
-            if (img->enabled()) PaintImage(dl, *img, b, img->color * tint, solid_);
+            if (img->enabled()) PaintImage(dl, *img, b, img->color * tint);
 
         if (s && s->enabled()) {
             bool horizontal = s->direction == Slider::Direction::LeftToRight ||
@@ -318,7 +275,6 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
                 track.min.x = b.center().x - thick * 0.2f;
                 track.max.x = b.center().x + thick * 0.2f;
             }
-            Solid fills(dl, solid_);
             dl.AddRectFilled(track.min, track.max, Col(s->backgroundColor * tint), thick * 0.2f);
             Box fill = track;
             ImVec2 knob;
@@ -361,16 +317,12 @@ void UiPainter::Paint(ImDrawList& dl, const std::vector<UiElement>& elements, in
                 h.max.y = b.max.y - b.h() * start;
                 h.min.y = h.max.y - b.h() * size;
             }
-            Solid fill(dl, solid_);
             dl.AddRectFilled(h.min, h.max, Col(sb->handleColor * tint), 4);
         }
         if (tg && tg->enabled()) {
             float s = std::min(b.h(), b.w());
             Box box{{b.min.x, b.center().y - s * 0.5f}, {b.min.x + s, b.center().y + s * 0.5f}};
-            {
-                Solid fill(dl, solid_);
-                dl.AddRectFilled(box.min, box.max, Col(glm::vec4(0.95f, 0.95f, 0.95f, 1) * tint), s * 0.15f);
-            }
+            dl.AddRectFilled(box.min, box.max, Col(glm::vec4(0.95f, 0.95f, 0.95f, 1) * tint), s * 0.15f);
             if (tg->isOn()) Shape(dl, SpriteShape::Check, box, Col(tg->checkColor * tint));
         }
         for (Text* txt : texts_) {

@@ -26,7 +26,6 @@ private:
     // What a component type is to the painter, worked out once a type.
     enum : unsigned { kSelectable = 1, kImage = 2, kSlider = 4, kScrollbar = 8, kToggle = 16, kText = 32 };
     ImFont* font_;
-    void* solid_;  // ImTextureID of the texture filled shapes take (null: the font atlas)
     std::unordered_map<const std::type_info*, unsigned> kinds_;
     // Kept between frames, so that painting a settled UI allocates nothing.
     std::vector<Image*> images_;
@@ -36,12 +35,8 @@ private:
     unsigned KindsOf(const Component& c);
 
 public:
-    // `font` is the UI font (null: ImGui's current one); texts scale it to their size. `solid` is
-    // a white texture read without filtering (null: the font atlas's white pixel, read filtered).
-    // Plates, buttons and bars take it: the filtered read of the atlas for each of their pixels
-    // costs the software rasteriser over half a millisecond a frame on the HUD, for the same white.
-    // Strokes keep the atlas, whose baked lines some widths of them are drawn from.
-    explicit UiPainter(ImFont* font, void* solid = nullptr) : font_(font), solid_(solid) {}
+    // `font` is the UI font (null: ImGui's current one); texts scale it to their size.
+    explicit UiPainter(ImFont* font) : font_(font) {}
     void Paint(ImDrawList& dl, const std::vector<UiElement>& elements, int screenHeight);
     // The flares of `lights` as `cameras` (enabled ones, as the scene renderer found them) see them.
     void PaintFlares(ImDrawList& dl, const std::vector<Camera*>& cameras, const std::vector<Light*>& lights,
