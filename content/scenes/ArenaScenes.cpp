@@ -214,10 +214,12 @@ void HornButton(eng::Scene& s, eng::GameObject& hud, glm::vec2 centre) {
     constexpr float kSize = 104;
     constexpr glm::vec4 kDisc{0.16f, 0.18f, 0.22f, 0.85f};
     const Place at{{1, 0}, {1, 0}, {0.5f, 0.5f}, centre, {kSize, kSize}};
-    eng::GameObject& horn = ui::Panel(s, "hornbutton", &hud, at, kDisc, eng::SpriteShape::Circle).gameObject();
+    eng::GameObject& horn =
+        ui::Panel(s, "hornbutton", &hud, at, kDisc, eng::SpriteShape::Circle).gameObject();
     ui::Icon(s, "Icon", &horn, {{0.22f, 0.3f}, {0.78f, 0.86f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
              eng::SpriteShape::SpeakerOn);
-    ui::Label(s, "Caption", &horn, {{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 18}, {0, 24}}, "HORN", {.fontSize = 18});
+    ui::Label(s, "Caption", &horn, {{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 18}, {0, 24}}, "HORN",
+              {.fontSize = 18});
     auto& button = horn.AddComponent<eng::Button>();
     eng::Ref<KDX_ButtonSiren> siren = &horn.AddComponent<KDX_ButtonSiren>();
     button.onClick.Subscribe([siren] {
@@ -236,13 +238,20 @@ void BuildHud(eng::Scene& s, KDX_ArenaHandler& arena, KDX_MenuHandlerGameplay& m
     arena.remainingText = &remaining;
 
     menu.totalPointsLabel.reset();
-    Pedal(s, "brakebutton", hud, eng::UIController::Kind::Brake, "BRAKE", {-330, 120},
+    // The driving controls in a group of their own, which the win show hides as a whole (the
+    // steering buttons come and go with the steering option inside it).
+    eng::GameObject& driving = ui::Group(s, "drivingControls", &hud, Place::Fill());
+    Pedal(s, "brakebutton", driving, eng::UIController::Kind::Brake, "BRAKE", {-330, 120},
           {0.42f, 0.16f, 0.14f, 0.92f});
-    Pedal(s, "gasbutton", hud, eng::UIController::Kind::Gas, "GAS", {-170, 135}, {0.18f, 0.36f, 0.2f, 0.92f});
+    Pedal(s, "gasbutton", driving, eng::UIController::Kind::Gas, "GAS", {-170, 135},
+          {0.18f, 0.36f, 0.2f, 0.92f});
     auto& touch = hud.AddComponent<TouchControls>();
-    touch.leftbutton = &SteerButton(s, "leftbutton", hud, eng::UIController::Kind::Left, {100, 110});
-    touch.rightbutton = &SteerButton(s, "rightbutton", hud, eng::UIController::Kind::Right, {270, 110});
-    HornButton(s, hud, kHornAt);
+    touch.leftbutton = &SteerButton(s, "leftbutton", driving, eng::UIController::Kind::Left, {100, 110});
+    touch.rightbutton = &SteerButton(s, "rightbutton", driving, eng::UIController::Kind::Right, {270, 110});
+    HornButton(s, driving, kHornAt);
+    arena.drivingControls = {&driving};
+    if (eng::Transform* view = hud.transform().Find("CameraView"))
+        arena.drivingControls.emplace_back(&view->gameObject());
     hud.AddComponent<KeyboardControls>();
 
     // The intro's own elements sit beside the HUD, which the intro hides.

@@ -179,6 +179,10 @@ void KDX_ArenaHandler::AICarOut(ArenaOpponent& car) {
     eng::Log::info("Arena: " + std::to_string(remaining()) + " AI cars remaining");
 }
 
+void KDX_ArenaHandler::ShowDrivingControls(bool show) {
+    for (const auto& control : drivingControls) SetActive(control.get(), show);
+}
+
 void KDX_ArenaHandler::SetPlayerFrozen(bool frozen) {
     eng::GameObject* player = playerVehicle.get();
     if (auto* body = player ? player->GetComponent<eng::Rigidbody>() : nullptr) body->isKinematic = frozen;
@@ -187,12 +191,14 @@ void KDX_ArenaHandler::SetPlayerFrozen(bool frozen) {
 eng::Routine KDX_ArenaHandler::WinRoutine() {
     eng::Log::info("Arena: all AI cars are out");
     SetPlayerFrozen(true);
+    ShowDrivingControls(false);
     if (eng::Animator* a = AnimatorOf(platform.get())) a->SetBool(kPlatformFlag, true);
     SetActive(ObjectOf(vehicleCamera), false);
     SetActive(ObjectOf(introCamera), true);
     if (eng::Animator* a = AnimatorOf(ObjectOf(introCamera))) a->SetBool(kWinFlag, true);
     co_await eng::WaitForSeconds{kWinSequence};
     SetPlayerFrozen(false);
+    ShowDrivingControls(true);
     SetActive(ObjectOf(introCamera), false);
     SetActive(ObjectOf(vehicleCamera), true);
     PayAndShowWin();

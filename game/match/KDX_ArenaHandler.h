@@ -42,6 +42,10 @@ public:
     // The HUD: "Remaining: N" while the cars chase, and the seconds left of the intro.
     eng::Ref<eng::Text> remainingText;
     eng::Ref<eng::Text> countDownText;
+    // The HUD's driving controls (pedals, steering, horn, camera view), hidden through the win
+    // show: the truck stands frozen and the show has its own camera, so they would do nothing.
+    // The counter and pause stay.
+    std::vector<eng::Ref<eng::GameObject>> drivingControls;
 
     static KDX_ArenaHandler* Instance();
 
@@ -69,6 +73,7 @@ private:
     void EndIntro(bool skipped);
     void PayAndShowWin();
     void SetPlayerFrozen(bool frozen);
+    void ShowDrivingControls(bool show);
 
     bool introOver_ = false;
     bool won_ = false;

@@ -142,7 +142,8 @@ Replay ReplayRecorder::replay() const {
         out.dt = f.dt;
         out.ops = ops(f.ops);
         out.published.reserve(f.publishCount);
-        for (std::size_t p = 0; p < f.publishCount; ++p) out.published.push_back(ops(publishes_[f.firstPublish + p]));
+        for (std::size_t p = 0; p < f.publishCount; ++p)
+            out.published.push_back(ops(publishes_[f.firstPublish + p]));
     }
     return r;
 }

@@ -88,8 +88,8 @@ private:
     // points into the wallet after the last frame; a replay's figure is read before that.
     int liveCoins_ = 0;
     eng::Event<int>::Token walletToken_ = 0;
-    double start_ = 0;      // game time at the scene load
-    double lastTime_ = 0;   // game time of the last recorded frame
+    double start_ = 0;     // game time at the scene load
+    double lastTime_ = 0;  // game time of the last recorded frame
     int coinsBefore_ = 0;
     bool recording_ = false;
     bool finished_ = false;

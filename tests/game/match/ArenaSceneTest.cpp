@@ -90,6 +90,12 @@ TEST_F(ArenaSceneTest, ClearingTheArenaShowsItsWinPanelAndPaysOnce) {
     world.RunFrames(1);
     EXPECT_TRUE(arena().gameOver);
     EXPECT_TRUE(Active("introCamera")) << "the win shot";
+    // The frozen truck's controls leave the show; the counter and pause stay.
+    for (const char* control :
+         {"gasbutton", "brakebutton", "leftbutton", "rightbutton", "hornbutton", "CameraView"})
+        EXPECT_FALSE(Active(control)) << control;
+    EXPECT_TRUE(Active("remainingText"));
+    EXPECT_TRUE(Active("OptionsMenu"));
     ASSERT_TRUE(world.RunUntil([&] { return Active("gamewinCanvas"); }, 6));
     EXPECT_EQ(TextOf("title"), "Arena cleared!");
     EXPECT_FALSE(Active("NextClick"));
@@ -122,10 +128,11 @@ TEST_F(ArenaSceneTest, AHornClearOfTheOtherControlsSoundsByTapAndByKey) {
         return go ? eng::Deref(go->GetComponent<eng::RectTransform>()).screenRect() : eng::Rect{};
     };
     const eng::Rect horn = rect("hornbutton");
-    for (const char* other :
-         {"gasbutton", "brakebutton", "leftbutton", "rightbutton", "remainingText", "OptionsMenu", "CameraView"}) {
+    for (const char* other : {"gasbutton", "brakebutton", "leftbutton", "rightbutton", "remainingText",
+                              "OptionsMenu", "CameraView"}) {
         const eng::Rect r = rect(other);
-        EXPECT_FALSE(horn.x < r.xMax() && r.x < horn.xMax() && horn.y < r.yMax() && r.y < horn.yMax()) << other;
+        EXPECT_FALSE(horn.x < r.xMax() && r.x < horn.xMax() && horn.y < r.yMax() && r.y < horn.yMax())
+            << other;
     }
     EXPECT_GE(horn.x, 0);
     EXPECT_LE(horn.xMax(), float(eng::Screen::width()));

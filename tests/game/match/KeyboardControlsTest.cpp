@@ -11,9 +11,7 @@
 namespace {
 
 struct KeyboardControlsTest : levels_test::CareerLevelTest {
-    KeyboardControlsTest() {
-        eng::Prefs::setInt(keys::kLevelIndex, 0);
-    }
+    KeyboardControlsTest() { eng::Prefs::setInt(keys::kLevelIndex, 0); }
     void Press(const char* key) {
         world.engine().input().SetKey(key, true);
         world.RunFrames(1);
