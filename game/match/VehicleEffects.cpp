@@ -15,7 +15,7 @@
 namespace {
 constexpr float kKmhToMs = 1.0f / 3.6f;
 constexpr float kPullAcceleration = 2;  // m/s2 that counts as pulling hard
-constexpr int kSparksPerKnock = 32;
+constexpr int kSparksPerKnock = 40;
 constexpr float kSparkLift = 1.2f;  // how much more up than back the sparks fly
 // Slack for the rounding of a frame's length: a 1/60 s frame is one tick exactly.
 constexpr float kTickSlack = 1e-4f;
