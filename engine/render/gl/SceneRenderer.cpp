@@ -253,10 +253,6 @@ bool SceneRenderer::Init(std::string& error) {
         error = "shader: " + error;
         return false;
     }
-    GLint alphaBits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
-                                          &alphaBits);
-    windowAlpha_ = alphaBits > 0;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &lineVao_);
@@ -1551,34 +1547,22 @@ void SceneRenderer::PostProcess(const PostProcessing& settings, int width, int h
 }
 
 void SceneRenderer::Upscale(const RenderTarget& from, int width, int height) {
-    const bool smooth = QualitySettings::profile().smoothUpscale;
-    state_.BindFramebuffer(0);
-    state_.Viewport(0, 0, width, height);
-    state_.ScissorTest(false);  // a blit is clipped by the scissor too
-    // An 8-bit picture onto a window without alpha is a blit: the driver's own stretch skips the
-    // shader stage (on the software rasteriser a quarter of the pass's time at low). A float
-    // picture or a window with alpha goes through the shader, which writes every pixel opaque.
-    if (!from.hdr && !windowAlpha_) {
-        GlState::DriverScope driver(state_);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
-        glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          smooth ? GL_LINEAR : GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        ++state_.stats().drawCalls;
-        state_.stats().stateChanges += 2;
-        return;
-    }
+    // A pass of our own rather than a framebuffer blit: on the software rasteriser the blit cost
+    // more, in blocks and smooth alike (0.1 to 1.4 ms a frame at low, measured frame by frame).
     // Smooth or in blocks, as the level asks; the texture keeps what it was last given.
-    const int filter = smooth ? GL_LINEAR : GL_NEAREST;
+    const int filter = QualitySettings::profile().smoothUpscale ? GL_LINEAR : GL_NEAREST;
     if (from.filter != filter) {
         state_.BindTexture(0, from.color);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         from.filter = filter;
     }
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
     state_.DepthTest(false);
     state_.Blend(false);
     state_.Cull(false);
+    state_.ScissorTest(false);
     state_.UseProgram(upscale_.id);
     state_.BindTexture(0, from.color);
     glUniform1i(upscale_.Loc("uScene"), 0);

@@ -243,8 +243,6 @@ class SceneRenderer {
     int frameCount_ = 0;
     int particlesDrawn_ = 0;
     bool hdrTargets_ = true;
-    // The window's picture keeps alpha bits: a blit would carry the 3D picture's alpha into it.
-    bool windowAlpha_ = false;
 
 public:
     SceneRenderer();
