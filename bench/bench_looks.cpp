@@ -8,10 +8,15 @@
 // Goals: medium under 16 ms, low under 10 ms. Run it under a virtual display, pinned to one core
 // for the phone-like figure:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 9 build/default/bench/bench_looks
+// The software rasteriser draws on LP_NUM_THREADS threads (its default: one a core); the figure
+// depends on it as much as on the frame's work, so the run reports it as raster_threads (0: not
+// set, the driver's default). On a shared machine repeat the runs and compare medians:
+//   LP_NUM_THREADS=4 xvfb-run ... taskset -c 11-14 bench_looks --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -38,6 +43,13 @@ double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The software rasteriser's thread count as the environment sets it; 0 when it is left to the
+// driver.
+int RasterThreads() {
+    const char* v = std::getenv("LP_NUM_THREADS");
+    return v ? std::atoi(v) : 0;
 }
 
 double Median(std::vector<double> v) {
@@ -102,6 +114,7 @@ void BM_SceneFrame(benchmark::State& state, bool career, int index) {
     state.counters["scene_w"] = sceneW;
     state.counters["scene_h"] = sceneH;
     state.counters["frames"] = double(ms.size());
+    state.counters["raster_threads"] = RasterThreads();
 }
 
 void BM_HeaviestCareerLevel(benchmark::State& state) {
