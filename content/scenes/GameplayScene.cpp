@@ -565,6 +565,18 @@ void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
 // Where to go and what to mind: the marker over the next gate or the finish (in free roam the
 // nearest coin), and the strip the level's hints show in. Neither takes a touch.
 void BuildGuidance(B& b, eng::GameObject& hud) {
+    // The hint strip first, so that the marker (which passes over it) is drawn on top.
+    eng::GameObject& strip =
+        b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();
+    auto& plate = strip.AddComponent<eng::Image>();
+    plate.sprite = eng::MakeSprite("hintPlate", eng::SpriteShape::RoundedRectangle);
+    plate.color = {0.08f, 0.1f, 0.12f, 0.8f};
+    plate.raycastTarget = false;
+    auto& banner = b.Object("HintBanner", nullptr).AddComponent<HintBanner>();
+    banner.panel = &strip;
+    banner.hintText = &Label(b, "hintText", &strip, "", {0, 0}, {1, 1}, {0, 0}, {-30, 0}, 24);
+    banner.hintText->color = {1, 0.93f, 0.7f, 1};
+
     eng::GameObject& marker =
         b.Ui("goalMarker", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 110}, false).gameObject();
     auto& guide = b.Object("GoalMarker", nullptr).AddComponent<GoalMarker>();
@@ -590,17 +602,6 @@ void BuildGuidance(B& b, eng::GameObject& hud) {
     for (eng::RectTransform* control : hud.GetComponentsInChildren<eng::RectTransform>(true))
         if (control->GetComponent<eng::Selectable>() || control->GetComponent<eng::UIController>())
             guide.keepClearOf.emplace_back(control);
-
-    eng::GameObject& strip =
-        b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();
-    auto& plate = strip.AddComponent<eng::Image>();
-    plate.sprite = eng::MakeSprite("hintPlate", eng::SpriteShape::RoundedRectangle);
-    plate.color = {0.08f, 0.1f, 0.12f, 0.8f};
-    plate.raycastTarget = false;
-    auto& banner = b.Object("HintBanner", nullptr).AddComponent<HintBanner>();
-    banner.panel = &strip;
-    banner.hintText = &Label(b, "hintText", &strip, "", {0, 0}, {1, 1}, {0, 0}, {-30, 0}, 24);
-    banner.hintText->color = {1, 0.93f, 0.7f, 1};
 }
 
 // The level script: heat bar and alarm, the hook button, the Next button of the last level.
