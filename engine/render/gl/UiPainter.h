@@ -35,7 +35,11 @@ private:
     unsigned KindsOf(const Component& c);
 
 public:
-    // `font` is the UI font (null: ImGui's current one); texts scale it to their size.
+    // `font` is the UI font (null: ImGui's current one); texts scale it to their size. Filled
+    // shapes read the atlas's white pixel through the same texture as the text, so a run of
+    // widgets stays one draw: drawing them from a white texture of their own without filtering
+    // saved the software rasteriser about half a millisecond a frame on the HUD, but split the
+    // draw at each caption (twenty more draws on the heaviest level, seventy-one on the menu).
     explicit UiPainter(ImFont* font) : font_(font) {}
     void Paint(ImDrawList& dl, const std::vector<UiElement>& elements, int screenHeight);
     // The flares of `lights` as `cameras` (enabled ones, as the scene renderer found them) see them.

@@ -1,6 +1,6 @@
-// The UI in a real window, under a virtual display: filled shapes and text drawn from different
-// textures still lie in the order of the widgets, a hidden widget leaves no trace and shows again
-// where it was, and a widget moved last lies on top; strokes are still drawn.
+// The UI in a real window, under a virtual display: filled shapes and text lie in the order of the
+// widgets, a hidden widget leaves no trace and shows again where it was, and a widget moved last
+// lies on top; strokes are still drawn.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -77,7 +77,7 @@ struct Picture {
     }
 };
 
-TEST(UiWindowTest, WidgetsKeepTheirOrderAndVisibilityWhateverTextureTheyAreDrawnWith) {
+TEST(UiWindowTest, WidgetsKeepTheirOrderAndVisibility) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     testing_support::TempDir dir;
     const std::string files[3] = {(dir.path() / "a.png").string(), (dir.path() / "b.png").string(),
