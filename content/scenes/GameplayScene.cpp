@@ -565,7 +565,8 @@ void BuildHints(B& b, GamePlayHandler& gph, eng::GameObject& hud) {
 // Where to go and what to mind: the marker over the next gate or the finish (in free roam the
 // nearest coin), and the strip the level's hints show in. Neither takes a touch.
 void BuildGuidance(B& b, eng::GameObject& hud) {
-    // The hint strip first, so that the marker (which passes over it) is drawn on top.
+    // The hint strip first. Over its target the marker moves down clear of the strip; pinned to
+    // the top edge it may pass over it, and is drawn on top.
     eng::GameObject& strip =
         b.Ui("hintPanel", &hud, {0.5f, 1}, {0.5f, 1}, {0, -170}, {560, 70}, false).gameObject();
     auto& plate = strip.AddComponent<eng::Image>();
@@ -581,6 +582,7 @@ void BuildGuidance(B& b, eng::GameObject& hud) {
         b.Ui("goalMarker", &hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 110}, false).gameObject();
     auto& guide = b.Object("GoalMarker", nullptr).AddComponent<GoalMarker>();
     guide.marker = marker.GetComponent<eng::RectTransform>();
+    guide.staysUnder.emplace_back(strip.GetComponent<eng::RectTransform>());
     auto& arrow = b.Ui("arrow", &marker, {0.5f, 1}, {0.5f, 1}, {0, -32}, {64, 64})
                       .gameObject()
                       .AddComponent<eng::Image>();

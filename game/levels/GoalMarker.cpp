@@ -141,6 +141,22 @@ GoalMarker::Placement GoalMarker::KeepClear(Placement at, glm::vec2 size, const 
     return at;
 }
 
+GoalMarker::Placement GoalMarker::BelowPanels(Placement at, glm::vec2 size,
+                                              const std::vector<eng::Rect>& panels) {
+    if (at.edge != Edge::None) return at;
+    // Every move is downwards, so one pass a panel settles it even where panels stack.
+    for (size_t pass = 0; pass < panels.size(); ++pass) {
+        bool moved = false;
+        for (const eng::Rect& r : panels)
+            if (Covers(at.position, size, r)) {
+                at.position.y = r.y - size.y * 0.5f;
+                moved = true;
+            }
+        if (!moved) break;
+    }
+    return at;
+}
+
 void GoalMarker::Rescan() {
     gates_ = ObjectsWith<CheckPointsHandler>();
     goals_ = ObjectsWith<LevelObjective>();
@@ -185,10 +201,15 @@ void GoalMarker::LateUpdate() {
     for (const auto& ref : keepClearOf)
         if (eng::RectTransform* c = ref.get(); c && c->gameObject().activeInHierarchy())
             controls.push_back(c->screenRect());
+    std::vector<eng::Rect> panels;
+    for (const auto& ref : staysUnder)
+        if (eng::RectTransform* p = ref.get(); p && p->gameObject().activeInHierarchy())
+            panels.push_back(p->screenRect());
     const glm::vec2 size = glm::vec2(rt->rect().width, rt->rect().height) / scale;
-    const Placement at =
+    const Placement at = BelowPanels(
         KeepClear(Place(camera->WorldToScreenPoint(goal + glm::vec3(0, kAboveTarget, 0)), area), size, area,
-                  controls);
+                  controls),
+        size, panels);
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->anchoredPosition = (at.position - screen.center()) * scale;
     rt->gameObject().SetActive(true);

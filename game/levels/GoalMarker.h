@@ -35,6 +35,9 @@ public:
     eng::Ref<eng::Text> distanceText;     // "48 m"
     // The driving controls a thumb rests on: a marker pinned to an edge never sits over them.
     std::vector<eng::Ref<eng::RectTransform>> keepClearOf;
+    // The panels a marker over its target slips under rather than covers (the level's hint
+    // strip), so their text stays readable.
+    std::vector<eng::Ref<eng::RectTransform>> staysUnder;
 
     // The marker for a target at `screen` (pixels, z the distance in front of the camera) on a
     // screen area of `area` shrunk by the edge margin.
@@ -44,6 +47,10 @@ public:
     // steps inwards past them. A marker over its target is left where it is.
     static Placement KeepClear(Placement at, glm::vec2 size, const eng::Rect& area,
                                const std::vector<eng::Rect>& keepClear);
+    // A placement over its target moved down to just below each of `panels` a marker of `size`
+    // would cover: its arrow still points down at the target, which lies below it. A marker
+    // pinned to an edge is left where it is.
+    static Placement BelowPanels(Placement at, glm::vec2 size, const std::vector<eng::Rect>& panels);
     // The object the marker points at now, or null when there is none.
     eng::GameObject* Target() const;
 

@@ -80,6 +80,33 @@ TEST(GoalMarkerPlace, PinnedToAnEdgeItSlidesOffTheDrivingControls) {
     }
 }
 
+TEST(GoalMarkerPlace, OverItsTargetItMovesDownClearOfTheHintStrip) {
+    const glm::vec2 size{90, 110};
+    // The hint strip across the top middle of a 1280x720 screen, lower-left origin.
+    const eng::Rect strip{360, 515, 560, 70};
+    struct Case {
+        const char* what;
+        GoalMarker::Placement at;
+        std::vector<eng::Rect> panels;
+        glm::vec2 position;
+    };
+    const Case cases[] = {
+        {"below the strip already", {{640, 400}, Edge::None}, {strip}, {640, 400}},
+        {"just touching its underside", {{640, 460}, Edge::None}, {strip}, {640, 460}},
+        {"over its text: just below it", {{640, 550}, Edge::None}, {strip}, {640, 460}},
+        {"beside it", {{250, 550}, Edge::None}, {strip}, {250, 550}},
+        {"pinned to the top edge: left there", {{640, 650}, Edge::Top}, {strip}, {640, 650}},
+        {"no strip shown", {{640, 550}, Edge::None}, {}, {640, 550}},
+        {"two panels stacked: below both", {{640, 550}, Edge::None}, {strip, {560, 420, 160, 60}}, {640, 365}},
+    };
+    for (const Case& c : cases) {
+        const GoalMarker::Placement p = GoalMarker::BelowPanels(c.at, size, c.panels);
+        EXPECT_EQ(p.edge, c.at.edge) << c.what;
+        EXPECT_NEAR(p.position.x, c.position.x, 0.5f) << c.what;
+        EXPECT_NEAR(p.position.y, c.position.y, 0.5f) << c.what;
+    }
+}
+
 struct GuidanceTest : levels_test::CareerLevelTest {
     GoalMarker& guide() { return eng::Deref(eng::FindObjectOfType<GoalMarker>()); }
     std::string TargetName() {
@@ -177,10 +204,12 @@ TEST_F(GuidanceTest, PinnedAnywhereRoundTheEdgeTheMarkerCoversNoControl) {
         world.RunFrames(1);
         ASSERT_TRUE(marker.gameObject().activeInHierarchy());
         const eng::Rect at = marker.screenRect();
-        for (eng::RectTransform* c : controls)
-            if (c && c->gameObject().activeInHierarchy())
+        for (eng::RectTransform* c : controls) {
+            if (c && c->gameObject().activeInHierarchy()) {
                 EXPECT_FALSE(overlap(at, c->screenRect()))
                     << "at " << deg << " degrees the marker covers " << c->gameObject().name();
+            }
+        }
     }
 }
 
